@@ -1,0 +1,89 @@
+#pragma once
+/// Text labels over TrueType fonts. The glyphs are rendered into a texture once per change
+/// (text, font, colour, outline, shadow, dimensions, alignment); the content size comes from the
+/// real glyph metrics, or is the fixed dimensions when they are set.
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+/// The font settings of a TTF label, to make another label look the same.
+struct TTFConfig {
+    std::string fontFilePath;
+    float fontSize = 12.f;
+};
+
+class Label : public Node {
+public:
+    /// Null when the font file cannot be loaded. `dimensions` of (0, 0) means the label is as
+    /// large as its text. Text colour defaults to white.
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                const Size& dimensions = Size::ZERO,
+                                TextHAlignment hAlign = TextHAlignment::LEFT,
+                                TextVAlignment vAlign = TextVAlignment::TOP);
+    static Label* createWithTTF(const TTFConfig& config, const std::string& text,
+                                TextHAlignment hAlign = TextHAlignment::LEFT);
+    /// A label in a system font; any name (including "Arial") resolves to the bundled
+    /// DejaVu Sans ("fonts/DejaVuSans.ttf" in the package).
+    static Label* createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                       const Size& dimensions = Size::ZERO,
+                                       TextHAlignment hAlign = TextHAlignment::LEFT,
+                                       TextVAlignment vAlign = TextVAlignment::TOP);
+    ~Label() override;
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    const TTFConfig& getTTFConfig() const { return config_; }
+    bool isSystemFont() const { return systemFont_; }
+
+    void setTextColor(const Color4B& c);
+    const Color4B& getTextColor() const { return textColor_; }
+    /// Drop shadow: colour and offset in points (x right, y up); no blur.
+    void enableShadow(const Color4B& color, const Size& offset, int blurRadius = 0);
+    void enableOutline(const Color4B& color, int width);
+    bool isShadowEnabled() const { return shadow_; }
+    bool isOutlineEnabled() const { return outlineWidth_ > 0; }
+    int getOutlineWidth() const { return outlineWidth_; }
+
+    /// Fixed text box in points; (0, 0) for none.
+    void setDimensions(float width, float height);
+    Size getDimensions() const { return dimensions_; }
+    void setHorizontalAlignment(TextHAlignment a);
+    void setVerticalAlignment(TextVAlignment a);
+    void setAlignment(TextHAlignment h, TextVAlignment v);
+    TextHAlignment getHorizontalAlignment() const { return hAlign_; }
+    TextVAlignment getVerticalAlignment() const { return vAlign_; }
+
+    /// The rendered text texture (updated on demand); null for an empty text.
+    Texture2D* getTextTexture();
+    const Size& getContentSize() const;
+
+    void draw(Renderer& renderer, const AffineTransform& toWorld, float opacity) override;
+
+private:
+    Label();
+    bool initWith(const std::string& text, const std::string& fontFile, float size, bool systemFont);
+    void updateTexture();
+    std::string text_;
+    TTFConfig config_;
+    bool systemFont_ = false;
+    void* font_ = nullptr;  // TTF_Font*, shared per (file, size) by the font cache
+    Color4B textColor_ = Color4B::WHITE;
+    bool shadow_ = false;
+    Color4B shadowColor_ = Color4B::BLACK;
+    Size shadowOffset_;
+    int outlineWidth_ = 0;
+    Color4B outlineColor_ = Color4B::BLACK;
+    Size dimensions_;
+    TextHAlignment hAlign_ = TextHAlignment::LEFT;
+    TextVAlignment vAlign_ = TextVAlignment::TOP;
+    Texture2D* texture_ = nullptr;
+    bool dirty_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+/// The one renderer: draws a node tree in draw order through a back end that takes textured
+/// triangles. The SDL back end (engine/sdl/) targets a window, an offscreen surface, or a
+/// render texture.
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+/// One vertex: position in world points (y up), colour, texture coordinates (0..1, v down).
+struct Vertex {
+    Vec2 position;
+    Color4B color;
+    Vec2 uv;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    /// Draws the whole scene: the tree flattened in local order, stably sorted by global z.
+    void renderScene(Node* scene);
+    /// Draws a subtree (its own transform applied, not its parents').
+    void renderSubtree(Node* root);
+
+    /// Back-end primitives, in world points (the back end maps them to its target's pixels).
+    virtual void beginFrame() = 0;
+    virtual void endFrame() = 0;
+    /// Triangles (3 vertices each, or indexed when `indices` is non-empty); texture may be null.
+    virtual void drawTriangles(Texture2D* texture, const std::vector<Vertex>& vertices,
+                               const std::vector<int>& indices, BlendFunc blend) = 0;
+    /// Restricts drawing to a world-space rectangle; an empty rectangle clears the clip.
+    virtual void setClip(const Rect& worldRect) = 0;
+    virtual void clearClip() = 0;
+};
+
+}  // namespace engine

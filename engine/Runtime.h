@@ -1,0 +1,92 @@
+#pragma once
+/// The runtime hub: the running scene, the frame loop's per-frame work, and the services
+/// (scheduler, actions, touch dispatch, textures, view).
+///
+/// One frame (`mainLoop(dt)`): carry out a pending scene replacement; run the scheduler and the
+/// actions for dt seconds (skipped while the animation is stopped); draw the running scene when
+/// a renderer is attached; drain the autorelease pool.
+#include <memory>
+#include <string>
+
+#include "engine/Action.h"
+#include "engine/Node.h"
+#include "engine/Scheduler.h"
+#include "engine/Texture.h"
+#include "engine/Touch.h"
+#include "engine/View.h"
+
+namespace engine {
+
+class Renderer;
+
+class Runtime {
+public:
+    static Runtime* getInstance();
+
+    View* getView() const { return view_.get(); }
+    void setView(std::unique_ptr<View> view);
+    /// The renderer the frames are drawn with (owned by the host); null draws nothing.
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* getRenderer() const { return renderer_; }
+
+    /// Starts with `scene` as the running scene (entered at once).
+    void runWithScene(Scene* scene);
+    /// Replaces the running scene at the start of the next frame (so a button may replace the
+    /// scene that holds it). The newest request wins.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return running_; }
+
+    /// Stop/start the frame loop's updates (timers and actions); frames still drain the pool.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    /// Seconds per frame the host aims for.
+    void setAnimationInterval(float seconds) { interval_ = seconds; }
+    float getAnimationInterval() const { return interval_; }
+
+    void setContentScaleFactor(float f) { contentScale_ = f; }
+    float getContentScaleFactor() const { return contentScale_; }
+    /// The view's visible size (the design size when there is no view).
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    /// The design resolution size.
+    Size getWinSize() const;
+
+    Scheduler* getScheduler() { return &scheduler_; }
+    ActionManager* getActionManager() { return &actions_; }
+    EventDispatcher* getEventDispatcher() { return &dispatcher_; }
+    TextureCache* getTextureCache() { return &textures_; }
+
+    /// One frame of dt seconds.
+    void mainLoop(float dt);
+    /// Total simulated seconds advanced so far.
+    double getTotalTime() const { return totalTime_; }
+    unsigned getFrameCount() const { return frames_; }
+
+    /// Ends the running scene and clears every service (tests and shutdown).
+    void reset();
+
+private:
+    Runtime() = default;
+    void applyPendingScene();
+    std::unique_ptr<View> view_;
+    Renderer* renderer_ = nullptr;
+    Scene* running_ = nullptr;
+    Scene* pending_ = nullptr;
+    bool animating_ = true;
+    float interval_ = 1.f / 60.f;
+    float contentScale_ = 1.f;
+    double totalTime_ = 0.0;
+    unsigned frames_ = 0;
+    Scheduler scheduler_;
+    ActionManager actions_;
+    EventDispatcher dispatcher_;
+    TextureCache textures_;
+};
+
+/// The engine log: printf-style, one line per call, to stderr (and whatever sink is set).
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+/// Redirects log lines (tests capture them); null restores stderr.
+void setLogSink(void (*sink)(const char* line));
+
+}  // namespace engine
