@@ -43,6 +43,6 @@ void AutoreleasePool::drain() {
     }
 }
 
-size_t AutoreleasePool::pendingCount() { return pool().size(); }
+std::size_t AutoreleasePool::pendingCount() { return pool().size(); }
 
 }  // namespace engine

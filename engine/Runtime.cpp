@@ -45,14 +45,16 @@ void Runtime::applyPendingScene() {
     pending_ = nullptr;
     Scene* old = running_;
     running_ = nullptr;
+    // The old scene goes entirely before the new one enters, so whatever its destruction frees
+    // (its screen empties the texture cache) is gone before the new screen loads.
     if (old) {
         old->onExit();
         old->cleanup();
+        old->release();
     }
     running_ = next;  // the reference taken by replaceScene
     next->onEnter();
     next->onEnterTransitionDidFinish();
-    if (old) old->release();
 }
 
 Size Runtime::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size::ZERO; }
