@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct Outcome {
     int status = -1;
     std::string output;  // stdout and stderr
 };
@@ -28,9 +28,9 @@ std::string quote(const std::string& s) {
     return q + "'";
 }
 
-Run run(const std::string& args, const std::string& prefix = "") {
+Outcome run(const std::string& args, const std::string& prefix = "") {
     std::string cmd = prefix + quote(STRANDIX_PROGRAM) + " " + args + " 2>&1";
-    Run r;
+    Outcome r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -64,7 +64,7 @@ protected:
         return p;
     }
     // A headless run of `script` with a fresh data folder; shots land in dir/<tag>-*.png.
-    Run headless(const std::string& script, const std::string& tag, const std::string& extra = "") {
+    Outcome headless(const std::string& script, const std::string& tag, const std::string& extra = "") {
         std::string s = script;
         for (size_t at; (at = s.find("@")) != std::string::npos;) s.replace(at, 1, (dir / (tag + "-")).string());
         fs::path file = write(tag + ".txt", s);
@@ -91,9 +91,9 @@ TEST_F(RunnerTest, HeadlessRunsGiveTheSamePicturesEveryTime) {
     for (const char* mode : {"", "--demo"}) {
         SCOPED_TRACE(*mode ? mode : "the game");
         std::string a = std::string("a") + (*mode ? "demo" : "game"), b = std::string("b") + (*mode ? "demo" : "game");
-        Run first = headless(kPlayScript, a, mode);
+        Outcome first = headless(kPlayScript, a, mode);
         ASSERT_EQ(first.status, 0) << first.output;
-        Run second = headless(kPlayScript, b, mode);
+        Outcome second = headless(kPlayScript, b, mode);
         ASSERT_EQ(second.status, 0) << second.output;
         for (const char* shot : {"start.png", "end.png"}) {
             std::string x = readBytes(dir / (a + "-" + shot)), y = readBytes(dir / (b + "-" + shot));
@@ -108,7 +108,7 @@ TEST_F(RunnerTest, HeadlessRunsGiveTheSamePicturesEveryTime) {
 }
 
 TEST_F(RunnerTest, ShotsAreFramesOfTheRequestedSize) {
-    Run r = headless("shot @frame.png\n", "size", "--demo");
+    Outcome r = headless("shot @frame.png\n", "size", "--demo");
     ASSERT_EQ(r.status, 0) << r.output;
     SDL_Surface* s = IMG_Load((dir / "size-frame.png").string().c_str());
     ASSERT_TRUE(s);
@@ -135,17 +135,17 @@ TEST_F(RunnerTest, BadInputIsReportedWithoutACrash) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        Run r = run(c.args + " --data " + quote((dir / "data").string()));
+        Outcome r = run(c.args + " --data " + quote((dir / "data").string()));
         EXPECT_EQ(r.status, 2) << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
-    Run r = run("--headless --demo --script " + quote(unwritable.string()) + " --data " + quote((dir / "d").string()));
+    Outcome r = run("--headless --demo --script " + quote(unwritable.string()) + " --data " + quote((dir / "d").string()));
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find(":1: cannot write /no/such/folder/x.png"), std::string::npos) << r.output;
 }
 
 TEST_F(RunnerTest, HelpShowsTheUsage) {
-    Run r = run("--help");
+    Outcome r = run("--help");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.output.find("usage: strandix [--size WxH]"), std::string::npos) << r.output;
 }
@@ -153,7 +153,7 @@ TEST_F(RunnerTest, HelpShowsTheUsage) {
 TEST_F(RunnerTest, WindowOpensRendersAndQuitsUnderXvfb) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     fs::path shot = dir / "window.png";
-    Run r = run("--demo --frames 20 --size 240x355 --shot " + quote(shot.string()) + " --data " +
+    Outcome r = run("--demo --frames 20 --size 240x355 --shot " + quote(shot.string()) + " --data " +
                     quote((dir / "data").string()),
                 "env -u SDL_VIDEODRIVER timeout 120 xvfb-run -a -s '-screen 0 640x480x24' ");
     ASSERT_EQ(r.status, 0) << r.output;
