@@ -5,8 +5,14 @@
 
 using engine::Event;
 using engine::EventListenerTouchOneByOne;
-using engine::Node;
 using engine::Touch;
+
+namespace {
+
+/// The button the engine delivers the touch to; null for anything else.
+NButton* targetOf(Event* event) { return event ? dynamic_cast<NButton*>(event->getCurrentTarget()) : nullptr; }
+
+}  // namespace
 
 std::shared_ptr<NButtonEvents> NButtonEvents::create(EventListenerTouchOneByOne* listener) {
     std::shared_ptr<NButtonEvents> events(new NButtonEvents(listener));
@@ -15,39 +21,30 @@ std::shared_ptr<NButtonEvents> NButtonEvents::create(EventListenerTouchOneByOne*
 }
 
 void NButtonEvents::setup() {
-    if (listener_) bind(listener_);
-}
-
-void NButtonEvents::bind(EventListenerTouchOneByOne* listener) {
-    if (!listener) return;
-    // Each callback shares ownership of this router, so the router outlives every listener bound
-    // to it. The listener is kept alive for the length of its own callback: a click may close
-    // the dialog holding the button, which unregisters (and may free) this very listener.
+    if (!listener_) return;
+    // Each callback shares ownership of this router, and so do the copies of the listener
+    // (cloning copies the callbacks): the router lives as long as any listener bound to it.
     std::shared_ptr<NButtonEvents> self = shared_from_this();
-    listener->onTouchBegan = [self, listener](Touch* t, Event* e) {
-        engine::RefPtr<EventListenerTouchOneByOne> keepListener(listener);
-        std::shared_ptr<NButtonEvents> router = self;
-        return router->onTouchBegan(t, e, listener->getAssociatedNode());
+    listener_->onTouchBegan = [self](Touch* t, Event* e) {
+        std::shared_ptr<NButtonEvents> router = self;  // the callback may be freed while it runs
+        return router->onTouchBegan(t, e);
     };
-    listener->onTouchMoved = [self, listener](Touch* t, Event* e) {
-        engine::RefPtr<EventListenerTouchOneByOne> keepListener(listener);
+    listener_->onTouchMoved = [self](Touch* t, Event* e) {
         std::shared_ptr<NButtonEvents> router = self;
-        router->onTouchMoved(t, e, listener->getAssociatedNode());
+        router->onTouchMoved(t, e);
     };
-    listener->onTouchEnded = [self, listener](Touch* t, Event* e) {
-        engine::RefPtr<EventListenerTouchOneByOne> keepListener(listener);
+    listener_->onTouchEnded = [self](Touch* t, Event* e) {
         std::shared_ptr<NButtonEvents> router = self;
-        router->onTouchEnded(t, e, listener->getAssociatedNode());
+        router->onTouchEnded(t, e);
     };
-    listener->onTouchCancelled = [self, listener](Touch* t, Event* e) {
-        engine::RefPtr<EventListenerTouchOneByOne> keepListener(listener);
+    listener_->onTouchCancelled = [self](Touch* t, Event* e) {
         std::shared_ptr<NButtonEvents> router = self;
-        router->onTouchCancelled(t, e, listener->getAssociatedNode());
+        router->onTouchCancelled(t, e);
     };
 }
 
-bool NButtonEvents::onTouchBegan(Touch* touch, Event* event, Node* target) {
-    auto* button = dynamic_cast<NButton*>(target);
+bool NButtonEvents::onTouchBegan(Touch* touch, Event* event) {
+    NButton* button = targetOf(event);
     if (!button || !touch) return false;
     const engine::Size size = button->getContentSize();
     // An empty button (its image failed to load) can never be hit, not even at its origin.
@@ -58,18 +55,18 @@ bool NButtonEvents::onTouchBegan(Touch* touch, Event* event, Node* target) {
     return true;
 }
 
-void NButtonEvents::onTouchEnded(Touch* touch, Event* event, Node* target) {
+void NButtonEvents::onTouchEnded(Touch* touch, Event* event) {
     engine::log("%s", "NBUTTON onTouchesEnded.. ");
-    if (auto* button = dynamic_cast<NButton*>(target)) button->onTouchEnded(touch, event);
+    if (NButton* button = targetOf(event)) button->onTouchEnded(touch, event);
 }
 
-void NButtonEvents::onTouchMoved(Touch* touch, Event* event, Node* target) {
+void NButtonEvents::onTouchMoved(Touch* touch, Event* event) {
     engine::log("%s", "NBUTTON Moved. ");
-    auto* button = dynamic_cast<NButton*>(target);
+    NButton* button = targetOf(event);
     if (button && button->touchMovedCB) button->touchMovedCB(touch, event);
 }
 
-void NButtonEvents::onTouchCancelled(Touch* touch, Event* event, Node* target) {
+void NButtonEvents::onTouchCancelled(Touch* touch, Event* event) {
     engine::log("%s", "NBUTTON Cancelled. ");
-    if (auto* button = dynamic_cast<NButton*>(target)) button->onTouchCancelled(touch, event);
+    if (NButton* button = targetOf(event)) button->onTouchCancelled(touch, event);
 }

@@ -45,11 +45,8 @@ void NLayer::addListener(engine::Node* node) {
         buttonEvents_ = NButtonEvents::create(touchListener);
         dispatcher->addEventListenerWithSceneGraphPriority(touchListener, node);
     } else {
-        engine::EventListenerTouchOneByOne* copy = touchListener->clone();
-        // The copied callbacks still name the original listener; bind the copy to route to its
-        // own node.
-        buttonEvents_->bind(copy);
-        dispatcher->addEventListenerWithSceneGraphPriority(copy, node);
+        // The copy shares the callbacks; each touch event names the node it is delivered to.
+        dispatcher->addEventListenerWithSceneGraphPriority(touchListener->clone(), node);
     }
     listenedNodes.insert(listenedNodes.begin(), engine::RefPtr<engine::Node>(node));
 }
