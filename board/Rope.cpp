@@ -273,8 +273,14 @@ void Rope::onCrossEnd(const engine::Vec2& location) {
             passed = true;
             continue;
         }
-        // Still crossed elsewhere: this rope stays hidden and blocked from there on.
-        if (square && square->getIsCrossed()) return;
+        if (square && square->getIsCrossed()) {
+            // Still crossed further back: the rope stays hidden and blocked from there on, so the
+            // cell given back at `location` (which its withdrawal just showed) is hidden again.
+            if (!passed) {
+                if (Square* back = squareOf(key)) back->setImg('L', -1, back->getTempPosition(), back->getTempRotation());
+            }
+            return;
+        }
         if (passed && square) square->apply();
     }
     if (completed_) {
