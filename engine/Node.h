@@ -186,6 +186,11 @@ protected:
     bool running_ = false;
     bool paused_ = false;
     bool clipsChildren_ = false;
+    bool transitionFinished_ = false;  // onEnterTransitionDidFinish ran since the last onEnter
+
+private:
+    /// Whether timers and actions of this node must stand still (paused, or not in a running tree).
+    bool timersHeld() const { return paused_ || !running_; }
 };
 
 /// The root of a running tree; its content size is the visible size.

@@ -97,6 +97,7 @@ public:
 
 private:
     std::vector<EventListenerTouchOneByOne*> orderedListeners() const;
+    void endTouch(Touch* touch, bool cancelled);
     std::vector<EventListenerTouchOneByOne*> listeners_;
     unsigned nextOrder_ = 0;
 };
