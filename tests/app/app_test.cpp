@@ -57,34 +57,29 @@ private:
     AudioLog* log_;
 };
 
-std::vector<std::string>* capturedLog = nullptr;
-void captureLog(const char* line) {
-    if (capturedLog) capturedLog->push_back(line);
-}
-
 class AppTest : public DataEnv {
 protected:
     void SetUp() override {
         DataEnv::SetUp();
-        engine::Runtime::getInstance()->reset();
+        Linker* linker = Linker::getInstance();
+        linker->pendingScene = nullptr;
+        linker->uiScale = 0.f;
+        linker->solvedCount = 0;
+        linker->soundOn = true;
+        linker->backgroundMusic.clear();
+        AppDelegate::resetResolutionSizes();
         engine::Audio::getInstance()->setBackend(std::make_unique<RecordingBackend>(&audio));
-        capturedLog = &log;
-        engine::setLogSink(captureLog);
         writePackageFile("sounds/background.mp3", "not decoded by the recording device");
         writePackageFile("sounds/tab.mp3", "x");
     }
     void TearDown() override {
-        engine::setLogSink(nullptr);
-        capturedLog = nullptr;
-        engine::Runtime::getInstance()->reset();
-        engine::AutoreleasePool::drain();
         engine::Audio::getInstance()->setBackend(nullptr);
         NAudioPlayAction = defaultNPlayBgCB;
         NAudioStopAction = defaultNStopBgCB;
+        Linker::getInstance()->pendingScene = nullptr;
         DataEnv::TearDown();
     }
     AudioLog audio;
-    std::vector<std::string> log;
 };
 
 TEST_F(AppTest, ResolutionAdaptsToTheFrame) {
@@ -166,6 +161,7 @@ TEST_F(AppTest, LaunchRunsTheStartUpSequence) {
 TEST_F(AppTest, LaunchKeepsStoredValuesAndMakesAViewWhenTheHostDidNot) {
     Settings::setVal("init_cfg", true);
     Settings::setVal("sett_volume", 0);
+    engine::Runtime::getInstance()->setView(nullptr);
     AppDelegate app;
     ASSERT_TRUE(app.applicationDidFinishLaunching());  // no config.xml either
     EXPECT_EQ(Settings::getIntVal("sett_volume"), 0);
@@ -179,8 +175,9 @@ TEST_F(AppTest, LaunchKeepsStoredValuesAndMakesAViewWhenTheHostDidNot) {
 TEST_F(AppTest, TransitionRunsThePendingSceneEveryTime) {
     Linker* linker = Linker::getInstance();
     int runs = 0;
+    testenv::LogCapture log;
     Linker::transitionScene(true);  // nothing pending: only the log line
-    EXPECT_EQ(log, (std::vector<std::string>{"ddddd transition scene"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"ddddd transition scene"}));
     linker->pendingScene = [&] { ++runs; };
     Linker::transitionScene(true);
     linker->transitionScene(false);

@@ -1,21 +1,22 @@
 #pragma once
-// A fresh world for the data tests: an empty package folder and data folder in a new temporary
-// directory, the engine's store opened there, and every process-wide registry of the game data
-// (configuration trees, cache, navigator values, resolution sizes, clock) back to its start.
+// A fresh world for the data tests: the headless engine runtime (TestEnv) over an empty package
+// folder of the test's own, a fresh data folder with the engine's store in it, and every
+// process-wide registry of the configuration and progress data (configuration trees, cache,
+// clock) back to its start.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
-#include "app/AppDelegate.h"
-#include "app/Linker.h"
 #include "config/Cache.h"
 #include "config/Util.h"
 #include "config/XmlSetting.h"
-#include "engine/Files.h"
 #include "engine/Store.h"
+#include "tests/support/TestEnv.h"
 
 namespace testdata {
 
@@ -26,40 +27,30 @@ protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "strandix-data-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        fs::create_directories(packageDir());
-        fs::create_directories(dataDir());
-        engine::Files::getInstance()->setPackageRoot(packageDir());
-        engine::Files::getInstance()->setWritablePath(dataDir());
-        ASSERT_TRUE(engine::Store::getInstance()->open(storePath()));
+        packageDir_ = pattern;
+        testenv::TestEnv::Options options;
+        options.packageDir = packageDir_;
+        env = std::make_unique<testenv::TestEnv>(options);
         XmlSetting::getInstance()->clear();
         Cache::getInstance()->clear();
-        Linker* linker = Linker::getInstance();
-        linker->pendingScene = nullptr;
-        linker->uiScale = 0.f;
-        linker->solvedCount = 0;
-        linker->soundOn = true;
-        linker->backgroundMusic.clear();
-        AppDelegate::resetResolutionSizes();
         Util::setClock(nullptr);
     }
 
     void TearDown() override {
-        engine::Store::getInstance()->close();
+        env.reset();
         Util::setClock(nullptr);
         XmlSetting::getInstance()->clear();
         Cache::getInstance()->clear();
         std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        fs::remove_all(packageDir_, ignored);
     }
 
-    std::string packageDir() const { return (root_ / "package").string(); }
-    std::string dataDir() const { return (root_ / "data").string(); }
-    std::string storePath() const { return (root_ / "data" / "store.sqlite").string(); }
+    const std::string& packageDir() const { return packageDir_; }
+    std::string storePath() const { return env->dataDir() + "store.sqlite"; }
 
     /// Writes `content` (bytes as given) to the package file `path`.
     void writePackageFile(const std::string& path, const std::string& content) {
-        fs::path full = fs::path(packageDir()) / path;
+        fs::path full = fs::path(packageDir_) / path;
         fs::create_directories(full.parent_path());
         std::ofstream out(full, std::ios::binary);
         out << content;
@@ -71,7 +62,8 @@ protected:
         ASSERT_TRUE(engine::Store::getInstance()->open(storePath()));
     }
 
-    fs::path root_;
+    std::unique_ptr<testenv::TestEnv> env;
+    std::string packageDir_;
 };
 
 }  // namespace testdata

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "engine/Runtime.h"
 #include "progress/LvlWorld.h"
 #include "tests/config/DataEnv.h"
@@ -12,31 +14,27 @@ namespace {
 using testdata::DataEnv;
 using Rows = std::vector<std::vector<int>>;
 
-std::vector<std::string>* capturedLog = nullptr;
-void captureLog(const char* line) {
-    if (capturedLog) capturedLog->push_back(line);
-}
-
 class LevelFileTest : public DataEnv {
 protected:
     void SetUp() override {
         DataEnv::SetUp();
         world.slug = "pack";
-        capturedLog = &log;
-        engine::setLogSink(captureLog);
+        capture = std::make_unique<testenv::LogCapture>();
     }
     void TearDown() override {
-        engine::setLogSink(nullptr);
-        capturedLog = nullptr;
+        capture.reset();
         DataEnv::TearDown();
     }
+    size_t logged() const { return capture->lines().size() - logMark; }
+    void markLog() { logMark = capture->lines().size(); }
     Rows load(const std::string& file, int level) {
         writePackageFile("worlds/pack.wld", file);
         world.processLevelData(level);
         return world.levelRows;
     }
     LvlWorld world;
-    std::vector<std::string> log;
+    std::unique_ptr<testenv::LogCapture> capture;
+    size_t logMark = 0;
 };
 
 TEST_F(LevelFileTest, LineGrammar) {
@@ -80,7 +78,7 @@ TEST_F(LevelFileTest, LinesAreCountedWithoutEmptyOnes) {
     std::remove((packageDir() + "/worlds/pack.wld").c_str());
     world.processLevelData(0);
     EXPECT_EQ(world.levelRows, (Rows{{3, 3}, {0, 8}}));
-    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(logged(), 0u);
 }
 
 TEST_F(LevelFileTest, CrLfFilesAndTheNulCut) {
@@ -108,14 +106,14 @@ TEST_F(LevelFileTest, UnplayableLevelsAreRejectedWithOneLogLine) {
     const bool playable[] = {false, false, false, true, false, false, false, false, false};
     for (size_t i = 0; i < sizeof(bad) / sizeof(bad[0]); ++i) {
         world.levelRows = {{9, 9}};
-        log.clear();
+        markLog();
         Rows rows = load(bad[i], 0);
         if (playable[i]) {
             EXPECT_FALSE(rows.empty()) << bad[i];
-            EXPECT_TRUE(log.empty()) << bad[i];
+            EXPECT_EQ(logged(), 0u) << bad[i];
         } else {
             EXPECT_TRUE(rows.empty()) << bad[i];
-            EXPECT_EQ(log.size(), 1u) << bad[i];
+            EXPECT_EQ(logged(), 1u) << bad[i];
         }
     }
 }
@@ -124,7 +122,7 @@ TEST_F(LevelFileTest, HugeLinesDoNotHurt) {
     std::string commas = "5,5;0,1;" + std::string(100000, ',') + ";" + std::string(5000, '9');
     Rows rows = load(commas, 0);
     EXPECT_TRUE(rows.empty());  // the comma segment becomes an empty rope row: rejected
-    EXPECT_EQ(log.size(), 1u);
+    EXPECT_EQ(logged(), 1u);
 }
 
 }  // namespace
