@@ -78,6 +78,7 @@ public:
 
 private:
     void request(const std::string& name);
+    void retryVideo();
 
     std::shared_ptr<AdPlugin> plugin_;
     bool interstitialLoaded_ = false;
@@ -85,4 +86,6 @@ private:
     bool videoRewarded_ = false;
     bool videoShowing_ = false;
     bool videoRequested_ = false;
+    bool requesting_ = false;   // inside plugin_->cache()
+    bool retryQueued_ = false;  // a video retry waits for the next frame
 };

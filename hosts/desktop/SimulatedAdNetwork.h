@@ -6,13 +6,14 @@
 /// is granted and the panel offers "Close"; closing it (early or not) dismisses the video, and
 /// closing early earns nothing. Events reach the listener on the main thread through the engine
 /// scheduler. Other placements load but never show anything.
+#include <functional>
 #include <map>
 #include <string>
 
 #include "engine/Ref.h"
 #include "platform/AdPlugin.h"
 
-namespace engine { class Node; }
+class DesktopPanel;
 
 class SimulatedAdNetwork : public AdPlugin {
 public:
@@ -36,7 +37,7 @@ public:
     void show(const std::string& name) override;
 
     /// The panel of the video on screen, or null (tests and scripts find its button here).
-    engine::Node* getPanel() const { return panel_.get(); }
+    DesktopPanel* getPanel() const;
     /// Closes the video on screen as if the player pressed the close button.
     void closeVideo();
     /// Seconds left of the countdown of the video on screen (0 when done or none).
@@ -47,15 +48,15 @@ private:
     enum class State { Idle, Loading, Ready };
     void finishLoading(const std::string& name);
     void tick(float dt);
-    void grantReward();
-    void removePanel();
+    void finishVideo();
+    /// Delivers `event` to the listener at the next scheduler update (main thread).
+    void post(const std::string& what, std::function<void(AdListener*)> event);
 
     Options options_;
     AdListener* listener_ = nullptr;
     std::map<std::string, State> placements_;
-    engine::RefPtr<engine::Node> panel_;
-    std::string showing_;
+    engine::RefPtr<DesktopPanel> panel_;
     float secondsLeft_ = 0.f;
     bool rewarded_ = false;
-    void* listenerHandle_ = nullptr;  // the panel's touch listener
+    unsigned posted_ = 0;
 };
