@@ -10,13 +10,9 @@
 #include "config/XmlSetting.h"
 #include "engine/Runtime.h"
 #include "engine/View.h"
+#include "platform/NAd.h"
 #include "platform/Sound.h"
 #include "screens/HomeLayer.h"
-
-#if __has_include("platform/NAd.h")
-#include "platform/NAd.h"
-#define STRANDIX_HAVE_NAD 1
-#endif
 
 namespace {
 constexpr engine::Size kDesign(768.f, 1136.f);
@@ -87,12 +83,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Linker::getInstance()->uiScale = runtime->getContentScaleFactor();
 
     // 9: the first scene.
-    runtime->runWithScene(HomeLayer::createScene());
+    if (engine::Scene* home = HomeLayer::createScene()) runtime->runWithScene(home);
 
-#ifdef STRANDIX_HAVE_NAD
     // 10: advertising.
     NAd::getInstance()->setup();
-#endif
 
     // 11-12: stored volume (tenths) and the background music.
     Sound::setVolume(static_cast<float>(Settings::getIntVal("sett_volume") / 10.0));

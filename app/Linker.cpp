@@ -1,11 +1,7 @@
 #include "app/Linker.h"
 
 #include "engine/Runtime.h"
-
-#if __has_include("uikit/NLayer.h")
 #include "uikit/NLayer.h"
-#define STRANDIX_HAVE_NLAYER 1
-#endif
 
 Linker* Linker::getInstance() {
     static Linker* instance = new Linker();
@@ -32,12 +28,7 @@ NLayer* Linker::getCurrentLayer() {
     engine::Scene* scene = engine::Runtime::getInstance()->getRunningScene();
     if (!scene) return nullptr;
     engine::Node* child = scene->getChildByName("current_layer");
-#ifdef STRANDIX_HAVE_NLAYER
     return dynamic_cast<NLayer*>(child);
-#else
-    (void)child;
-    return nullptr;
-#endif
 }
 
 std::string Linker::getPrefix(const std::string& kind) {

@@ -74,7 +74,10 @@ XmlNode* XmlSetting::getNode(XmlNode* start, const std::string& path, const std:
 
 std::string XmlSetting::getVal(const std::string& path, bool useCache, const std::string& fallbackPath) {
     Cache* cache = Cache::getInstance();
-    if (useCache && cache->contains(path)) return cache->get(path);
+    if (useCache) {
+        auto hit = cache->entries.find(path);
+        if (hit != cache->entries.end()) return hit->second;
+    }
     XmlNode* node = getNode(nullptr, path, fallbackPath);
     if (!node) return "";
     if (useCache) cache->add(path, node->value);
