@@ -102,6 +102,11 @@ DelayTime* DelayTime::clone() const { return create(duration_); }
 
 CallFunc* CallFunc::create(std::function<void()> fn) { return makeAutoreleased(new CallFunc(std::move(fn)), true); }
 
+void CallFunc::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    called_ = false;  // a repeated sequence calls again on every round
+}
+
 void CallFunc::update(float t) {
     if (t < 1.f || called_) return;
     called_ = true;
@@ -161,6 +166,7 @@ float Sequence::step(float dt) {
     while (current_ < steps_.size()) {
         ActionInterval* s = steps_[current_];
         left = s->step(left);
+        if (!target_) return 0.f;  // a callback stopped this sequence (or removed its node)
         if (!s->isDone()) return 0.f;
         if (++current_ < steps_.size()) steps_[current_]->startWithTarget(target_);
     }
@@ -225,7 +231,7 @@ float RepeatForever::step(float dt) {
     float left = std::max(0.f, dt);
     for (int i = 0; i < kMaxRepeatsPerStep; ++i) {
         left = inner_->step(left);
-        if (!inner_->isDone()) break;
+        if (!target_ || !inner_->isDone()) break;  // stopped by a callback, or mid-round
         inner_->startWithTarget(target_);
         if (left <= 0.f && inner_->getDuration() > 0.f) break;
         if (inner_->getDuration() <= 0.f) break;  // an instant body runs once a frame
