@@ -175,6 +175,7 @@ void EventDispatcher::dispatchTouchBegan(Touch* touch) {
         const auto order = drawOrder(Runtime::getInstance()->getRunningScene());
         if (!active(l, order) || !l->onTouchBegan) continue;
         auto began = l->onTouchBegan;  // the callback may replace itself
+        event.setCurrentTarget(l->node_);
         if (!began(touch, &event)) continue;
         if (l->isRegistered() && !hasClaimed(l->claimed_, touch->getId())) l->claimed_.push_back(touch->getId());
         if (l->swallow_) break;
@@ -192,6 +193,7 @@ void EventDispatcher::dispatchTouchMoved(Touch* touch) {
         const auto order = drawOrder(Runtime::getInstance()->getRunningScene());
         if (!active(l, order) || !l->onTouchMoved) continue;
         auto moved = l->onTouchMoved;
+        event.setCurrentTarget(l->node_);
         moved(touch, &event);
     }
     touch->release();
@@ -218,6 +220,8 @@ void EventDispatcher::endTouch(Touch* touch, bool cancelled) {
         // A claimer whose node was paused, hidden or detached meanwhile hears "cancelled" rather
         // than "ended", so it resets instead of acting on a touch it can no longer see.
         const auto order = drawOrder(Runtime::getInstance()->getRunningScene());
+        endedEvent.setCurrentTarget(l->node_);
+        cancelledEvent.setCurrentTarget(l->node_);
         if (cancelled || !active(l, order)) {
             if (l->onTouchCancelled) {
                 auto fn = l->onTouchCancelled;

@@ -1,7 +1,7 @@
 #pragma once
 /// Routes the touches of a layer's shared single-touch listener (and of each of its copies) to
-/// the button that listener is registered for: hit-tests the touch in the button's node space
-/// against its unscaled content rectangle and forwards the touch phases.
+/// the button the engine delivers the touch to (the event's current target): hit-tests the touch
+/// in the button's node space against its unscaled content rectangle and forwards the phases.
 #include <memory>
 
 #include "engine/Touch.h"
@@ -13,21 +13,18 @@ public:
     static std::shared_ptr<NButtonEvents> create(engine::EventListenerTouchOneByOne* listener);
     virtual ~NButtonEvents() = default;
 
-    /// Claims the touch (true) when it lies inside `target`'s content rectangle and forwards it
-    /// to the button; otherwise returns false so the touch goes on to the next node.
-    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event, engine::Node* target);
+    /// Claims the touch (true) when it lies inside the target button's content rectangle and
+    /// forwards it to the button; otherwise returns false so the touch goes on to the next node.
+    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     /// Logs "NBUTTON onTouchesEnded.. " and forwards the end (no second hit test).
-    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event, engine::Node* target);
+    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
     /// Logs "NBUTTON Moved. " and calls the button's touchMovedCB.
-    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event, engine::Node* target);
+    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
     /// Logs "NBUTTON Cancelled. " and forwards the cancellation.
-    virtual void onTouchCancelled(engine::Touch* touch, engine::Event* event, engine::Node* target);
-    /// Binds the served listener's four callbacks to this object.
+    virtual void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+    /// Binds the served listener's four callbacks to this object (copies of the listener share
+    /// them, and with them the ownership of this object).
     virtual void setup();
-
-    /// Binds the four callbacks of `listener` (the served one or a copy of it) to this object;
-    /// each touch is routed to the node that `listener` is registered for.
-    void bind(engine::EventListenerTouchOneByOne* listener);
     engine::EventListenerTouchOneByOne* getListener() const { return listener_; }
 
 protected:

@@ -41,6 +41,7 @@ TTF_Font* openFont(const std::string& fullPath, float pixelSize, int outline) {
 void closeAllFonts() {
     for (auto& [key, font] : fonts()) TTF_CloseFont(font);
     fonts().clear();
+    if (TTF_WasInit()) TTF_Quit();
 }
 
 }  // namespace sdl

@@ -98,6 +98,12 @@ SDL_Texture* SdlRenderer::uploadedTexture(Texture2D* texture) {
     return up.texture;
 }
 
+// A quad whose texture u axis runs up or down the target (a sprite turned by a quarter).
+static bool isTransposedQuad(const std::vector<SDL_Vertex>& q) {
+    float dx = q[1].position.x - q[0].position.x, dy = q[1].position.y - q[0].position.y;
+    return std::fabs(dx) < 0.01f && std::fabs(dy) >= 0.01f;
+}
+
 static SDL_BlendMode blendMode(BlendFunc blend) {
     if (blend == BlendFunc::AlphaPremultiplied) {
         return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
@@ -126,9 +132,24 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const std::vector<Vertex>& v
     } else if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
-    int count = indices.empty() ? static_cast<int>(out.size()) : static_cast<int>(indices.size());
-    SDL_RenderGeometry(renderer_, tex, out.data(), static_cast<int>(out.size()),
-                       indices.empty() ? nullptr : indices.data(), indices.empty() ? 0 : count);
+    const std::vector<int>* idx = &indices;
+    std::vector<int> fan;
+    if (tex && out.size() == 4 && indices.size() == 6 && isTransposedQuad(out)) {
+        // SDL's software renderer turns axis-aligned textured quads into plain copies and loses
+        // a quarter turn on the way; a centre vertex keeps such quads real triangles.
+        SDL_Vertex centre;
+        centre.position = SDL_FPoint{(out[0].position.x + out[2].position.x) * 0.5f,
+                                     (out[0].position.y + out[2].position.y) * 0.5f};
+        centre.color = out[0].color;
+        centre.tex_coord = SDL_FPoint{(out[0].tex_coord.x + out[2].tex_coord.x) * 0.5f,
+                                      (out[0].tex_coord.y + out[2].tex_coord.y) * 0.5f};
+        out.push_back(centre);
+        fan = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
+        idx = &fan;
+    }
+    int count = idx->empty() ? static_cast<int>(out.size()) : static_cast<int>(idx->size());
+    SDL_RenderGeometry(renderer_, tex, out.data(), static_cast<int>(out.size()), idx->empty() ? nullptr : idx->data(),
+                       idx->empty() ? 0 : count);
     triangles_ += static_cast<size_t>(count / 3);
 }
 

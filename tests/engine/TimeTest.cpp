@@ -135,6 +135,34 @@ TEST_F(EngineTest, EasedMoveIsSlowAtTheEndsAndExactAtTheEnd) {
     EXPECT_EQ(s.node->getPositionX(), 100.f);
 }
 
+// The usual pulse: grow and shrink with easing, forever; every round ends exactly where it began.
+TEST_F(EngineTest, RepeatedEasedPulseIsExactEveryRound) {
+    Stage s(env);
+    s.node->runAction(RepeatForever::create(Sequence::create(
+        {EaseInOut::create(ScaleTo::create(0.5f, 1.2f), 2.f), EaseInOut::create(ScaleTo::create(0.5f, 1.f), 2.f)})));
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        env.step(15);
+        EXPECT_NEAR(s.node->getScale(), 1.1f, 1e-3f);
+        env.step(15);
+        EXPECT_NEAR(s.node->getScale(), 1.2f, 1e-4f);
+        env.step(30);
+        EXPECT_NEAR(s.node->getScale(), 1.f, 1e-4f);
+    }
+}
+
+TEST_F(EngineTest, EasedSequenceStillRunsItsCallback) {
+    Stage s(env);
+    int calls = 0;
+    s.node->runAction(EaseInOut::create(
+        Sequence::create({MoveTo::create(0.5f, Vec2(10, 0)), CallFunc::create([&] { ++calls; })}), 2.f));
+    env.step(29);
+    EXPECT_EQ(calls, 0);
+    env.step(5);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(s.node->getPositionX(), 10.f);
+}
+
 TEST_F(EngineTest, RepeatForeverKeepsItsRhythm) {
     Stage s(env);
     int beats = 0;

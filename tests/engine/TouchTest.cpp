@@ -204,6 +204,18 @@ TEST_F(TouchTest, CloneCopiesCallbacksAndSwallowing) {
     env.runtime().getEventDispatcher()->addEventListenerWithSceneGraphPriority(copy, twin);
     a.node->setVisible(false);
     EXPECT_EQ(began({50, 50}), (Calls{"a.began"})) << "the copy runs the same callback for its own node";
+
+    // One shared callback learns from the event which node it serves.
+    std::vector<Node*> targets;
+    a.node->setVisible(true);
+    a.listener->onTouchBegan = [&](Touch*, Event* e) {
+        targets.push_back(e->getCurrentTarget());
+        return false;
+    };
+    env.runtime().getEventDispatcher()->removeEventListener(copy);
+    env.runtime().getEventDispatcher()->addEventListenerWithSceneGraphPriority(a.listener->clone(), twin);
+    began({50, 50});
+    EXPECT_EQ(targets, (std::vector<Node*>{a.node, twin}));
 }
 
 TEST_F(TouchTest, TouchCarriesWorldViewAndPreviousLocations) {
