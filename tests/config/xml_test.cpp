@@ -148,3 +148,19 @@ TEST_F(XmlTest, MergeAddsMissingChildrenOnceByTagName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The configuration that ships with the game reads into the shape the screens look up.
+TEST_F(XmlTest, ShippedConfigurationHasEverySection) {
+    xml->loadXml(std::string(STRANDIX_SOURCE_DIR) + "/assets/config.xml", "config");
+    ASSERT_NE(xml->getXEDoc("config"), nullptr) << "assets/config.xml did not parse";
+    for (const char* path : {"config.ui.default", "config.ui.actions.btn_default", "config.ui.styles",
+                             "config.ui.dialogs.level_completed", "config.ui.dialogs.settings", "config.ui.home",
+                             "config.ui.menu_world", "config.ui.menu_level", "config.ui.play",
+                             "config.platform.android", "config.link_to_policyprivacy"})
+        EXPECT_NE(xml->getNode(nullptr, path), nullptr) << path;
+    EXPECT_EQ(xml->getVal("config.ui.default.btn_music.prefix", true), "sound");
+}
+
+}  // namespace
