@@ -18,6 +18,8 @@
 
 #ifdef STRANDIX_HAVE_GAME
 #include "app/AppDelegate.h"
+#include "board/Grid.h"
+#include "engine/DrawNode.h"
 #endif
 #ifdef STRANDIX_HAVE_DESKTOP_HOST
 #include "hosts/desktop/DesktopHost.h"
@@ -49,6 +51,23 @@ bool readFile(const std::string& path, std::string& out) {
     s << in.rdbuf();
     out = s.str();
     return true;
+}
+
+// The centre of a cell of the board on screen, in world points.
+desktop::CellLocator boardCellLocator() {
+#ifdef STRANDIX_HAVE_GAME
+    return [](int column, int row, engine::Vec2& world) {
+        Grid* grid = Grid::current();
+        engine::Vec2 cell(static_cast<float>(column), static_cast<float>(row));
+        if (!grid || !grid->isValid(cell)) return false;
+        engine::Node* root = grid->getRoot();
+        if (!root || !root->isRunning() || !root->getParent()) return false;
+        world = root->getParent()->convertToWorldSpace(grid->getAbsolutePosition(cell));
+        return true;
+    };
+#else
+    return {};
+#endif
 }
 
 }  // namespace
@@ -104,7 +123,7 @@ int main(int argc, char** argv) {
 #endif
     if (!app) app = desktop::createDemoApp();
 
-    int status = options.headless ? desktop::runHeadless(options, *app, script, options.scriptFile)
+    int status = options.headless ? desktop::runHeadless(options, *app, script, options.scriptFile, boardCellLocator())
                                   : desktop::runWindow(options, *app);
     app.reset();
     engine::sdl::closeAllFonts();
