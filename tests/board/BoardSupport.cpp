@@ -86,8 +86,15 @@ std::string makePackage() {
 }  // namespace
 
 const std::string& packageDir() {
-    static const std::string dir = makePackage();
-    return dir;
+    // Made once per run and removed when the test program ends.
+    static const struct Package {
+        std::string dir = makePackage();
+        ~Package() {
+            std::error_code ec;
+            if (dir != ".") fs::remove_all(dir, ec);
+        }
+    } package;
+    return package.dir;
 }
 
 unsigned SoundLog::playEffect(const std::string& fullPath, bool, float, float, float) {
