@@ -107,3 +107,17 @@ TEST(World, CurrentInstancesNeverNameADestroyedPuzzle) {
     EXPECT_EQ(World::getInstance()->getRope(0), nullptr);
     EXPECT_EQ(Grid::getInstance()->getSquare(0), nullptr);
 }
+
+TEST(World, AHintWhileAnotherFingerDragsEndsThatDragFirst) {
+    BoardEnv env;
+    Puzzle p("5,0,0,0,0;10,11,12,13,14;2,7,12,17,22");
+    p.drag({{2, 0}, {2, 1}}, /*lift=*/false);  // a finger on rope 1
+    ASSERT_EQ(p.world().getActiveRope(), &p.rope(1));
+    EXPECT_EQ(p.world().makeHelp(), 1);     // the hint goes to rope 0
+    EXPECT_TRUE(p.rope(0).isCorrect());
+    EXPECT_EQ(p.path(1), (std::vector<int>{7}));  // rope 1 kept what the finger drew
+    EXPECT_EQ(p.world().getActiveRope(), nullptr);
+    p.move(2, 2);  // the old finger's moves no longer draw
+    EXPECT_EQ(p.path(1), (std::vector<int>{7}));
+    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+}
