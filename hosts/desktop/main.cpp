@@ -16,14 +16,10 @@
 #include "hosts/desktop/Runners.h"
 #include "hosts/desktop/Script.h"
 
-#ifdef STRANDIX_HAVE_GAME
 #include "app/AppDelegate.h"
 #include "board/Grid.h"
 #include "engine/DrawNode.h"
-#endif
-#ifdef STRANDIX_HAVE_DESKTOP_HOST
 #include "hosts/desktop/DesktopHost.h"
-#endif
 
 namespace {
 
@@ -55,7 +51,6 @@ bool readFile(const std::string& path, std::string& out) {
 
 // The centre of a cell of the board on screen, in world points.
 desktop::CellLocator boardCellLocator() {
-#ifdef STRANDIX_HAVE_GAME
     return [](int column, int row, engine::Vec2& world) {
         Grid* grid = Grid::current();
         engine::Vec2 cell(static_cast<float>(column), static_cast<float>(row));
@@ -65,9 +60,6 @@ desktop::CellLocator boardCellLocator() {
         world = root->getParent()->convertToWorldSpace(grid->getAbsolutePosition(cell));
         return true;
     };
-#else
-    return {};
-#endif
 }
 
 }  // namespace
@@ -113,15 +105,13 @@ int main(int argc, char** argv) {
     engine::Files::getInstance()->setPackageRoot(assets);
     engine::Files::getInstance()->setWritablePath(data);
 
-#ifdef STRANDIX_HAVE_DESKTOP_HOST
     installDesktopHost();
-#endif
 
     std::unique_ptr<engine::Application> app;
-#ifdef STRANDIX_HAVE_GAME
-    if (!options.demo) app = std::make_unique<AppDelegate>();
-#endif
-    if (!app) app = desktop::createDemoApp();
+    if (options.demo)
+        app = desktop::createDemoApp();
+    else
+        app = std::make_unique<AppDelegate>();
 
     int status = options.headless ? desktop::runHeadless(options, *app, script, options.scriptFile, boardCellLocator())
                                   : desktop::runWindow(options, *app);
