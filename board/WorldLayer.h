@@ -7,18 +7,26 @@
 #include <memory>
 
 #include "engine/Node.h"
+#include "engine/Ref.h"
 #include "engine/Touch.h"
+#include "uikit/NLayer.h"
 
 class World;
 class WorldController;
 
-class WorldLayer : public engine::Layer {
+class WorldLayer : public NLayer {
 public:
     /// A new board layer named "world" with the current level set up (autoreleased), or null
     /// when initialisation fails.
     static WorldLayer* create();
     bool init() override;
+    /// Removes the board's listener and destroys the world (with its ropes and board) and the
+    /// controller.
     ~WorldLayer() override;
+    /// Registers the board's listener again if it was removed when the layer left the screen.
+    void onEnter() override;
+    /// Removes the board's listener, so a board that left the screen takes no touches.
+    void onExit() override;
 
     /// Touch handlers: pass the touch location (world space) to the controller.
     bool touchBegan(engine::Touch* touch, engine::Event* event);
@@ -27,7 +35,8 @@ public:
 
     WorldController* getController() const { return controller_.get(); }
     World* getWorld() const { return world_.get(); }
-    engine::EventListenerTouchOneByOne* getTouchListener() const { return listener_; }
+    /// The board's swallowing listener (retained by the layer).
+    engine::EventListenerTouchOneByOne* getTouchListener() const { return listener_.get(); }
 
     /// Fixed priority of the board's touch listener (after the scene-graph listeners).
     static constexpr int kTouchPriority = 100;
@@ -36,5 +45,5 @@ private:
     WorldLayer();
     std::unique_ptr<WorldController> controller_;
     std::unique_ptr<World> world_;
-    engine::EventListenerTouchOneByOne* listener_ = nullptr;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
 };

@@ -56,7 +56,7 @@ Store* Store::getInstance() {
     return instance;
 }
 
-bool Store::openChecked(const std::string& filePath) {
+int Store::openChecked(const std::string& filePath) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
@@ -67,10 +67,10 @@ bool Store::openChecked(const std::string& filePath) {
     if (rc == SQLITE_OK && !quickCheckOk(db)) rc = SQLITE_CORRUPT;
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
-        return false;
+        return rc;
     }
     db_ = db;
-    return true;
+    return SQLITE_OK;
 }
 
 bool Store::open(const std::string& filePath) {
@@ -81,20 +81,28 @@ bool Store::open(const std::string& filePath) {
     const fs::path parent = fs::path(filePath).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
 
-    if (openChecked(filePath)) return true;
+    int rc = openChecked(filePath);
+    if (rc == SQLITE_OK) return true;
 
-    // Not a database, damaged, or unreadable: keep the file for inspection, start afresh.
-    if (fs::exists(filePath, ec)) {
+    // Not a database, damaged, or unreadable: keep the file for inspection and start afresh.
+    // Anything else (a busy lock, an I/O error) says nothing about the file, which stays put.
+    const int primary = rc & 0xff;
+    const bool damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_CANTOPEN;
+    if (damaged && fs::exists(filePath, ec)) {
         const std::string aside = asideName(filePath);
         fs::rename(filePath, aside, ec);
-        // A journal left beside a damaged store must not be played into the fresh one.
-        if (fs::exists(filePath + "-journal")) fs::rename(filePath + "-journal", aside + "-journal", ec);
-        log("%s", ("engine: store " + filePath + " is damaged or unreadable; kept as " + aside +
-                   ", starting a fresh store")
-                      .c_str());
-        if (openChecked(filePath)) return true;
+        if (!ec) {
+            // A journal left beside a damaged store must not be played into the fresh one.
+            if (fs::exists(filePath + "-journal", ec)) fs::rename(filePath + "-journal", aside + "-journal", ec);
+            log("%s", ("engine: store " + filePath + " is damaged or unreadable; kept as " + aside +
+                       ", starting a fresh store")
+                          .c_str());
+            rc = openChecked(filePath);
+            if (rc == SQLITE_OK) return true;
+        }
     }
-    log("%s", ("engine: cannot open the store " + filePath + "; values will not be kept").c_str());
+    log("%s", ("engine: cannot open the store " + filePath + " (" + sqlite3_errstr(rc) + "); values will not be kept")
+                  .c_str());
     return false;
 }
 

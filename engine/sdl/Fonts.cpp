@@ -13,9 +13,10 @@ namespace sdl {
 
 namespace {
 using Key = std::tuple<std::string, int, int>;
+// Never destroyed: fonts stay open until closeAllFonts, even past static destruction.
 std::map<Key, TTF_Font*>& fonts() {
-    static std::map<Key, TTF_Font*> open;
-    return open;
+    static auto* open = new std::map<Key, TTF_Font*>();
+    return *open;
 }
 }  // namespace
 

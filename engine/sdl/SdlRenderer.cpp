@@ -68,7 +68,7 @@ void SdlRenderer::endFrame() {
     }
 }
 
-SDL_Texture* SdlRenderer::uploadedTexture(Texture2D* texture) {
+SdlRenderer::Upload* SdlRenderer::uploadedTexture(Texture2D* texture) {
     SDL_Surface* src = texture->getSurface();
     if (!src || !renderer_) return nullptr;
     auto it = uploads_.find(texture);
@@ -78,7 +78,7 @@ SDL_Texture* SdlRenderer::uploadedTexture(Texture2D* texture) {
         it->second.generation = texture->getGeneration() + 1;  // force the first upload
     }
     Upload& up = it->second;
-    if (up.texture && up.generation == texture->getGeneration()) return up.texture;
+    if (up.texture && up.generation == texture->getGeneration()) return &up;
     if (up.texture && (up.width != src->w || up.height != src->h)) {
         SDL_DestroyTexture(up.texture);
         up.texture = nullptr;
@@ -87,6 +87,7 @@ SDL_Texture* SdlRenderer::uploadedTexture(Texture2D* texture) {
         // ARGB8888 is the format the software blitters are fastest with.
         up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, src->w, src->h);
         if (!up.texture) return nullptr;
+        SDL_SetTextureScaleMode(up.texture, SDL_ScaleModeNearest);
         up.width = src->w;
         up.height = src->h;
     }
@@ -94,8 +95,9 @@ SDL_Texture* SdlRenderer::uploadedTexture(Texture2D* texture) {
     SDL_ConvertPixels(src->w, src->h, src->format->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ARGB8888,
                       pixels.data(), src->w * 4);
     SDL_UpdateTexture(up.texture, nullptr, pixels.data(), src->w * 4);
+    up.opaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
     up.generation = texture->getGeneration();
-    return up.texture;
+    return &up;
 }
 
 // A quad whose texture u axis runs up or down the target (a sprite turned by a quarter).
@@ -116,8 +118,9 @@ static SDL_BlendMode blendMode(BlendFunc blend) {
 void SdlRenderer::drawTriangles(Texture2D* texture, const std::vector<Vertex>& vertices,
                                 const std::vector<int>& indices, BlendFunc blend) {
     if (!renderer_ || vertices.empty()) return;
-    SDL_Texture* tex = texture ? uploadedTexture(texture) : nullptr;
-    if (texture && !tex) return;  // an empty or failed texture draws nothing
+    Upload* up = texture ? uploadedTexture(texture) : nullptr;
+    if (texture && !up) return;  // an empty or failed texture draws nothing
+    SDL_Texture* tex = up ? up->texture : nullptr;
     std::vector<SDL_Vertex> out(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& v = vertices[i];
@@ -127,6 +130,10 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const std::vector<Vertex>& v
         out[i].tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
     }
     SDL_BlendMode mode = blendMode(blend);
+    // An opaque texture drawn at full alpha looks the same unblended, and the software
+    // renderer copies it many times faster.
+    bool solid = up && up->opaque && std::all_of(out.begin(), out.end(), [](const SDL_Vertex& v) { return v.color.a == 255; });
+    if (solid) mode = SDL_BLENDMODE_NONE;
     if (tex) {
         if (SDL_SetTextureBlendMode(tex, mode) != 0) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     } else if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) {

@@ -66,8 +66,9 @@ private:
         SDL_Texture* texture = nullptr;
         unsigned generation = 0;
         int width = 0, height = 0;
+        bool opaque = false;  // every pixel has alpha 255: drawn without blending when it can be
     };
-    SDL_Texture* uploadedTexture(Texture2D* texture);
+    Upload* uploadedTexture(Texture2D* texture);
     int width_ = 0, height_ = 0;
     Mapping mapping_ = Mapping::View;
     Color4B clear_ = Color4B(0, 0, 0, 255);

@@ -151,6 +151,27 @@ TEST_F(EngineTest, StoreMovesAsideWithoutOverwritingEarlierDamage) {
     EXPECT_EQ(log.lines().size(), 2u);
 }
 
+// A store another process holds locked is not damaged: it must stay where it is, untouched.
+TEST_F(EngineTest, StoreLeavesALockedHealthyFileInPlace) {
+    const std::string path = env.dataDir() + "s.sqlite";
+    ASSERT_TRUE(store()->open(path));
+    ASSERT_TRUE(store()->setIntegerForKey("kept", 3));
+    store()->close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        LogCapture log;
+        EXPECT_FALSE(store()->open(path));
+        EXPECT_FALSE(log.contains(".damaged"));
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+    ASSERT_TRUE(store()->open(path));
+    EXPECT_EQ(store()->getIntegerForKey("kept"), 3);
+}
+
 // A write the disk refuses (here: a file-size limit, which even root obeys) returns false, says
 // so once, and loses nothing stored before.
 TEST_F(EngineTest, StoreWriteFailureIsReportedOnceAndLosesNothing) {
