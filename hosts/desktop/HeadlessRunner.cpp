@@ -14,7 +14,7 @@ using engine::Runtime;
 using engine::Vec2;
 
 int runHeadless(const Options& options, engine::Application& app, const std::vector<ScriptCommand>& script,
-                const std::string& scriptName) {
+                const std::string& scriptName, const CellLocator& locateCell) {
     auto renderer = engine::sdl::OffscreenRenderer::create(options.width, options.height);
     if (!renderer) {
         std::fprintf(stderr, "strandix: cannot make a %dx%d offscreen frame\n", options.width, options.height);
@@ -36,7 +36,54 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
         frame();  // the first frame shows the first scene
         for (const ScriptCommand& c : script) {
             const float* a = c.args;
+            // The cell commands: every cell becomes a world point first.
+            std::vector<Vec2> cells;
+            for (size_t i = 0; i + 1 < c.cells.size(); i += 2) {
+                Vec2 p;
+                if (!locateCell || !locateCell(c.cells[i], c.cells[i + 1], p)) {
+                    std::fprintf(stderr, "%s:%d: no board cell %d %d on screen\n", scriptName.c_str(), c.line,
+                                 c.cells[i], c.cells[i + 1]);
+                    status = 1;
+                    break;
+                }
+                cells.push_back(p);
+            }
+            if (status != 0) break;
             switch (c.kind) {
+                case ScriptCommand::Kind::DownCell:
+                    touches.down(finger, TouchInput::worldToPixel(cells[0]));
+                    frame();
+                    break;
+                case ScriptCommand::Kind::MoveCell:
+                    touches.move(finger, TouchInput::worldToPixel(cells[0]));
+                    frame();
+                    break;
+                case ScriptCommand::Kind::UpCell:
+                    touches.up(finger, TouchInput::worldToPixel(cells[0]));
+                    frame();
+                    break;
+                case ScriptCommand::Kind::TapCell:
+                    touches.down(finger, TouchInput::worldToPixel(cells[0]));
+                    frame();
+                    touches.up(finger, TouchInput::worldToPixel(cells[0]));
+                    frame();
+                    break;
+                case ScriptCommand::Kind::DragCells: {
+                    const int kMovesPerLeg = 4;
+                    touches.down(finger, TouchInput::worldToPixel(cells[0]));
+                    frame();
+                    for (size_t leg = 1; leg < cells.size(); ++leg) {
+                        Vec2 from = cells[leg - 1], to = cells[leg];
+                        for (int i = 1; i <= kMovesPerLeg; ++i) {
+                            float t = static_cast<float>(i) / kMovesPerLeg;
+                            touches.move(finger, TouchInput::worldToPixel(from + (to - from) * t));
+                            frame();
+                        }
+                    }
+                    touches.up(finger, TouchInput::worldToPixel(cells.back()));
+                    frame();
+                    break;
+                }
                 case ScriptCommand::Kind::Wait: {
                     int frames = static_cast<int>(std::lround(a[0] * 60.f));
                     for (int i = 0; i < frames; ++i) frame();
