@@ -24,7 +24,9 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
     app.initGLContextAttrs();
     rt->setView(std::make_unique<engine::View>(
         engine::Size(static_cast<float>(options.width), static_cast<float>(options.height))));
-    rt->setRenderer(renderer.get());
+    // Frames advance the game only; a picture is drawn when a shot asks for one (drawing has no
+    // effect on the game, and the software renderer is the slow part of a long script).
+    rt->setRenderer(nullptr);
 
     int status = 0;
     if (app.applicationDidFinishLaunching()) {
@@ -119,6 +121,7 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
                     frame();
                     break;
                 case ScriptCommand::Kind::Shot:
+                    renderer->renderScene(rt->getRunningScene());
                     if (!renderer->savePNG(c.file)) {
                         std::fprintf(stderr, "%s:%d: cannot write %s\n", scriptName.c_str(), c.line, c.file.c_str());
                         status = 1;
@@ -139,7 +142,6 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
         touches.cancelAll();
     }
     rt->reset();
-    rt->setRenderer(nullptr);
     return status;
 }
 

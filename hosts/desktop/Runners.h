@@ -15,8 +15,8 @@ namespace desktop {
 /// board is on screen or the cell is off it.
 using CellLocator = std::function<bool(int column, int row, engine::Vec2& world)>;
 
-/// Frames of exactly 1/60 s on an offscreen surface of the --size; plays `script`. The cell
-/// commands go through `locateCell` (may be empty: then they fail).
+/// Frames of exactly 1/60 s; plays `script`, drawing the running scene offscreen at the --size
+/// for each shot. The cell commands go through `locateCell` (may be empty: then they fail).
 int runHeadless(const Options& options, engine::Application& app, const std::vector<ScriptCommand>& script,
                 const std::string& scriptName, const CellLocator& locateCell);
 /// An SDL window: mouse and fingers become touches, focus and minimise go to the application's
