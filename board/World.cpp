@@ -147,6 +147,10 @@ bool World::canHelp() const {
 }
 
 int World::makeHelp() {
+    // A hint replays a whole drag through the touch entry points; a finger still down on the
+    // board (another touch) would otherwise receive the hint's moves. End that drag first, at
+    // its tip, as a lift off the board would.
+    if (active_) touchEnded(grid_->getAbsolutePosition(locationOfKey(active_->getLastSquare(), grid_->getColumns())));
     for (auto& rope : ropes_) {
         if (!rope->getIsHelped() && !rope->isCorrect()) {
             rope->makeSolution();

@@ -291,6 +291,12 @@ void Node::schedule(const std::function<void(float)>& callback, float interval, 
     Runtime::getInstance()->getScheduler()->schedule(callback, this, interval, timersHeld(), key);
 }
 
+void Node::scheduleOnce(const std::function<void()>& callback, float delay, const std::string& key) {
+    Scheduler* scheduler = Runtime::getInstance()->getScheduler();
+    scheduler->scheduleOnce(callback, this, delay, key);
+    if (timersHeld()) scheduler->pauseTarget(this);
+}
+
 void Node::unschedule(const std::string& key) { Runtime::getInstance()->getScheduler()->unschedule(key, this); }
 
 void Node::unscheduleAllCallbacks() { Runtime::getInstance()->getScheduler()->unscheduleAllForTarget(this); }

@@ -55,6 +55,15 @@ TEST_F(EngineTest, TimersChangedInsideCallbacksTakeEffectSafely) {
     EXPECT_EQ(late, 4);
 }
 
+TEST_F(EngineTest, OneShotTimerFiresOnceAfterItsDelay) {
+    Stage s(env);
+    std::vector<unsigned> frames;
+    s.node->scheduleOnce([&] { frames.push_back(env.runtime().getFrameCount()); }, 0.02f, "build");
+    env.step(10);
+    EXPECT_EQ(frames, (std::vector<unsigned>{1})) << "0.02 s is the second frame (counted from 0)";
+    EXPECT_FALSE(s.node->isScheduled("build"));
+}
+
 TEST_F(EngineTest, WorkQueuedFromAnotherThreadRunsOnTheNextUpdate) {
     int ran = 0;
     std::thread worker([&] { env.runtime().getScheduler()->performInMainThread([&] { ++ran; }); });
