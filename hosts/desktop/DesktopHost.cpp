@@ -21,7 +21,8 @@
 namespace {
 
 constexpr int kPanelTouchPriority = -100000;  // ahead of every listener the game registers
-const engine::Color4F kBackdrop(0.04f, 0.05f, 0.09f, 0.94f);
+const engine::Color4F kBackdrop(0.04f, 0.05f, 0.09f, 1.f);
+const engine::Color4F kTrack(0.18f, 0.2f, 0.26f, 1.f);
 const engine::Color4F kButtonFill(0.22f, 0.45f, 0.85f, 1.f);
 
 std::string lower(std::string s) {
@@ -191,6 +192,23 @@ void DesktopPanel::setMessage(const std::string& message) {
     if (message == message_) return;
     message_ = message;
     if (auto* label = dynamic_cast<engine::Label*>(messageLabel_)) label->setString(message);
+}
+
+void DesktopPanel::setProgress(float fraction) {
+    progress_ = fraction < 0.f ? -1.f : std::min(fraction, 1.f);
+    if (!progressBar_) {
+        progressBar_ = engine::DrawNode::create();
+        addChild(progressBar_, 1);
+    }
+    auto* bar = static_cast<engine::DrawNode*>(progressBar_);
+    bar->clear();
+    if (progress_ < 0.f) return;
+    const engine::Size size = getContentSize();
+    const float x0 = size.width * 0.15f, x1 = size.width * 0.85f;
+    const float y0 = size.height * 0.45f, y1 = y0 + std::max(4.f, size.height * 0.008f);
+    bar->drawSolidRect(engine::Vec2(x0, y0), engine::Vec2(x1, y1), kTrack);
+    if (progress_ > 0.f)
+        bar->drawSolidRect(engine::Vec2(x0, y0), engine::Vec2(x0 + (x1 - x0) * progress_, y1), kButtonFill);
 }
 
 void DesktopPanel::setButtonText(int button, const std::string& text) {

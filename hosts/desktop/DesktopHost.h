@@ -39,6 +39,9 @@ public:
     void close();
 
     void setMessage(const std::string& message);
+    /// Shows a progress bar under the message filled to `fraction` (0..1); negative hides it.
+    void setProgress(float fraction);
+    float getProgress() const { return progress_; }
     const std::string& getMessage() const { return message_; }
     /// Relabels button `button` (0-based among the shown buttons).
     void setButtonText(int button, const std::string& text);
@@ -65,6 +68,8 @@ private:
 
     std::string message_;
     engine::Node* messageLabel_ = nullptr;
+    engine::Node* progressBar_ = nullptr;  // a DrawNode, redrawn on change
+    float progress_ = -1.f;
     std::vector<Button> buttons_;
     ButtonHandler onButton_;
     engine::EventListenerTouchOneByOne* listener_ = nullptr;
