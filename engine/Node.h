@@ -145,6 +145,8 @@ public:
     /// Calls `callback(dt)` every `interval` seconds (0 = every frame) under `key`; replaces an
     /// existing timer with the same key. Paused with the node.
     void schedule(const std::function<void(float)>& callback, float interval, const std::string& key);
+    /// Calls `callback()` once, `delay` seconds from now, under `key`. Paused with the node.
+    void scheduleOnce(const std::function<void()>& callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
     void unscheduleAllCallbacks();
     bool isScheduled(const std::string& key) const;
@@ -186,6 +188,11 @@ protected:
     bool running_ = false;
     bool paused_ = false;
     bool clipsChildren_ = false;
+    bool transitionFinished_ = false;  // onEnterTransitionDidFinish ran since the last onEnter
+
+private:
+    /// Whether timers and actions of this node must stand still (paused, or not in a running tree).
+    bool timersHeld() const { return paused_ || !running_; }
 };
 
 /// The root of a running tree; its content size is the visible size.

@@ -7,6 +7,7 @@
 ///
 /// Two-phase creation: `static T* create(...)` allocates, runs `init(...)`, and returns an
 /// autoreleased object, or null when `init` fails (see `makeAutoreleased`).
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -39,7 +40,7 @@ public:
     /// Releases every object added since the last drain (objects autoreleased during the drain
     /// are released too).
     static void drain();
-    static size_t pendingCount();
+    static std::size_t pendingCount();
 };
 
 /// Finishes a two-phase creation: when `ok`, autoreleases and returns `object`; otherwise

@@ -34,8 +34,13 @@ public:
 private:
     Store() = default;
     void ensureOpen();
+    /// Opens `filePath` and checks it is a sound store; returns the SQLite result (db_ stays
+    /// null unless it is SQLITE_OK).
+    int openChecked(const std::string& filePath);
+    bool write(const std::string& key, int type, const void* value);
     sqlite3* db_ = nullptr;
     std::string path_;
+    bool openAttempted_ = false;  // lazy opening is tried once, not on every call
     bool writeFailureLogged_ = false;
 };
 

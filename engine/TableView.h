@@ -5,6 +5,7 @@
 /// that ends without having moved more than a few points reports the touched cell.
 /// The table clips its cells to its view size.
 #include <map>
+#include <vector>
 
 #include "engine/Node.h"
 
@@ -80,6 +81,7 @@ private:
     Size viewSize_;
     Node* container_ = nullptr;
     std::map<long, TableViewCell*> cells_;
+    std::vector<Rect> cellRects_;  // each index's rectangle in the container
     EventListenerTouchOneByOne* listener_ = nullptr;
     Vec2 touchStart_;
     Vec2 offsetAtStart_;

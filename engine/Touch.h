@@ -41,15 +41,20 @@ private:
     Vec2 viewLocation_, previousView_, location_, previous_, start_;
 };
 
-/// Passed to touch callbacks alongside the touch; carries nothing the game reads.
+/// Passed to touch callbacks alongside the touch: the phase, and the node the touch is being
+/// delivered to (so one set of callbacks, cloned onto many nodes, knows which node it serves).
 class Event {
 public:
     enum class Kind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled };
     explicit Event(Kind kind) : kind_(kind) {}
     Kind getKind() const { return kind_; }
+    /// The node of the scene-graph listener being called; null for fixed-priority listeners.
+    Node* getCurrentTarget() const { return target_; }
+    void setCurrentTarget(Node* node) { target_ = node; }
 
 private:
     Kind kind_;
+    Node* target_ = nullptr;
 };
 
 class EventListenerTouchOneByOne : public Ref {
@@ -97,6 +102,7 @@ public:
 
 private:
     std::vector<EventListenerTouchOneByOne*> orderedListeners() const;
+    void endTouch(Touch* touch, bool cancelled);
     std::vector<EventListenerTouchOneByOne*> listeners_;
     unsigned nextOrder_ = 0;
 };

@@ -1,0 +1,121 @@
+// The cost of the board's touch path: one touch move on a free board and over another rope's
+// line, a whole long drag with its lift, and the recount after a lift. Boards are N x N with
+// rope 0 snaking over rows N-2 .. 0 from (0, N-2) and rope 1 along the top row; the images come
+// from the built package when it holds the board art.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "board/Grid.h"
+#include "board/Rope.h"
+#include "board/World.h"
+#include "engine/Files.h"
+#include "engine/Ref.h"
+
+namespace {
+
+std::vector<std::vector<int>> snakeLevel(int n) {
+    std::vector<std::vector<int>> rows{{n, 0, 0, 0, 0}};
+    std::vector<int> snake;
+    for (int y = n - 2, i = 0; y >= 0; --y, ++i)
+        for (int k = 0; k < n; ++k) snake.push_back((i % 2 ? n - 1 - k : k) + y * n);
+    std::vector<int> top;
+    for (int x = 0; x < n; ++x) top.push_back(x + (n - 1) * n);
+    rows.push_back(snake);
+    rows.push_back(top);
+    return rows;
+}
+
+struct Board {
+    explicit Board(int n) : n(n) {
+        engine::Files::getInstance()->setPackageRoot(STRANDIX_PACKAGE_DIR);
+        world = World::create();
+        world->setupRows(snakeLevel(n), n * 140.f, n * 140.f);
+    }
+    ~Board() {
+        world.reset();
+        engine::AutoreleasePool::drain();
+    }
+    engine::Vec2 at(int key) {
+        return world->getGrid()->getAbsolutePosition(engine::Vec2(key % n, key / n));
+    }
+    void dragRope0() {
+        const auto& keys = world->getRope(0)->getSolution();
+        world->touchBegan(at(keys.front()));
+        for (int k : keys) world->touchMoved(at(k));
+        world->touchEnded(at(keys.back()));
+    }
+    int n;
+    std::unique_ptr<World> world;
+};
+
+// One move on free cells: rope 0 runs back and forth along its own first row.
+void BM_TouchMoveFree(benchmark::State& state) {
+    Board b(static_cast<int>(state.range(0)));
+    const int y = b.n - 2;
+    b.world->touchBegan(b.at(y * b.n));
+    int x = 0, dir = 1;
+    for (auto _ : state) {
+        if (x + dir < 0 || x + dir >= b.n) dir = -dir;
+        x += dir;
+        b.world->touchMoved(b.at(x + y * b.n));
+    }
+    b.world->touchEnded(b.at(x + y * b.n));
+    state.SetItemsProcessed(state.iterations());
+}
+
+// One move that enters or withdraws from rope 0's committed line next to its start, so the
+// whole line beyond the crossing is hidden or shown again (the worst crossing).
+void BM_TouchMoveCrossing(benchmark::State& state) {
+    Board b(static_cast<int>(state.range(0)));
+    b.dragRope0();
+    const int n = b.n;
+    b.world->touchBegan(b.at((n - 1) * n));
+    b.world->touchMoved(b.at(1 + (n - 1) * n));
+    bool over = false;
+    for (auto _ : state) {
+        over = !over;
+        b.world->touchMoved(b.at(over ? 1 + (n - 2) * n : 1 + (n - 1) * n));
+    }
+    b.world->touchMoved(b.at(1 + (n - 1) * n));
+    b.world->touchEnded(b.at(1 + (n - 1) * n));
+    state.SetItemsProcessed(state.iterations());
+}
+
+// A whole drag of rope 0 over every cell of its snake, lift included (the drag restarts at the
+// endpoint each time, erasing the previous line first).
+void BM_LongDrag(benchmark::State& state) {
+    Board b(static_cast<int>(state.range(0)));
+    for (auto _ : state) b.dragRope0();
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(b.world->getRope(0)->getSolution().size()));
+}
+
+// A long committed line cut by a crossing drag that lifts over it, then redrawn.
+void BM_CrossAndCut(benchmark::State& state) {
+    Board b(static_cast<int>(state.range(0)));
+    const int n = b.n;
+    for (auto _ : state) {
+        b.dragRope0();
+        b.world->touchBegan(b.at((n - 1) * n));
+        b.world->touchMoved(b.at(1 + (n - 1) * n));
+        b.world->touchMoved(b.at(1 + (n - 2) * n));
+        b.world->touchEnded(b.at(1 + (n - 2) * n));
+    }
+}
+
+void BM_RecountFlow(benchmark::State& state) {
+    Board b(static_cast<int>(state.range(0)));
+    b.dragRope0();
+    for (auto _ : state) benchmark::DoNotOptimize(b.world->recountFlow());
+}
+
+}  // namespace
+
+BENCHMARK(BM_TouchMoveFree)->Arg(14)->Arg(15);
+BENCHMARK(BM_TouchMoveCrossing)->Arg(14)->Arg(15);
+BENCHMARK(BM_LongDrag)->Arg(15);
+BENCHMARK(BM_CrossAndCut)->Arg(15);
+BENCHMARK(BM_RecountFlow)->Arg(15);
+BENCHMARK_MAIN();

@@ -1,0 +1,81 @@
+// One frame of a busy scene drawn offscreen at 768 x 1136: a full-screen background, N sprites
+// (64 x 64 discs from four textures, a third of them turned, some scaled or translucent) and a few labels.
+#include <SDL.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+#include "engine/Engine.h"
+#include "engine/sdl/OffscreenRenderer.h"
+
+namespace {
+
+using namespace engine;
+
+// A framed gradient; with `disc` only the inscribed disc is visible (like the board's dots).
+Texture2D* gradientTexture(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool disc) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            auto* p = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch + x * 4;
+            bool edge = x < 4 || y < 4 || x >= w - 4 || y >= h - 4;
+            p[0] = edge ? 255 : r;
+            p[1] = edge ? 255 : static_cast<uint8_t>(g * y / h);
+            p[2] = edge ? 255 : b;
+            float dx = x - w * 0.5f + 0.5f, dy = y - h * 0.5f + 0.5f;
+            p[3] = !disc || dx * dx + dy * dy <= w * w * 0.25f ? 255 : 0;
+        }
+    return Texture2D::createWithSurface(s);
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+    const int sprites = static_cast<int>(state.range(0));
+    Runtime* rt = Runtime::getInstance();
+    rt->setView(std::make_unique<View>(Size(768, 1136)));
+    auto renderer = sdl::OffscreenRenderer::create(768, 1136);
+    Scene* scene = Scene::create();
+    scene->retain();
+
+    Sprite* bg = Sprite::createWithTexture(gradientTexture(96, 142, 30, 60, 90, false));
+    bg->setAnchorPoint(Vec2(0, 0));
+    bg->setScale(8.f);
+    scene->addChild(bg, -1);
+    Texture2D* textures[4] = {gradientTexture(64, 64, 220, 40, 40, true), gradientTexture(64, 64, 40, 200, 60, true),
+                              gradientTexture(64, 64, 50, 80, 230, true), gradientTexture(64, 64, 240, 200, 30, true)};
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> x(0.f, 768.f), y(0.f, 1136.f), unit(0.f, 1.f);
+    for (int i = 0; i < sprites; ++i) {
+        Sprite* s = Sprite::createWithTexture(textures[i % 4]);
+        s->setPosition(x(rng), y(rng));
+        if (i % 3 == 0) s->setRotation(unit(rng) * 360.f);
+        if (i % 5 == 0) s->setScale(0.5f + unit(rng));
+        if (i % 7 == 0) s->setOpacity(160);
+        scene->addChild(s, i % 3);
+    }
+    for (int i = 0; i < 4; ++i) {
+        Label* l = Label::createWithSystemFont("Flows: 3/7  Steps: 12", "Arial", 32);
+        if (!l) continue;
+        l->enableOutline(Color4B(0, 0, 0, 255), 2);
+        l->setPosition(384, 200.f + i * 240.f);
+        scene->addChild(l, 5);
+    }
+    AutoreleasePool::drain();
+    renderer->renderScene(scene);  // uploads every texture once
+
+    for (auto _ : state) {
+        renderer->renderScene(scene);
+        benchmark::DoNotOptimize(renderer->getSurface()->pixels);
+    }
+    state.counters["triangles"] = static_cast<double>(renderer->getTrianglesDrawn());
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    scene->release();
+    rt->reset();
+    rt->setView(nullptr);
+}
+BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(100)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,214 @@
+#include "board/Grid.h"
+
+#include <cmath>
+
+#include "board/Square.h"
+#include "progress/LvlWorld.h"
+#include "uikit/NSprite.h"
+
+namespace {
+
+Grid* g_current = nullptr;
+// The grid that getInstance() makes when no puzzle has made one; replaced by the next create().
+std::unique_ptr<Grid> g_fallback;
+
+engine::RefPtr<engine::DrawNode> makeLayer(const engine::Size& size) {
+    engine::RefPtr<engine::DrawNode> node(engine::DrawNode::create());
+    node->setContentSize(size);
+    node->setBlendFunc(engine::BlendFunc::AlphaNonPremultiplied);
+    return node;
+}
+
+// Truncates toward zero; values that are not finite or far off any board (a zero scale, a wild
+// point) become a large negative number of units, which no board accepts.
+int truncUnits(float v) {
+    if (!std::isfinite(v) || v > 1e8f || v < -1e8f) return -100000000;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+std::unique_ptr<Grid> Grid::create() {
+    std::unique_ptr<Grid> grid(new Grid());
+    g_current = grid.get();
+    g_fallback.reset();
+    return grid;
+}
+
+Grid* Grid::getInstance() {
+    if (!g_current) {
+        g_fallback.reset(new Grid());
+        g_current = g_fallback.get();
+    }
+    return g_current;
+}
+
+Grid* Grid::current() { return g_current; }
+
+Grid::~Grid() {
+    if (g_current == this) g_current = nullptr;
+    for (auto& entry : squares_) {
+        entry.second->setGrid(nullptr);
+        entry.second->release();
+    }
+    squares_.clear();
+    if (root_ && root_->getParent()) root_->removeFromParent();
+}
+
+void Grid::setup(const Rows& rows, float availableWidth, float availableHeight) {
+    if (rows.empty() || rows[0].empty()) return;
+    const std::vector<int>& header = rows[0];
+    columns_ = header[0];
+    rows_ = header.size() > 1 && header[1] != 0 ? header[1] : columns_;
+    if (columns_ <= 0 || rows_ <= 0) {  // a header that cannot describe a board builds nothing
+        columns_ = rows_ = 0;
+        return;
+    }
+    squareWidth_ = squareHeight_ = kSquareSize;
+
+    const float scaleW = availableWidth / (columns_ * kSquareSize);
+    const float scaleH = availableHeight / (rows_ * kSquareSize);
+    scale_ = scaleW < scaleH ? scaleW : scaleH;
+
+    const engine::Size size(columns_ * kSquareSize * scale_, rows_ * kSquareSize * scale_);
+    root_ = engine::RefPtr<engine::DrawNode>(engine::DrawNode::create());
+    root_->setContentSize(size);
+    root_->setName("grid");
+    root_->drawSolidRect(engine::Vec2(0, 0), engine::Vec2(size.width, size.height), engine::Color4F(0, 0, 0, 0));
+    maskLayer_ = makeLayer(size);
+    pointLayer_ = makeLayer(size);
+    lineLayer_ = makeLayer(size);
+    tunnelLayer_ = makeLayer(size);
+    root_->addChild(maskLayer_.get(), 10);
+    root_->addChild(pointLayer_.get(), 11);
+    root_->addChild(lineLayer_.get(), 12);
+    root_->addChild(tunnelLayer_.get(), 13);
+
+    codes_.assign(static_cast<size_t>(columns_) * rows_, kPlain);
+
+    for (int i = 0; i < columns_; ++i) {
+        for (int j = 0; j < rows_; ++j) {
+            Square* square = Square::create();
+            const engine::Vec2 location(static_cast<float>(i), static_cast<float>(j));
+            addSquare(getKey(i, j), square);
+            square->setup(location);
+            if (NSprite* bg = square->getBackground()) {
+                root_->addChild(bg, 0);
+                bg->setPosition(getPosition(location));
+                bg->setScale(scale_);
+            }
+        }
+    }
+
+    for (size_t k = 1; k < rows.size(); ++k) {
+        const std::vector<int>& rope = rows[k];
+        if (rope.empty()) continue;
+        const int color = static_cast<int>(k) - 1;
+        for (int key : {rope.front(), rope.back()}) {
+            Square* square = getSquare(key);
+            if (!square) continue;
+            square->setIsPoint(true);
+            square->setColor(color);
+            square->setTempColor(color);
+            square->setImg('P', color, engine::Vec2(), 0);
+            codes_[key] = kPoint;
+        }
+    }
+
+    if (LvlWorld::hasTunnels(rows)) {
+        for (size_t t = 5; t < header.size(); ++t) {
+            Square* square = getSquare(header[t]);
+            if (!square) continue;
+            square->setIsTunnel(true);
+            square->setImg('T', -1, engine::Vec2(), 0);
+            codes_[header[t]] = kTunnel;
+        }
+    }
+}
+
+int Grid::getKey(int x, int y) const { return x + y * columns_; }
+
+int Grid::getKey(const engine::Vec2& location) const {
+    return getKey(static_cast<int>(location.x), static_cast<int>(location.y));
+}
+
+Square* Grid::getSquare(int key) const {
+    auto it = squares_.find(key);
+    return it == squares_.end() ? nullptr : it->second;
+}
+
+void Grid::addSquare(int key, Square* square) {
+    if (!square) return;
+    square->retain();
+    square->setGrid(this);
+    auto it = squares_.find(key);
+    if (it != squares_.end()) {
+        if (it->second->getGrid() == this && it->second != square) it->second->setGrid(nullptr);
+        it->second->release();
+        it->second = square;
+    } else {
+        squares_.emplace(key, square);
+    }
+}
+
+bool Grid::containsKey(int key) const { return squares_.count(key) != 0; }
+
+bool Grid::isValid(const engine::Vec2& location) const {
+    return location.x >= 0 && location.x < columns_ && location.y >= 0 && location.y < rows_;
+}
+
+std::array<engine::Vec2, 4> Grid::get4Nodes(const engine::Vec2& l) const {
+    return {engine::Vec2(l.x, l.y + 1), engine::Vec2(l.x + 1, l.y), engine::Vec2(l.x, l.y - 1),
+            engine::Vec2(l.x - 1, l.y)};
+}
+
+engine::Vec2 Grid::getLocByAbsolutePosition(const engine::Vec2& point) const {
+    engine::Vec2 origin;
+    if (root_) origin = root_->getPosition() - root_->getAnchorPointInPoints();
+    // Truncate to whole design units first, then divide whole squares (an integer division),
+    // so a point less than a square outside the left or bottom edge still lands on column/row 0.
+    const int ux = truncUnits((point.x - origin.x) / scale_);
+    const int uy = truncUnits((point.y - origin.y) / scale_);
+    return engine::Vec2(static_cast<float>(ux / squareWidth_), static_cast<float>(uy / squareHeight_));
+}
+
+engine::Vec2 Grid::getAbsolutePosition(const engine::Vec2& location) const {
+    engine::Vec2 origin;
+    if (root_) origin = root_->getPosition() - root_->getAnchorPointInPoints();
+    Square* square = getSquare(getKey(location));
+    NSprite* bg = square ? square->getBackground() : nullptr;
+    if (bg) {
+        const engine::Size s = bg->getContentSize();
+        return origin + bg->getPosition() +
+               engine::Vec2(s.width * 0.5f * bg->getScaleX(), s.height * 0.5f * bg->getScaleY());
+    }
+    const float half = kSquareSize * 0.5f * scale_;
+    return origin + getPosition(location) + engine::Vec2(half, half);
+}
+
+engine::Vec2 Grid::getPosition(const engine::Vec2& location) const {
+    return engine::Vec2(location.x * squareWidth_ * scale_, location.y * squareHeight_ * scale_);
+}
+
+int Grid::getState(int key) const {
+    if (key < 0 || key >= static_cast<int>(codes_.size())) return -1;
+    return codes_[key];
+}
+
+int Grid::getState(const engine::Vec2& location) const { return getState(getKey(location)); }
+
+bool Grid::canGo(const engine::Vec2& location) const {
+    if (!isValid(location)) return false;
+    const int code = getState(location);
+    return code == 0 || code == 1;
+}
+
+engine::DrawNode* Grid::getLayer(int zOrder) const {
+    switch (zOrder) {
+        case 10: return maskLayer_.get();
+        case 11: return pointLayer_.get();
+        case 12: return lineLayer_.get();
+        case 13: return tunnelLayer_.get();
+        default: return nullptr;
+    }
+}

@@ -1,0 +1,104 @@
+#pragma once
+/// The puzzle board: C columns by R rows of 140-unit squares, fitted into an area.
+///
+/// Built from the level rows: row 0 is the header (columns, rows (0 = square), -, -, tunnel
+/// count, tunnel keys...), rows 1..N are the ropes (square keys from one endpoint to the other).
+/// A square's key is column + row * C, 0 at the bottom-left.
+///
+/// The board of the puzzle on screen is the current grid (`getInstance`). The grid owns its
+/// squares and its root node "grid", under which everything of the board is drawn:
+/// backgrounds at z-order 0, then the mask (10), point (11), line (12) and tunnel (13) layers.
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/DrawNode.h"
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+class Square;
+
+class Grid {
+public:
+    /// The parsed level line: row 0 the header, then one row of square keys per rope.
+    using Rows = std::vector<std::vector<int>>;
+    /// Design size of one square, before the board scale.
+    static constexpr int kSquareSize = 140;
+    /// Square codes by key.
+    static constexpr int kPlain = 0, kTunnel = 2, kPoint = 3;
+
+    /// A new, empty grid that becomes the current grid; the caller owns it.
+    static std::unique_ptr<Grid> create();
+    /// The current grid; makes an empty one (owned by the class) when there is none.
+    static Grid* getInstance();
+    /// The current grid or null, never making one.
+    static Grid* current();
+    ~Grid();
+    Grid(const Grid&) = delete;
+    Grid& operator=(const Grid&) = delete;
+
+    /// Builds the board from the level rows into an area of `availableWidth` by
+    /// `availableHeight` design units (the board keeps its aspect and fits inside).
+    void setup(const Rows& rows, float availableWidth, float availableHeight);
+
+    /// key = x + y * columns (x, y truncated toward zero).
+    int getKey(int x, int y) const;
+    int getKey(const engine::Vec2& location) const;
+    /// The square under `key`, or null.
+    Square* getSquare(int key) const;
+    /// Stores and retains `square` under `key` (an existing entry is released and replaced).
+    void addSquare(int key, Square* square);
+    bool containsKey(int key) const;
+    /// True when 0 <= x < columns and 0 <= y < rows.
+    bool isValid(const engine::Vec2& location) const;
+    /// The four orthogonal neighbours, always (x, y+1), (x+1, y), (x, y-1), (x-1, y); they may
+    /// lie off the board.
+    std::array<engine::Vec2, 4> get4Nodes(const engine::Vec2& location) const;
+    /// The cell location under a point in the root's parent space (where touches arrive).
+    engine::Vec2 getLocByAbsolutePosition(const engine::Vec2& point) const;
+    /// The centre of a cell in the root's parent space.
+    engine::Vec2 getAbsolutePosition(const engine::Vec2& location) const;
+    /// The cell's bottom-left corner inside the root node: location * 140 * scale.
+    engine::Vec2 getPosition(const engine::Vec2& location) const;
+    /// The square code (0 plain, 2 tunnel, 3 endpoint), or -1 off the board.
+    int getState(int key) const;
+    int getState(const engine::Vec2& location) const;
+    /// True when the location is valid and its code is 0 or 1.
+    bool canGo(const engine::Vec2& location) const;
+
+    /// The root drawing node "grid" (null before `setup`); retained by the grid.
+    engine::DrawNode* getRoot() const { return root_.get(); }
+    engine::DrawNode* getMaskLayer() const { return maskLayer_.get(); }
+    engine::DrawNode* getPointLayer() const { return pointLayer_.get(); }
+    engine::DrawNode* getLineLayer() const { return lineLayer_.get(); }
+    engine::DrawNode* getTunnelLayer() const { return tunnelLayer_.get(); }
+    /// The drawing layer at root z-order 10 (mask), 11 (point), 12 (line) or 13 (tunnel).
+    engine::DrawNode* getLayer(int zOrder) const;
+
+    int getColumns() const { return columns_; }
+    int getRows() const { return rows_; }
+    int getSquareWidth() const { return squareWidth_; }
+    int getSquareHeight() const { return squareHeight_; }
+    /// Factor applied to the 140-unit squares; 1.0 until `setup`.
+    float getScale() const { return scale_; }
+    /// Square codes by key.
+    const std::vector<int>& getSquareCodes() const { return codes_; }
+    /// Every square by key.
+    const std::map<int, Square*>& getSquares() const { return squares_; }
+
+private:
+    Grid() = default;
+    engine::RefPtr<engine::DrawNode> root_;
+    engine::RefPtr<engine::DrawNode> maskLayer_;
+    engine::RefPtr<engine::DrawNode> pointLayer_;
+    engine::RefPtr<engine::DrawNode> lineLayer_;
+    engine::RefPtr<engine::DrawNode> tunnelLayer_;
+    int columns_ = 0;
+    int rows_ = 0;
+    int squareWidth_ = kSquareSize;
+    int squareHeight_ = kSquareSize;
+    float scale_ = 1.f;
+    std::vector<int> codes_;
+    std::map<int, Square*> squares_;
+};

@@ -1,0 +1,233 @@
+#include "board/Square.h"
+
+#include <string>
+
+#include "board/Grid.h"
+#include "board/Rope.h"
+#include "board/World.h"
+#include "uikit/Media.h"
+#include "uikit/NSprite.h"
+#include "uikit/Position.h"
+
+namespace {
+
+constexpr const char* kBlank = "blank.png";
+
+Rope* ropeOf(int color) { return color < 0 ? nullptr : World::getInstance()->getRope(color); }
+
+std::string colored(const char* prefix, int color) {
+    if (color < 0) return kBlank;
+    return std::string(prefix) + std::to_string(color) + ".png";
+}
+
+}  // namespace
+
+Square* Square::create() { return engine::makeAutoreleased(new Square(), true); }
+
+Square::~Square() {
+    releaseSprite(background_);
+    releaseSprite(point_);
+    releaseSprite(mask_);
+    releaseSprite(line_);
+    releaseSprite(linePoint_);
+    releaseSprite(tunnel_);
+    releaseSprite(tunnelFill_);
+}
+
+void Square::releaseSprite(NSprite*& slot) {
+    if (slot) slot->release();
+    slot = nullptr;
+}
+
+// ---- accessors -------------------------------------------------------------------------------
+int Square::getColor() const { return color_; }
+void Square::setColor(int color) { color_ = color; }
+int Square::getTempColor() const { return tempColor_; }
+void Square::setTempColor(int color) { tempColor_ = color; }
+engine::Vec2 Square::getPosition() const { return position_; }
+void Square::setPosition(const engine::Vec2& offset) { position_ = offset; }
+engine::Vec2 Square::getTempPosition() const { return tempPosition_; }
+void Square::setTempPosition(const engine::Vec2& offset) { tempPosition_ = offset; }
+int Square::getRotation() const { return rotation_; }
+void Square::setRotation(int degrees) { rotation_ = degrees; }
+int Square::getTempRotation() const { return tempRotation_; }
+void Square::setTempRotation(int degrees) { tempRotation_ = degrees; }
+bool Square::getIsPoint() const { return isPoint_; }
+void Square::setIsPoint(bool point) { isPoint_ = point; }
+bool Square::getIsTunnel() const { return isTunnel_; }
+void Square::setIsTunnel(bool tunnel) { isTunnel_ = tunnel; }
+bool Square::getIsCrossed() const { return isCrossed_; }
+void Square::setIsCrossed(bool crossed) { isCrossed_ = crossed; }
+
+// ---- model -----------------------------------------------------------------------------------
+void Square::setup(const engine::Vec2& location) {
+    location_ = location;
+    color_ = tempColor_ = -1;
+    position_ = tempPosition_ = engine::Vec2();
+    rotation_ = tempRotation_ = 0;
+    isPoint_ = isTunnel_ = isCrossed_ = false;
+    releaseSprite(background_);
+    background_ = NSprite::create("flow/bg.png");
+    if (background_) {
+        background_->retain();
+        background_->setAnchorPoint(engine::Vec2(0, 0));
+    }
+}
+
+engine::Size Square::getImageSize() const {
+    if (background_) return background_->getContentSize();
+    return engine::Size(Grid::kSquareSize, Grid::kSquareSize);
+}
+
+bool Square::canGo(int color) const { return !(isPoint_ && color_ != color); }
+
+void Square::go(Square* from) {
+    if (!from) return;
+    if (from->isPoint_) from->setImg('M', from->tempColor_, engine::Vec2(), 0);
+
+    int shown;
+    if (isPoint_) {
+        shown = color_;
+    } else {
+        if (color_ == -1) {
+            isCrossed_ = false;
+        } else {
+            isCrossed_ = color_ != from->tempColor_;
+            if (isCrossed_) {
+                if (Rope* owner = ropeOf(color_)) owner->onCrossStart(location_);
+            }
+        }
+        shown = from->tempColor_;
+    }
+    tempColor_ = shown;
+
+    // The line image runs from the centre to the right edge; turn it toward the previous cell.
+    const engine::Size size = getImageSize();
+    const float w = size.width, h = size.height;
+    const engine::Vec2& f = from->location_;
+    if (f.x == location_.x - 1) {
+        tempRotation_ = 180;
+        tempPosition_ = engine::Vec2(w, h);
+    } else if (f.x == location_.x + 1) {
+        tempRotation_ = 0;
+        tempPosition_ = engine::Vec2(0, 0);
+    } else if (f.y == location_.y - 1) {
+        tempRotation_ = 90;
+        tempPosition_ = engine::Vec2(0, w);
+    } else if (f.y == location_.y + 1) {
+        tempRotation_ = -90;
+        tempPosition_ = engine::Vec2(h, 0);
+    }
+
+    setImg('L', tempColor_, tempPosition_, tempRotation_);
+    setImg('M', tempColor_, engine::Vec2(), 0);
+}
+
+void Square::apply() {
+    if (!isPoint_) color_ = tempColor_;
+    position_ = tempPosition_;
+    rotation_ = tempRotation_;
+    setImg('L', tempColor_, position_, rotation_);
+    setImg('M', tempColor_, engine::Vec2(), 0);
+    if (isPoint_) tempColor_ = color_;
+    if (isCrossed_) {
+        if (Rope* owner = ropeOf(color_)) owner->onCrossEnd(location_);
+    }
+    isCrossed_ = false;
+}
+
+void Square::clear(bool keepTemp) {
+    if (isCrossed_) {
+        // Give the cell back to the rope whose committed line is under the drag.
+        tempPosition_ = position_;
+        tempColor_ = color_;
+        tempRotation_ = rotation_;
+        setImg('M', color_, engine::Vec2(), 0);
+        setImg('L', tempColor_, tempPosition_, tempRotation_);
+        return;
+    }
+    if (!keepTemp) {
+        tempColor_ = -1;
+        setImg('M', -1, engine::Vec2(), 0);
+    }
+    setImg('L', -1, tempPosition_, tempRotation_);
+}
+
+void Square::clearLineTemp() {
+    if (!isCrossed_) setImg('L', -1, tempPosition_, tempRotation_);
+}
+
+// ---- appearance ------------------------------------------------------------------------------
+NSprite* Square::showImage(NSprite*& slot, const char* name, int layer, int z) {
+    if (slot) {
+        slot->replaceTexture(Media::getImgText(name));
+        return slot;
+    }
+    engine::Node* parent = grid_ ? grid_->getLayer(layer) : nullptr;
+    if (!parent) return nullptr;
+    NSprite* sprite = NSprite::create(name);
+    if (!sprite) return nullptr;  // a missing image is the package's concern; nothing is drawn
+    sprite->retain();
+    sprite->setAnchorPoint(engine::Vec2(0, 0));
+    if (background_) {
+        sprite->setPosition(background_->getPosition());
+        sprite->setScale(background_->getScaleX(), background_->getScaleY());
+    } else {
+        sprite->setPosition(grid_->getPosition(location_));
+        sprite->setScale(grid_->getScale());
+    }
+    parent->addChild(sprite, z);
+    slot = sprite;
+    return sprite;
+}
+
+void Square::setImg(char kind, int color, const engine::Vec2& offset, int rotation) {
+    switch (kind) {
+        case 'L': {
+            if (isTunnel_) {
+                if (tunnelFill_) tunnelFill_->replaceTexture(Media::getImgText(color < 0 ? kBlank : "flow/tunnel_mask_fill.png"));
+                return;
+            }
+            if (!isPoint_) showImage(linePoint_, colored("flow/line_point_", color).c_str(), 12, 3);
+            if (NSprite* line = showImage(line_, colored("flow/line_", color).c_str(), 12, 4)) {
+                const engine::Vec2 cell = background_ ? background_->getPosition() : grid_->getPosition(location_);
+                const float scale = background_ ? background_->getScaleX() : grid_->getScale();
+                line->setRotation(static_cast<float>(rotation));
+                line->setPosition(cell + offset * scale);
+            }
+            return;
+        }
+        case 'M':
+            if (!isTunnel_) showImage(mask_, colored("flow/mask_", color).c_str(), 10, 2);
+            return;
+        case 'P':
+            if (!isTunnel_) showImage(point_, colored("flow/point_", color).c_str(), 11, 3);
+            return;
+        case 'T':
+            if (!tunnel_) showImage(tunnel_, "flow/tunnel_mask.png", 13, 1);
+            if (!tunnelFill_) showImage(tunnelFill_, kBlank, 13, 2);
+            return;
+        default:
+            return;
+    }
+}
+
+void Square::setOk() {
+    if (!point_) return;
+    engine::Node* tick = point_->getChildByName("spt_ok");
+    if (!tick) {
+        NSprite* sprite = NSprite::create("flow/ok.png");
+        if (!sprite) return;
+        sprite->setName("spt_ok");
+        point_->addChild(sprite);
+        Position::fromTL(sprite, 12, -1, 1, 0, point_);
+        Position::fromRL(sprite, 12, -1, 1, 0, point_);
+        tick = sprite;
+    }
+    tick->setVisible(true);
+}
+
+void Square::unsetOk() {
+    if (!point_) return;
+    if (engine::Node* tick = point_->getChildByName("spt_ok")) tick->setVisible(false);
+}

@@ -1,0 +1,122 @@
+#pragma once
+/// One cell of the puzzle board.
+///
+/// A square keeps two sets of values: the committed ones (what the last finished drag left:
+/// colour, line offset, line rotation) and the temp ones (what the current drag shows). The rope
+/// rules move a cell through three transitions: `go` (a drag enters it), `apply` (commit temp to
+/// committed) and `clear` (withdraw the drag's line). Each transition ends by asking the cell's
+/// appearance to show the new state through the one door `setImg`.
+///
+/// Colours are rope colour indices (0, 1, 2 ...); -1 means none. Locations are (column, row)
+/// with row 0 at the bottom, held as floats with whole values.
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+class Grid;
+class NSprite;
+
+class Square : public engine::Ref {
+public:
+    /// A new square with no location and no images (autoreleased; the grid retains it).
+    static Square* create();
+    ~Square() override;
+
+    // ---- accessors (committed and temp state) -------------------------------------------------
+    /// Committed colour of the rope that owns the cell; -1 none.
+    virtual int getColor() const;
+    virtual void setColor(int color);
+    /// Colour shown while a drag is in progress; -1 none.
+    virtual int getTempColor() const;
+    virtual void setTempColor(int color);
+    /// Committed line offset inside the cell, in image units (not scaled).
+    virtual engine::Vec2 getPosition() const;
+    virtual void setPosition(const engine::Vec2& offset);
+    /// Line offset while a drag is in progress.
+    virtual engine::Vec2 getTempPosition() const;
+    virtual void setTempPosition(const engine::Vec2& offset);
+    /// Committed rotation of the line image, degrees clockwise.
+    virtual int getRotation() const;
+    virtual void setRotation(int degrees);
+    /// Rotation of the line image while a drag is in progress.
+    virtual int getTempRotation() const;
+    virtual void setTempRotation(int degrees);
+    /// The cell is an endpoint of a rope.
+    virtual bool getIsPoint() const;
+    virtual void setIsPoint(bool point);
+    /// The cell is a tunnel.
+    virtual bool getIsTunnel() const;
+    virtual void setIsTunnel(bool tunnel);
+    /// A drag of another colour is over this committed cell and not committed yet.
+    virtual bool getIsCrossed() const;
+    virtual void setIsCrossed(bool crossed);
+
+    // ---- model --------------------------------------------------------------------------------
+    /// Sets the location, resets every value to its initial state and creates the background
+    /// sprite "flow/bg.png" (anchor (0, 0); the grid adds, places and scales it).
+    void setup(const engine::Vec2& location);
+    /// The cell's (column, row).
+    const engine::Vec2& getLocation() const { return location_; }
+    /// False only when the cell is an endpoint of another colour.
+    bool canGo(int color) const;
+    /// A drag whose tip is `from` enters this cell: tints it, turns the line toward `from`, and
+    /// marks it crossed (telling the owner rope) when another rope's committed line is here.
+    void go(Square* from);
+    /// Commits the cell: temp values become the committed ones; a crossed cell tells the rope
+    /// of its new colour that the crossing ended.
+    void apply();
+    /// Withdraws the drag's line from the cell: a crossed cell shows its owner's line again;
+    /// any other cell loses its line (and, unless `keepTemp`, its temp colour and tint).
+    void clear(bool keepTemp);
+    /// Hides the line image of a cell that is not crossed; no state changes.
+    void clearLineTemp();
+
+    // ---- appearance ---------------------------------------------------------------------------
+    /// Shows image kind 'L' (line), 'M' (mask), 'P' (point) or 'T' (tunnel) in `color` (-1
+    /// hides it), with the line offset `offset` (image units) and `rotation` (degrees).
+    void setImg(char kind, int color, const engine::Vec2& offset, int rotation);
+    /// Shows the done tick on this endpoint's dot (created once, then only made visible).
+    void setOk();
+    /// Hides the done tick if there is one.
+    void unsetOk();
+
+    /// The grid this square belongs to (set by `Grid::addSquare`); null when not on a grid.
+    Grid* getGrid() const { return grid_; }
+    void setGrid(Grid* grid) { grid_ = grid; }
+    /// Size of the background image content (unscaled); 140 by 140 when there is none.
+    engine::Size getImageSize() const;
+
+    /// The cell's sprites; null until first used (the background exists after `setup` when
+    /// "flow/bg.png" can be loaded). Not owning beyond the square's life.
+    NSprite* getBackground() const { return background_; }
+    NSprite* getMaskSprite() const { return mask_; }
+    NSprite* getPointSprite() const { return point_; }
+    NSprite* getLineSprite() const { return line_; }
+    NSprite* getLinePointSprite() const { return linePoint_; }
+    NSprite* getTunnelSprite() const { return tunnel_; }
+    NSprite* getTunnelFillSprite() const { return tunnelFill_; }
+
+private:
+    Square() = default;
+    /// Shows `name` in `*slot`, creating the sprite in `layer` at local z-order `z` first.
+    NSprite* showImage(NSprite*& slot, const char* name, int layer, int z);
+    static void releaseSprite(NSprite*& slot);
+
+    Grid* grid_ = nullptr;
+    NSprite* background_ = nullptr;
+    engine::Vec2 location_;
+    int color_ = -1;
+    int tempColor_ = -1;
+    engine::Vec2 position_;
+    engine::Vec2 tempPosition_;
+    int rotation_ = 0;
+    int tempRotation_ = 0;
+    bool isPoint_ = false;
+    bool isTunnel_ = false;
+    bool isCrossed_ = false;
+    NSprite* point_ = nullptr;
+    NSprite* mask_ = nullptr;
+    NSprite* line_ = nullptr;
+    NSprite* linePoint_ = nullptr;
+    NSprite* tunnel_ = nullptr;
+    NSprite* tunnelFill_ = nullptr;
+};

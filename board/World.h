@@ -1,0 +1,82 @@
+#pragma once
+/// One puzzle in play: the current level's board and ropes, the board touch, and the counters
+/// the game screen shows and the victory test reads.
+///
+/// The puzzle on screen is the current world (`getInstance`). The world owns its ropes and its
+/// board; destroying it clears the current-world reference (and the grid clears its own).
+#include <memory>
+#include <vector>
+
+#include "engine/Types.h"
+
+class Grid;
+class Rope;
+
+class World {
+public:
+    /// A new world that becomes the current world; the caller owns it.
+    static std::unique_ptr<World> create();
+    /// The current world; makes an empty one (owned by the class) when there is none.
+    static World* getInstance();
+    /// The current world or null, never making one.
+    static World* current();
+    virtual ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// Reserved; no part of the game reads or writes it.
+    virtual int getScore() const;
+    virtual void setScore(int score);
+
+    /// Loads the current level of the current world of levels and builds its board (a new
+    /// current grid) and ropes into an area of `availableWidth` by `availableHeight` units.
+    void setup(float availableWidth, float availableHeight);
+    /// Builds the board and ropes from level rows already parsed (row 0 the header).
+    void setupRows(const std::vector<std::vector<int>>& rows, float availableWidth, float availableHeight);
+
+    /// The board; null before `setup`. Without level rows it has no root node.
+    Grid* getGrid() const { return grid_.get(); }
+    /// The rope of a colour index, or null when out of range.
+    Rope* getRope(int color) const;
+    int getRopesCount() const { return static_cast<int>(ropes_.size()); }
+    /// The rope of the drag in progress, or null.
+    Rope* getActiveRope() const { return active_; }
+
+    /// Board touch, in the space of the board's parent (engine touch locations).
+    void touchBegan(const engine::Vec2& screenPoint);
+    void touchMoved(const engine::Vec2& screenPoint);
+    void touchEnded(const engine::Vec2& screenPoint);
+
+    /// Recomputes flows and fill (telling the current controller when fill changed); returns fill.
+    int recountFlow();
+    /// True when some rope is neither laid by a hint nor correct.
+    bool canHelp() const;
+    /// Lays the lowest such rope along its solution; 1 if it did, else 0.
+    int makeHelp();
+
+    /// Completed ropes, as of the last recount.
+    int getFlows() const { return flows_; }
+    /// Drags begun on an endpoint of a rope other than the last one touched.
+    int getSteps() const { return steps_; }
+    void setSteps(int steps) { steps_ = steps; }
+    /// Best steps stored for this level; 0 when never solved.
+    int getRecord() const { return record_; }
+    void setRecord(int record) { record_ = record; }
+    /// Covered cells as a whole percentage, as of the last recount.
+    int getFill() const { return fill_; }
+    /// Colour index of the rope that received the last drag start; -1 none.
+    int getLastRopeColor() const { return lastRopeColor_; }
+    void setLastRopeColor(int color) { lastRopeColor_ = color; }
+
+private:
+    World();
+    int score_ = 0;
+    int flows_ = 0;
+    int steps_ = 0;
+    int record_ = 0;
+    int fill_ = 0;
+    int lastRopeColor_ = -1;
+    std::vector<std::unique_ptr<Rope>> ropes_;
+    std::unique_ptr<Grid> grid_;
+    Rope* active_ = nullptr;
+};

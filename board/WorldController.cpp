@@ -1,0 +1,85 @@
+#include "board/WorldController.h"
+
+#include "app/Linker.h"
+#include "board/Grid.h"
+#include "board/World.h"
+#include "progress/Level.h"
+#include "progress/LvlWorld.h"
+#include "screens/Dialogs.h"
+
+namespace {
+
+WorldController* g_current = nullptr;
+// The controller that getInstance() makes when no board layer has made one; replaced by the
+// next create().
+std::unique_ptr<WorldController> g_fallback;
+
+}  // namespace
+
+std::unique_ptr<WorldController> WorldController::create() {
+    std::unique_ptr<WorldController> controller(new WorldController());
+    g_current = controller.get();
+    g_fallback.reset();
+    return controller;
+}
+
+WorldController* WorldController::getInstance() {
+    if (!g_current) {
+        g_fallback.reset(new WorldController());
+        g_current = g_fallback.get();
+    }
+    return g_current;
+}
+
+WorldController* WorldController::current() { return g_current; }
+
+WorldController::~WorldController() {
+    if (g_current == this) g_current = nullptr;
+}
+
+void WorldController::setup(World* world) { world_ = world; }
+
+void WorldController::onChange() { changed_ = true; }
+
+void WorldController::touchBegan(const engine::Vec2& point) {
+    if (!finished_ && world_) world_->touchBegan(point);
+}
+
+void WorldController::touchMoved(const engine::Vec2& point) {
+    if (!finished_ && world_) world_->touchMoved(point);
+}
+
+void WorldController::touchEnded(const engine::Vec2& point) {
+    if (!finished_ && world_) world_->touchEnded(point);
+}
+
+int WorldController::starsFor(int rows, int steps, int ropes) {
+    // Steps beyond one per rope, taken unsigned: fewer steps than ropes counts as very many.
+    const unsigned d = static_cast<unsigned>(steps) - static_cast<unsigned>(ropes);
+    if (rows >= 9) return d < 2 ? 3 : d < 5 ? 2 : d < 10 ? 1 : 0;
+    if (rows == 8) return d < 2 ? 3 : d < 4 ? 2 : d < 8 ? 1 : 0;
+    if (rows == 7) return d == 0 ? 3 : d < 3 ? 2 : d < 6 ? 1 : 0;
+    if (rows == 6) return d == 0 ? 3 : d == 1 ? 2 : d < 5 ? 1 : 0;
+    return d == 0 ? 3 : d == 1 ? 2 : d == 2 ? 1 : 0;
+}
+
+int WorldController::bestSteps(int record, int steps) { return record == 0 || steps < record ? steps : record; }
+
+void WorldController::updateWorld(float /*dt*/) {
+    if (finished_ || !world_) return;
+    if (world_->getFlows() != world_->getRopesCount() || world_->getFill() < 100) return;
+    if (!changed_) return;
+    finished_ = true;
+    Linker::getInstance()->solvedCount += 1;
+
+    const int rows = world_->getGrid() ? world_->getGrid()->getRows() : 0;
+    const int stars = starsFor(rows, world_->getSteps(), world_->getRopesCount());
+    const int best = bestSteps(world_->getRecord(), world_->getSteps());
+    // The stored record is now `best`; keep the world's copy in step so that a second solve of
+    // the same board (after the dialog is closed) can never store a worse record.
+    world_->setRecord(best);
+
+    Level* level = Level::getInstance();
+    if (LvlWorld* levels = level->getWL("")) levels->onLevelCompleted(level->getCurrentLevel(), best, stars, 0);
+    Dialogs::buildLevelCompleted(Linker::getCurrentLayer());
+}

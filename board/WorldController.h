@@ -1,0 +1,58 @@
+#pragma once
+/// The game loop of one puzzle: forwards board touches to the world until the puzzle is
+/// solved, and runs the victory test on every tick (counting the solve, computing stars and
+/// the record, storing the result and opening the level-completed dialog).
+///
+/// States: playing (finished false, changed true) -> solved (finished true) -> playing again
+/// once a dialog's close button resets both flags (finished false, changed false); a solved
+/// board then counts as a new victory only after the fill changes.
+#include <memory>
+
+#include "engine/Types.h"
+
+class World;
+
+class WorldController {
+public:
+    /// A new controller that becomes the current controller; the caller owns it.
+    static std::unique_ptr<WorldController> create();
+    /// The current controller; makes one (owned by the class) when there is none.
+    static WorldController* getInstance();
+    /// The current controller or null, never making one.
+    static WorldController* current();
+    ~WorldController();
+    WorldController(const WorldController&) = delete;
+    WorldController& operator=(const WorldController&) = delete;
+
+    /// Attaches the world it controls (not owned).
+    void setup(World* world);
+    World* getWorld() const { return world_; }
+    /// The world reports a new fill percentage.
+    void onChange();
+
+    /// Board touch (engine touch locations); dropped once the puzzle is solved.
+    void touchBegan(const engine::Vec2& point);
+    void touchMoved(const engine::Vec2& point);
+    void touchEnded(const engine::Vec2& point);
+
+    /// The victory test, called every tick; `dt` (seconds) is not used.
+    void updateWorld(float dt);
+
+    /// The puzzle has been solved; touches are dropped and the victory test is quiet.
+    bool getFinished() const { return finished_; }
+    void setFinished(bool finished) { finished_ = finished; }
+    /// The fill changed since the last reset; the victory test requires it.
+    bool getChanged() const { return changed_; }
+    void setChanged(bool changed) { changed_ = changed; }
+
+    /// Stars (0..3) for a board of `rows` rows with `ropes` ropes solved in `steps` steps.
+    static int starsFor(int rows, int steps, int ropes);
+    /// The level's new record: `steps` when `record` is 0 or `steps` is lower, else `record`.
+    static int bestSteps(int record, int steps);
+
+private:
+    WorldController() = default;
+    World* world_ = nullptr;
+    bool finished_ = false;
+    bool changed_ = true;
+};

@@ -1,0 +1,49 @@
+#pragma once
+/// The board layer of the game screen: builds the puzzle of the current level (a new current
+/// controller and world), places the board between the screen's bottom padding and its top
+/// band, and feeds the board every touch that the buttons did not take (a swallowing listener
+/// at fixed priority 100). The layer owns its world and controller; destroying it removes its
+/// listener and destroys both, so no current-instance reference outlives them.
+#include <memory>
+
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/Touch.h"
+#include "uikit/NLayer.h"
+
+class World;
+class WorldController;
+
+class WorldLayer : public NLayer {
+public:
+    /// A new board layer named "world" with the current level set up (autoreleased), or null
+    /// when initialisation fails.
+    static WorldLayer* create();
+    bool init() override;
+    /// Removes the board's listener and destroys the world (with its ropes and board) and the
+    /// controller.
+    ~WorldLayer() override;
+    /// Registers the board's listener again if it was removed when the layer left the screen.
+    void onEnter() override;
+    /// Removes the board's listener, so a board that left the screen takes no touches.
+    void onExit() override;
+
+    /// Touch handlers: pass the touch location (world space) to the controller.
+    bool touchBegan(engine::Touch* touch, engine::Event* event);
+    void touchMoved(engine::Touch* touch, engine::Event* event);
+    void touchEnded(engine::Touch* touch, engine::Event* event);
+
+    WorldController* getController() const { return controller_.get(); }
+    World* getWorld() const { return world_.get(); }
+    /// The board's swallowing listener (retained by the layer).
+    engine::EventListenerTouchOneByOne* getTouchListener() const { return listener_.get(); }
+
+    /// Fixed priority of the board's touch listener (after the scene-graph listeners).
+    static constexpr int kTouchPriority = 100;
+
+private:
+    WorldLayer();
+    std::unique_ptr<WorldController> controller_;
+    std::unique_ptr<World> world_;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
+};

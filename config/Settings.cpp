@@ -1,0 +1,21 @@
+#include "config/Settings.h"
+
+#include "engine/Store.h"
+
+const char* const Settings::prefix = "__sett__";
+
+namespace {
+std::string stored(const std::string& key) { return Settings::prefix + key; }
+engine::Store* store() { return engine::Store::getInstance(); }
+}  // namespace
+
+void Settings::setVal(const std::string& key, int value) { store()->setIntegerForKey(stored(key), value); }
+void Settings::setVal(const std::string& key, float value) { store()->setFloatForKey(stored(key), value); }
+void Settings::setVal(const std::string& key, bool value) { store()->setBoolForKey(stored(key), value); }
+void Settings::setVal(const std::string& key, const std::string& value) {
+    store()->setStringForKey(stored(key), value);
+}
+int Settings::getIntVal(const std::string& key) { return store()->getIntegerForKey(stored(key), 0); }
+float Settings::getFloatVal(const std::string& key) { return store()->getFloatForKey(stored(key), 0.f); }
+bool Settings::getBoolVal(const std::string& key) { return store()->getBoolForKey(stored(key), false); }
+std::string Settings::getVal(const std::string& key) { return store()->getStringForKey(stored(key), ""); }

@@ -1,0 +1,353 @@
+#include "engine/Label.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/Files.h"
+#include "engine/Renderer.h"
+#include "engine/Runtime.h"
+#include "engine/sdl/Fonts.h"
+#include "engine/sdl/Image.h"
+
+namespace engine {
+
+namespace {
+
+const char* const kBundledFont = "fonts/DejaVuSans.ttf";
+const char* const kSystemFontFallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The lines of a label's text, broken at new lines and, inside a fixed width, between words.
+struct TextLayout {
+    std::vector<std::string> lines;
+    std::vector<int> widths;
+    int lineSkip = 0;
+    int fontHeight = 0;
+    int textWidth = 0;   // widest line, outline included
+    int textHeight = 0;  // all lines, outline included
+    Size box;            // the content size
+};
+
+int measure(TTF_Font* font, const std::string& s) {
+    if (s.empty()) return 0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+// Length in bytes of the UTF-8 sequence starting with byte c.
+size_t utf8Length(unsigned char c) {
+    if (c < 0x80) return 1;
+    if ((c >> 5) == 0x6) return 2;
+    if ((c >> 4) == 0xE) return 3;
+    if ((c >> 3) == 0x1E) return 4;
+    return 1;
+}
+
+void wrapParagraph(TTF_Font* font, const std::string& para, int maxWidth, std::vector<std::string>& out) {
+    if (maxWidth <= 0 || measure(font, para) <= maxWidth) {
+        out.push_back(para);
+        return;
+    }
+    std::string line;
+    size_t i = 0;
+    while (i < para.size()) {
+        size_t j = para.find(' ', i);
+        std::string word = para.substr(i, j == std::string::npos ? std::string::npos : j - i);
+        i = j == std::string::npos ? para.size() : j + 1;
+        std::string candidate = line.empty() ? word : line + " " + word;
+        if (measure(font, candidate) <= maxWidth) {
+            line = candidate;
+            continue;
+        }
+        if (!line.empty()) out.push_back(line);
+        line.clear();
+        // A word wider than the box is broken between characters.
+        while (measure(font, word) > maxWidth) {
+            size_t cut = 0;
+            while (cut < word.size()) {
+                size_t next = cut + utf8Length(static_cast<unsigned char>(word[cut]));
+                if (cut > 0 && measure(font, word.substr(0, next)) > maxWidth) break;
+                cut = next;
+            }
+            out.push_back(word.substr(0, cut));
+            word = word.substr(cut);
+        }
+        line = word;
+    }
+    if (!line.empty()) out.push_back(line);
+}
+
+TextLayout layoutText(TTF_Font* font, const std::string& text, int outline, const Size& dimensions) {
+    TextLayout l;
+    if (font && !text.empty()) {
+        int wrap = dimensions.width > 0.f ? static_cast<int>(dimensions.width) - 2 * outline : 0;
+        size_t start = 0;
+        while (true) {
+            size_t nl = text.find('\n', start);
+            wrapParagraph(font, text.substr(start, nl == std::string::npos ? std::string::npos : nl - start), wrap,
+                          l.lines);
+            if (nl == std::string::npos) break;
+            start = nl + 1;
+        }
+        l.lineSkip = TTF_FontLineSkip(font);
+        l.fontHeight = TTF_FontHeight(font);
+        for (const std::string& s : l.lines) {
+            l.widths.push_back(measure(font, s));
+            l.textWidth = std::max(l.textWidth, l.widths.back());
+        }
+        l.textWidth += 2 * outline;
+        l.textHeight = static_cast<int>(l.lines.size() - 1) * l.lineSkip + l.fontHeight + 2 * outline;
+    }
+    if (dimensions.width > 0.f && dimensions.height > 0.f)
+        l.box = dimensions;
+    else if (dimensions.width > 0.f)
+        l.box = Size(dimensions.width, static_cast<float>(l.textHeight));
+    else
+        l.box = Size(static_cast<float>(l.textWidth), static_cast<float>(l.textHeight));
+    return l;
+}
+
+// Straight-alpha "over": paints the coverage (alpha) of `glyphs` in `color` onto `dst` at (dx, dy).
+void paintCoverage(SDL_Surface* dst, SDL_Surface* glyphs, int dx, int dy, const Color4B& color) {
+    SDL_Surface* src = sdl::copySurfaceRGBA(glyphs, false);
+    if (!src) return;
+    auto* dp = static_cast<uint8_t*>(dst->pixels);
+    const auto* sp = static_cast<const uint8_t*>(src->pixels);
+    for (int y = 0; y < src->h; ++y) {
+        int ty = y + dy;
+        if (ty < 0 || ty >= dst->h) continue;
+        for (int x = 0; x < src->w; ++x) {
+            int tx = x + dx;
+            if (tx < 0 || tx >= dst->w) continue;
+            float a = sp[static_cast<size_t>(y) * src->pitch + x * 4 + 3] / 255.f * (color.a / 255.f);
+            if (a <= 0.f) continue;
+            uint8_t* d = dp + static_cast<size_t>(ty) * dst->pitch + tx * 4;
+            float da = d[3] / 255.f;
+            float oa = a + da * (1.f - a);
+            auto mix = [&](uint8_t c, uint8_t dc) {
+                return static_cast<uint8_t>(std::lround((c * a + dc * da * (1.f - a)) / oa));
+            };
+            d[0] = mix(color.r, d[0]);
+            d[1] = mix(color.g, d[1]);
+            d[2] = mix(color.b, d[2]);
+            d[3] = static_cast<uint8_t>(std::lround(oa * 255.f));
+        }
+    }
+    SDL_FreeSurface(src);
+}
+
+// Offsets of the glyph picture inside the label's texture caused by the shadow (in pixels).
+struct Margins {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+Margins shadowMargins(bool shadow, const Size& offset) {
+    Margins m;
+    if (!shadow) return m;
+    int ox = static_cast<int>(std::lround(offset.width)), oy = static_cast<int>(std::lround(offset.height));
+    m.left = std::max(0, -ox);
+    m.right = std::max(0, ox);
+    m.top = std::max(0, oy);
+    m.bottom = std::max(0, -oy);
+    return m;
+}
+
+std::string resolveFontPath(const std::string& file) {
+    return Files::getInstance()->fullPathForFilename(file);
+}
+
+std::string systemFontPath() {
+    Files* files = Files::getInstance();
+    if (files->isFileExist(kBundledFont)) return files->fullPathForFilename(kBundledFont);
+    return kSystemFontFallback;  // a package without fonts still shows text
+}
+
+}  // namespace
+
+Label::Label() { anchor_ = Vec2(0.5f, 0.5f); }
+
+Label::~Label() {
+    if (texture_) texture_->release();
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    auto* l = new Label();
+    bool ok = l->initWith(text, fontFile, fontSize, false);
+    if (ok) {
+        l->dimensions_ = dimensions;
+        l->hAlign_ = hAlign;
+        l->vAlign_ = vAlign;
+        l->setString(text);
+    }
+    return makeAutoreleased(l, ok);
+}
+
+Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment hAlign) {
+    return createWithTTF(text, config.fontFilePath, config.fontSize, Size::ZERO, hAlign, TextVAlignment::TOP);
+}
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                   const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    (void)fontName;  // every system font name maps to the bundled font
+    auto* l = new Label();
+    bool ok = l->initWith(text, systemFontPath(), fontSize, true);
+    if (ok) {
+        l->dimensions_ = dimensions;
+        l->hAlign_ = hAlign;
+        l->vAlign_ = vAlign;
+        l->setString(text);
+    }
+    return makeAutoreleased(l, ok);
+}
+
+bool Label::initWith(const std::string& text, const std::string& fontFile, float size, bool systemFont) {
+    if (!Node::init() || fontFile.empty() || !(size > 0.f)) return false;
+    std::string full = systemFont ? fontFile : resolveFontPath(fontFile);
+    if (!systemFont && !Files::getInstance()->isFileExist(full)) return false;
+    font_ = sdl::openFont(full, size);
+    if (!font_) {
+        log("label: cannot open font %s", fontFile.c_str());
+        return false;
+    }
+    config_.fontFilePath = systemFont ? full : fontFile;
+    config_.fontSize = size;
+    systemFont_ = systemFont;
+    text_ = text;
+    return true;
+}
+
+// Every change re-measures at once (layout reads the content size right away) and marks the
+// pixels for one re-render before the next draw.
+static Size measureLabel(const Label& label) {
+    const TTFConfig& c = label.getTTFConfig();
+    TTF_Font* font = sdl::openFont(resolveFontPath(c.fontFilePath), c.fontSize);
+    return layoutText(font, label.getString(), label.getOutlineWidth(), label.getDimensions()).box;
+}
+
+void Label::setString(const std::string& text) {
+    text_ = text;
+    dirty_ = true;
+    Node::setContentSize(measureLabel(*this));
+}
+
+void Label::setTextColor(const Color4B& c) {
+    if (c == textColor_) return;
+    textColor_ = c;
+    dirty_ = true;
+}
+
+void Label::enableShadow(const Color4B& color, const Size& offset, int blurRadius) {
+    (void)blurRadius;  // shadows are sharp
+    shadow_ = true;
+    shadowColor_ = color;
+    shadowOffset_ = offset;
+    dirty_ = true;
+}
+
+void Label::enableOutline(const Color4B& color, int width) {
+    outlineColor_ = color;
+    outlineWidth_ = std::max(0, width);
+    dirty_ = true;
+    Node::setContentSize(measureLabel(*this));
+}
+
+void Label::setDimensions(float width, float height) {
+    dimensions_ = Size(std::max(0.f, width), std::max(0.f, height));
+    dirty_ = true;
+    Node::setContentSize(measureLabel(*this));
+}
+
+void Label::setHorizontalAlignment(TextHAlignment a) {
+    hAlign_ = a;
+    dirty_ = true;
+}
+
+void Label::setVerticalAlignment(TextVAlignment a) {
+    vAlign_ = a;
+    dirty_ = true;
+}
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+    hAlign_ = h;
+    vAlign_ = v;
+    dirty_ = true;
+}
+
+const Size& Label::getContentSize() const { return contentSize_; }
+
+Texture2D* Label::getTextTexture() {
+    if (dirty_) updateTexture();
+    return texture_;
+}
+
+void Label::updateTexture() {
+    dirty_ = false;
+    if (texture_) {
+        texture_->release();
+        texture_ = nullptr;
+    }
+    auto* font = static_cast<TTF_Font*>(font_);
+    TextLayout l = layoutText(font, text_, outlineWidth_, dimensions_);
+    int boxW = static_cast<int>(std::ceil(l.box.width)), boxH = static_cast<int>(std::ceil(l.box.height));
+    if (l.lines.empty() || boxW <= 0 || boxH <= 0) return;
+    Margins m = shadowMargins(shadow_, shadowOffset_);
+    SDL_Surface* canvas = sdl::createSurfaceRGBA(boxW + m.left + m.right, boxH + m.top + m.bottom);
+    if (!canvas) return;
+    TTF_Font* outlined = outlineWidth_ > 0 ? sdl::openFont(resolveFontPath(config_.fontFilePath), config_.fontSize,
+                                                           outlineWidth_)
+                                           : nullptr;
+    int top = 0;
+    if (vAlign_ == TextVAlignment::CENTER) top = (boxH - l.textHeight) / 2;
+    if (vAlign_ == TextVAlignment::BOTTOM) top = boxH - l.textHeight;
+    int sx = static_cast<int>(std::lround(shadowOffset_.width));
+    int sy = -static_cast<int>(std::lround(shadowOffset_.height));  // picture rows grow downward
+    const SDL_Color white{255, 255, 255, 255};
+    for (size_t i = 0; i < l.lines.size(); ++i) {
+        if (l.lines[i].empty()) continue;
+        int lineW = l.widths[i] + 2 * outlineWidth_;
+        int left = 0;
+        if (hAlign_ == TextHAlignment::CENTER) left = (boxW - lineW) / 2;
+        if (hAlign_ == TextHAlignment::RIGHT) left = boxW - lineW;
+        int x = m.left + left, y = m.top + top + static_cast<int>(i) * l.lineSkip;
+        SDL_Surface* fill = TTF_RenderUTF8_Blended(font, l.lines[i].c_str(), white);
+        SDL_Surface* edge = outlined ? TTF_RenderUTF8_Blended(outlined, l.lines[i].c_str(), white) : nullptr;
+        if (shadow_) {
+            if (edge)
+                paintCoverage(canvas, edge, x + sx, y + sy, shadowColor_);
+            else if (fill)
+                paintCoverage(canvas, fill, x + sx, y + sy, shadowColor_);
+        }
+        if (edge) paintCoverage(canvas, edge, x, y, outlineColor_);
+        if (fill) paintCoverage(canvas, fill, x + outlineWidth_, y + outlineWidth_, textColor_);
+        if (fill) SDL_FreeSurface(fill);
+        if (edge) SDL_FreeSurface(edge);
+    }
+    texture_ = Texture2D::createWithSurface(canvas);
+    if (texture_) texture_->retain();
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& toWorld, float opacity) {
+    Texture2D* tex = getTextTexture();
+    if (!tex) return;
+    auto alpha = static_cast<uint8_t>(opacity * 255.f + 0.5f);
+    if (alpha == 0) return;
+    Margins m = shadowMargins(shadow_, shadowOffset_);
+    float w = static_cast<float>(tex->getPixelsWide()), h = static_cast<float>(tex->getPixelsHigh());
+    float x0 = static_cast<float>(-m.left), y0 = static_cast<float>(-m.bottom);
+    Color4B c(color_.r, color_.g, color_.b, alpha);
+    std::vector<Vertex> quad = {
+        {toWorld.apply(Vec2(x0, y0)), c, Vec2(0.f, 1.f)},
+        {toWorld.apply(Vec2(x0 + w, y0)), c, Vec2(1.f, 1.f)},
+        {toWorld.apply(Vec2(x0 + w, y0 + h)), c, Vec2(1.f, 0.f)},
+        {toWorld.apply(Vec2(x0, y0 + h)), c, Vec2(0.f, 0.f)},
+    };
+    static const std::vector<int> kQuad = {0, 1, 2, 0, 2, 3};
+    renderer.drawTriangles(tex, quad, kQuad, BlendFunc::AlphaNonPremultiplied);
+}
+
+}  // namespace engine

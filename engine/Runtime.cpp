@@ -1,0 +1,129 @@
+#include "engine/Runtime.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "engine/Renderer.h"
+
+namespace engine {
+
+Runtime* Runtime::getInstance() {
+    // Never destroyed: node destructors that run during process exit still reach the services.
+    static Runtime* instance = new Runtime();
+    return instance;
+}
+
+void Runtime::setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+
+void Runtime::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (running_) {
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    running_ = scene;
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void Runtime::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (!running_) {
+        runWithScene(scene);
+        return;
+    }
+    scene->retain();
+    if (pending_) pending_->release();
+    pending_ = scene;
+}
+
+void Runtime::applyPendingScene() {
+    if (!pending_) return;
+    Scene* next = pending_;
+    pending_ = nullptr;
+    Scene* old = running_;
+    running_ = nullptr;
+    // The old scene goes entirely before the new one enters, so whatever its destruction frees
+    // (its screen empties the texture cache) is gone before the new screen loads.
+    if (old) {
+        old->onExit();
+        old->cleanup();
+        old->release();
+    }
+    running_ = next;  // the reference taken by replaceScene
+    next->onEnter();
+    next->onEnterTransitionDidFinish();
+}
+
+Size Runtime::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size::ZERO; }
+
+Vec2 Runtime::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2::ZERO; }
+
+Size Runtime::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size::ZERO; }
+
+void Runtime::mainLoop(float dt) {
+    applyPendingScene();
+    if (animating_) {
+        scheduler_.update(dt);
+        actions_.update(dt);
+        totalTime_ += dt;
+    }
+    if (renderer_ && running_) renderer_->renderScene(running_);
+    ++frames_;
+    AutoreleasePool::drain();
+}
+
+void Runtime::reset() {
+    if (pending_) {
+        pending_->release();
+        pending_ = nullptr;
+    }
+    if (running_) {
+        Scene* old = running_;
+        running_ = nullptr;
+        old->onExit();
+        old->cleanup();
+        old->release();
+    }
+    actions_.removeAllActions();
+    scheduler_.unscheduleAll();
+    dispatcher_.removeAllEventListeners();
+    textures_.removeAllTextures();
+    AutoreleasePool::drain();
+    // Objects released by the drain may have stopped actions or timers of their own.
+    actions_.removeAllActions();
+    scheduler_.unscheduleAll();
+    AutoreleasePool::drain();
+    renderer_ = nullptr;
+    animating_ = true;
+    interval_ = 1.f / 60.f;
+    contentScale_ = 1.f;
+    totalTime_ = 0.0;
+    frames_ = 0;
+}
+
+// ---- log -----------------------------------------------------------------------------------
+
+namespace {
+void (*logSink)(const char*) = nullptr;
+}
+
+void setLogSink(void (*sink)(const char* line)) { logSink = sink; }
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::vector<char> line(n > 0 ? static_cast<size_t>(n) + 1 : 1, '\0');
+    if (n > 0) std::vsnprintf(line.data(), line.size(), format, args);
+    va_end(args);
+    if (logSink) logSink(line.data());
+    else std::fprintf(stderr, "%s\n", line.data());
+}
+
+}  // namespace engine

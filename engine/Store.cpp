@@ -1,0 +1,222 @@
+#include "engine/Store.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/Files.h"
+#include "engine/Runtime.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum ValueType { kInt, kReal, kText };
+
+// Durability choices. The store holds progress and settings that the game writes one value at
+// a time and never flushes, and "a crash loses nothing" must hold even on power loss:
+//  - journal_mode=DELETE: a rollback journal that exists only while a write is in flight, so at
+//    rest the store is exactly one file (no -wal/-shm companions to lose or copy apart);
+//  - synchronous=EXTRA: the journal and the database are fsynced before a commit returns, and
+//    the folder is synced after the journal is unlinked, so a committed value cannot be rolled
+//    back by a journal that reappears after a power cut.
+// Writes are rare (a handful per level), so the extra syncs cost nothing a player notices.
+constexpr const char* kSetup =
+    "PRAGMA journal_mode=DELETE;"
+    "PRAGMA synchronous=EXTRA;"
+    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+
+bool quickCheckOk(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) return false;
+    bool ok = false;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(st, 0);
+        ok = text && std::string(reinterpret_cast<const char*>(text)) == "ok";
+    }
+    sqlite3_finalize(st);
+    return ok;
+}
+
+// A free name next to `path` for keeping a damaged store: "<path>.damaged", then ".damaged.1"...
+std::string asideName(const std::string& path) {
+    std::error_code ec;
+    std::string name = path + ".damaged";
+    for (int i = 1; fs::exists(name, ec) && i < 1000; ++i) name = path + ".damaged." + std::to_string(i);
+    return name;
+}
+
+}  // namespace
+
+Store* Store::getInstance() {
+    static Store* instance = new Store();
+    return instance;
+}
+
+int Store::openChecked(const std::string& filePath) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 1000);
+        rc = sqlite3_exec(db, kSetup, nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK && !quickCheckOk(db)) rc = SQLITE_CORRUPT;
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        return rc;
+    }
+    db_ = db;
+    return SQLITE_OK;
+}
+
+bool Store::open(const std::string& filePath) {
+    close();
+    openAttempted_ = true;
+    path_ = filePath;
+    std::error_code ec;
+    const fs::path parent = fs::path(filePath).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+
+    int rc = openChecked(filePath);
+    if (rc == SQLITE_OK) return true;
+
+    // Not a database, damaged, or unreadable: keep the file for inspection and start afresh.
+    // Anything else (a busy lock, an I/O error) says nothing about the file, which stays put.
+    const int primary = rc & 0xff;
+    const bool damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_CANTOPEN;
+    if (damaged && fs::exists(filePath, ec)) {
+        const std::string aside = asideName(filePath);
+        fs::rename(filePath, aside, ec);
+        if (!ec) {
+            // A journal left beside a damaged store must not be played into the fresh one.
+            if (fs::exists(filePath + "-journal", ec)) fs::rename(filePath + "-journal", aside + "-journal", ec);
+            log("%s", ("engine: store " + filePath + " is damaged or unreadable; kept as " + aside +
+                       ", starting a fresh store")
+                          .c_str());
+            rc = openChecked(filePath);
+            if (rc == SQLITE_OK) return true;
+        }
+    }
+    log("%s", ("engine: cannot open the store " + filePath + " (" + sqlite3_errstr(rc) + "); values will not be kept")
+                  .c_str());
+    return false;
+}
+
+void Store::close() {
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    openAttempted_ = false;
+    writeFailureLogged_ = false;
+}
+
+void Store::ensureOpen() {
+    if (db_ || openAttempted_) return;
+    open(Files::getInstance()->getWritablePath() + "store.sqlite");
+}
+
+namespace {
+// Runs `fn(stmt)` on the value row of `key`, if there is one; false when absent or unreadable.
+template <class Fn>
+bool readValue(sqlite3* db, const std::string& key, Fn fn) {
+    if (!db) return false;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &st, nullptr) != SQLITE_OK) return false;
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    bool found = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL;
+    if (found) fn(st);
+    sqlite3_finalize(st);
+    return found;
+}
+}  // namespace
+
+bool Store::getBoolForKey(const std::string& key, bool def) {
+    ensureOpen();
+    bool v = def;
+    readValue(db_, key, [&](sqlite3_stmt* st) { v = sqlite3_column_int64(st, 0) != 0; });
+    return v;
+}
+
+int Store::getIntegerForKey(const std::string& key, int def) {
+    ensureOpen();
+    int v = def;
+    readValue(db_, key, [&](sqlite3_stmt* st) { v = sqlite3_column_int(st, 0); });
+    return v;
+}
+
+float Store::getFloatForKey(const std::string& key, float def) {
+    ensureOpen();
+    float v = def;
+    readValue(db_, key, [&](sqlite3_stmt* st) { v = static_cast<float>(sqlite3_column_double(st, 0)); });
+    return v;
+}
+
+std::string Store::getStringForKey(const std::string& key, const std::string& def) {
+    ensureOpen();
+    std::string v = def;
+    readValue(db_, key, [&](sqlite3_stmt* st) {
+        const unsigned char* text = sqlite3_column_text(st, 0);
+        v.assign(text ? reinterpret_cast<const char*>(text) : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+    });
+    return v;
+}
+
+bool Store::hasKey(const std::string& key) {
+    ensureOpen();
+    return readValue(db_, key, [](sqlite3_stmt*) {});
+}
+
+bool Store::write(const std::string& key, int type, const void* value) {
+    ensureOpen();
+    int rc = SQLITE_CANTOPEN;
+    if (db_) {
+        sqlite3_stmt* st = nullptr;
+        // Autocommit: the statement is its own transaction, committed (and synced) on return.
+        rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            switch (type) {
+                case kInt: sqlite3_bind_int64(st, 2, *static_cast<const long long*>(value)); break;
+                case kReal: sqlite3_bind_double(st, 2, *static_cast<const double*>(value)); break;
+                default: {
+                    const auto* s = static_cast<const std::string*>(value);
+                    sqlite3_bind_text(st, 2, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+                }
+            }
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        sqlite3_finalize(st);
+    }
+    if (rc != SQLITE_OK) {
+        if (!writeFailureLogged_) {
+            writeFailureLogged_ = true;
+            log("%s", ("engine: store write failed (" + std::string(sqlite3_errstr(rc)) + "); earlier values are kept")
+                          .c_str());
+        }
+        return false;
+    }
+    return true;
+}
+
+bool Store::setBoolForKey(const std::string& key, bool value) {
+    const long long v = value ? 1 : 0;
+    return write(key, kInt, &v);
+}
+
+bool Store::setIntegerForKey(const std::string& key, int value) {
+    const long long v = value;
+    return write(key, kInt, &v);
+}
+
+bool Store::setFloatForKey(const std::string& key, float value) {
+    const double v = value;
+    return write(key, kReal, &v);
+}
+
+bool Store::setStringForKey(const std::string& key, const std::string& value) { return write(key, kText, &value); }
+
+}  // namespace engine

@@ -1,0 +1,242 @@
+#include "engine/Touch.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/Node.h"
+#include "engine/Runtime.h"
+
+namespace engine {
+
+// ---- Touch ---------------------------------------------------------------------------------
+
+Touch::Touch(int id, Vec2 viewLocation, Vec2 worldLocation)
+    : id_(id), viewLocation_(viewLocation), previousView_(viewLocation), location_(worldLocation),
+      previous_(worldLocation), start_(worldLocation) {}
+
+void Touch::moveTo(Vec2 viewLocation, Vec2 worldLocation) {
+    previousView_ = viewLocation_;
+    previous_ = location_;
+    viewLocation_ = viewLocation;
+    location_ = worldLocation;
+}
+
+// ---- listener ------------------------------------------------------------------------------
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+    return makeAutoreleased(new EventListenerTouchOneByOne(), true);
+}
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone() const {
+    EventListenerTouchOneByOne* copy = create();
+    copy->onTouchBegan = onTouchBegan;
+    copy->onTouchMoved = onTouchMoved;
+    copy->onTouchEnded = onTouchEnded;
+    copy->onTouchCancelled = onTouchCancelled;
+    copy->swallow_ = swallow_;
+    return copy;
+}
+
+// ---- dispatcher ----------------------------------------------------------------------------
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener, Node* node) {
+    if (!listener || !node || listener->registered_) return;
+    listener->retain();
+    listener->node_ = node;
+    listener->fixedPriority_ = 0;
+    listener->registered_ = true;
+    listener->order_ = ++nextOrder_;
+    listener->claimed_.clear();
+    listeners_.push_back(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListenerTouchOneByOne* listener, int priority) {
+    if (!listener || listener->registered_ || priority == 0) return;
+    listener->retain();
+    listener->node_ = nullptr;
+    listener->fixedPriority_ = priority;
+    listener->registered_ = true;
+    listener->order_ = ++nextOrder_;
+    listener->claimed_.clear();
+    listeners_.push_back(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListenerTouchOneByOne* listener) {
+    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (it == listeners_.end()) return;
+    listeners_.erase(it);
+    listener->registered_ = false;
+    listener->node_ = nullptr;
+    listener->claimed_.clear();
+    listener->release();
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node) {
+    if (!node) return;
+    std::vector<EventListenerTouchOneByOne*> doomed;
+    for (EventListenerTouchOneByOne* l : listeners_)
+        if (l->node_ == node) doomed.push_back(l);
+    for (EventListenerTouchOneByOne* l : doomed) removeEventListener(l);
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    std::vector<EventListenerTouchOneByOne*> doomed = listeners_;
+    for (EventListenerTouchOneByOne* l : doomed) removeEventListener(l);
+}
+
+namespace {
+
+// Position of every node of the running scene in draw order (the last drawn is the front-most):
+// the tree walked with negative-z children before their parent and the rest after, then
+// ordered stably by global z. Invisible subtrees are left out: what is not drawn is not touched.
+std::unordered_map<const Node*, size_t> drawOrder(Node* scene) {
+    struct Item {
+        const Node* node;
+        float globalZ;
+    };
+    std::vector<Item> items;
+    auto walk = [&items](const Node* root, auto& self) -> void {
+        if (!root->isVisible()) return;
+        const auto& children = root->getChildren();
+        size_t i = 0;
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) self(children[i], self);
+        items.push_back({root, root->getGlobalZOrder()});
+        for (; i < children.size(); ++i) self(children[i], self);
+    };
+    std::unordered_map<const Node*, size_t> order;
+    if (!scene) return order;
+    walk(scene, walk);
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.globalZ < b.globalZ; });
+    for (size_t i = 0; i < items.size(); ++i) order[items[i].node] = i;
+    return order;
+}
+
+// Scene-graph listeners of paused nodes are skipped; invisible or detached ones are simply absent
+// from the draw order.
+bool active(const EventListenerTouchOneByOne* l, const std::unordered_map<const Node*, size_t>& order) {
+    if (!l->isRegistered()) return false;
+    const Node* node = l->getAssociatedNode();
+    if (!node) return true;
+    return !node->isPaused() && order.count(node) != 0;
+}
+
+}  // namespace
+
+std::vector<EventListenerTouchOneByOne*> EventDispatcher::orderedListeners() const {
+    const auto order = drawOrder(Runtime::getInstance()->getRunningScene());
+    std::vector<EventListenerTouchOneByOne*> before, graph, after;
+    for (EventListenerTouchOneByOne* l : listeners_) {
+        if (!l->node_) (l->fixedPriority_ < 0 ? before : after).push_back(l);
+        else if (order.count(l->node_)) graph.push_back(l);
+    }
+    auto byPriority = [](const EventListenerTouchOneByOne* a, const EventListenerTouchOneByOne* b) {
+        if (a->fixedPriority_ != b->fixedPriority_) return a->fixedPriority_ < b->fixedPriority_;
+        return a->order_ < b->order_;
+    };
+    std::sort(before.begin(), before.end(), byPriority);
+    std::sort(after.begin(), after.end(), byPriority);
+    std::sort(graph.begin(), graph.end(), [&order](const EventListenerTouchOneByOne* a, const EventListenerTouchOneByOne* b) {
+        const size_t pa = order.at(a->node_), pb = order.at(b->node_);
+        if (pa != pb) return pa > pb;  // front-most first
+        return a->order_ < b->order_;
+    });
+    std::vector<EventListenerTouchOneByOne*> all;
+    all.reserve(listeners_.size());
+    all.insert(all.end(), before.begin(), before.end());
+    all.insert(all.end(), graph.begin(), graph.end());
+    all.insert(all.end(), after.begin(), after.end());
+    return all;
+}
+
+namespace {
+// Keeps the listeners of one dispatch alive while callbacks add and remove listeners.
+struct Snapshot {
+    std::vector<EventListenerTouchOneByOne*> list;
+    explicit Snapshot(std::vector<EventListenerTouchOneByOne*> l) : list(std::move(l)) {
+        for (auto* x : list) x->retain();
+    }
+    ~Snapshot() {
+        for (auto* x : list) x->release();
+    }
+};
+
+bool hasClaimed(const std::vector<int>& claimed, int id) {
+    return std::find(claimed.begin(), claimed.end(), id) != claimed.end();
+}
+}  // namespace
+
+void EventDispatcher::dispatchTouchBegan(Touch* touch) {
+    if (!touch) return;
+    touch->retain();
+    Snapshot snap(orderedListeners());
+    Event event(Event::Kind::TouchBegan);
+    for (EventListenerTouchOneByOne* l : snap.list) {
+        // Re-checked for each listener: an earlier callback may have paused, hidden or removed it.
+        const auto order = drawOrder(Runtime::getInstance()->getRunningScene());
+        if (!active(l, order) || !l->onTouchBegan) continue;
+        auto began = l->onTouchBegan;  // the callback may replace itself
+        event.setCurrentTarget(l->node_);
+        if (!began(touch, &event)) continue;
+        if (l->isRegistered() && !hasClaimed(l->claimed_, touch->getId())) l->claimed_.push_back(touch->getId());
+        if (l->swallow_) break;
+    }
+    touch->release();
+}
+
+void EventDispatcher::dispatchTouchMoved(Touch* touch) {
+    if (!touch) return;
+    touch->retain();
+    Snapshot snap(orderedListeners());
+    Event event(Event::Kind::TouchMoved);
+    for (EventListenerTouchOneByOne* l : snap.list) {
+        if (!l->isRegistered() || !hasClaimed(l->claimed_, touch->getId())) continue;
+        const auto order = drawOrder(Runtime::getInstance()->getRunningScene());
+        if (!active(l, order) || !l->onTouchMoved) continue;
+        auto moved = l->onTouchMoved;
+        event.setCurrentTarget(l->node_);
+        moved(touch, &event);
+    }
+    touch->release();
+}
+
+void EventDispatcher::endTouch(Touch* touch, bool cancelled) {
+    if (!touch) return;
+    touch->retain();
+    // The claimers, front to back; a claimer hidden or detached since it claimed is still told.
+    std::vector<EventListenerTouchOneByOne*> claimers;
+    std::vector<EventListenerTouchOneByOne*> ordered = orderedListeners();
+    for (EventListenerTouchOneByOne* l : listeners_)
+        if (std::find(ordered.begin(), ordered.end(), l) == ordered.end()) ordered.push_back(l);
+    for (EventListenerTouchOneByOne* l : ordered) {
+        auto it = std::find(l->claimed_.begin(), l->claimed_.end(), touch->getId());
+        if (it == l->claimed_.end()) continue;
+        l->claimed_.erase(it);
+        claimers.push_back(l);
+    }
+    Snapshot snap(claimers);
+    Event endedEvent(Event::Kind::TouchEnded), cancelledEvent(Event::Kind::TouchCancelled);
+    for (EventListenerTouchOneByOne* l : snap.list) {
+        if (!l->isRegistered()) continue;
+        // A claimer whose node was paused, hidden or detached meanwhile hears "cancelled" rather
+        // than "ended", so it resets instead of acting on a touch it can no longer see.
+        const auto order = drawOrder(Runtime::getInstance()->getRunningScene());
+        endedEvent.setCurrentTarget(l->node_);
+        cancelledEvent.setCurrentTarget(l->node_);
+        if (cancelled || !active(l, order)) {
+            if (l->onTouchCancelled) {
+                auto fn = l->onTouchCancelled;
+                fn(touch, &cancelledEvent);
+            }
+        } else if (l->onTouchEnded) {
+            auto fn = l->onTouchEnded;
+            fn(touch, &endedEvent);
+        }
+    }
+    touch->release();
+}
+
+void EventDispatcher::dispatchTouchEnded(Touch* touch) { endTouch(touch, false); }
+
+void EventDispatcher::dispatchTouchCancelled(Touch* touch) { endTouch(touch, true); }
+
+}  // namespace engine

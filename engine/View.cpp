@@ -1,0 +1,65 @@
+#include "engine/View.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+ContextAttrs contextAttrs;
+}
+
+void View::setContextAttrs(const ContextAttrs& attrs) { contextAttrs = attrs; }
+ContextAttrs View::getContextAttrs() { return contextAttrs; }
+
+View::View(Size frameSize) : frame_(frameSize), design_(frameSize) { update(); }
+
+void View::setFrameSize(float width, float height) {
+    frame_ = Size(width, height);
+    update();
+}
+
+void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (width <= 0.f || height <= 0.f) return;
+    design_ = Size(width, height);
+    policy_ = policy;
+    update();
+}
+
+void View::update() {
+    if (design_.width <= 0.f || design_.height <= 0.f || frame_.width <= 0.f || frame_.height <= 0.f) {
+        scaleX_ = scaleY_ = 1.f;
+        return;
+    }
+    const float sx = frame_.width / design_.width, sy = frame_.height / design_.height;
+    switch (policy_) {
+        case ResolutionPolicy::NO_BORDER: scaleX_ = scaleY_ = std::max(sx, sy); break;
+        case ResolutionPolicy::SHOW_ALL: scaleX_ = scaleY_ = std::min(sx, sy); break;
+        case ResolutionPolicy::EXACT_FIT: scaleX_ = sx; scaleY_ = sy; break;
+    }
+}
+
+Size View::getVisibleSize() const {
+    // Only the no-border policy crops; the others show the whole design area.
+    if (policy_ == ResolutionPolicy::NO_BORDER) return Size(frame_.width / scaleX_, frame_.height / scaleY_);
+    return design_;
+}
+
+Vec2 View::getVisibleOrigin() const {
+    const Size visible = getVisibleSize();
+    return Vec2((design_.width - visible.width) * 0.5f, (design_.height - visible.height) * 0.5f);
+}
+
+// The design area is centred in the frame (it overflows the frame with the no-border policy).
+Vec2 View::frameToWorld(const Vec2& pixel) const {
+    const float offX = (frame_.width - design_.width * scaleX_) * 0.5f;
+    const float offY = (frame_.height - design_.height * scaleY_) * 0.5f;
+    return Vec2((pixel.x - offX) / scaleX_, (frame_.height - pixel.y - offY) / scaleY_);
+}
+
+Vec2 View::worldToFrame(const Vec2& world) const {
+    const float offX = (frame_.width - design_.width * scaleX_) * 0.5f;
+    const float offY = (frame_.height - design_.height * scaleY_) * 0.5f;
+    return Vec2(world.x * scaleX_ + offX, frame_.height - (world.y * scaleY_ + offY));
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+/// Image decoding and PNG writing over SDL_image. Surfaces are SDL_PIXELFORMAT_RGBA32
+/// (straight alpha) unless a name says otherwise.
+#include <string>
+
+struct SDL_Surface;
+
+namespace engine {
+namespace sdl {
+
+/// Decodes an image file to a new RGBA32 surface; null (and one log line) when it cannot.
+SDL_Surface* loadImageRGBA(const std::string& fullPath);
+/// A new, transparent RGBA32 surface; null for non-positive sizes.
+SDL_Surface* createSurfaceRGBA(int width, int height);
+/// A new RGBA32 copy of any surface, rows reversed when `flipRows`.
+SDL_Surface* copySurfaceRGBA(SDL_Surface* src, bool flipRows);
+/// Writes `surface` as PNG, rows reversed when `flipRows`; the alpha channel is kept when
+/// `alpha`, otherwise every pixel is written opaque. False when the file cannot be written.
+bool savePNG(SDL_Surface* surface, const std::string& path, bool flipRows, bool alpha = true);
+
+}  // namespace sdl
+}  // namespace engine

@@ -1,0 +1,110 @@
+#include "engine/sdl/MixerAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "engine/Runtime.h"
+
+namespace engine {
+namespace sdl {
+
+namespace {
+
+int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+
+class MixerAudio : public AudioBackend {
+public:
+    ~MixerAudio() override {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        if (music_) Mix_FreeMusic(music_);
+        for (auto& [path, chunk] : effects_)
+            if (chunk) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    void playMusic(const std::string& fullPath, bool loop) override {
+        if (fullPath != musicPath_ || !music_) {
+            Mix_HaltMusic();
+            if (music_) Mix_FreeMusic(music_);
+            music_ = Mix_LoadMUS(fullPath.c_str());
+            musicPath_ = fullPath;
+            if (!music_) {
+                log("audio: cannot load music %s (%s)", fullPath.c_str(), Mix_GetError());
+                return;
+            }
+        }
+        Mix_VolumeMusic(mixVolume(musicVolume_));
+        Mix_PlayMusic(music_, loop ? -1 : 1);
+    }
+
+    void stopMusic() override { Mix_HaltMusic(); }
+    bool isMusicPlaying() const override { return Mix_PlayingMusic() != 0; }
+
+    void setMusicVolume(float v) override {
+        musicVolume_ = v;
+        Mix_VolumeMusic(mixVolume(v));
+    }
+
+    void setEffectsVolume(float v) override {
+        effectsVolume_ = v;
+        Mix_Volume(-1, mixVolume(v));
+    }
+
+    unsigned playEffect(const std::string& fullPath, bool loop, float pitch, float pan, float gain) override {
+        (void)pitch;  // the mixer plays at the recorded pitch
+        Mix_Chunk* chunk = effect(fullPath);
+        if (!chunk) return 0;
+        int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        if (channel < 0) return 0;  // every channel busy: the effect is dropped
+        Mix_Volume(channel, mixVolume(effectsVolume_ * gain));
+        float p = std::clamp(pan, -1.f, 1.f);
+        Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f - p))),
+                       static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f + p))));
+        return static_cast<unsigned>(channel) + 1;
+    }
+
+private:
+    Mix_Chunk* effect(const std::string& fullPath) {
+        auto it = effects_.find(fullPath);
+        if (it != effects_.end()) return it->second;
+        Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+        if (!chunk) log("audio: cannot load effect %s (%s)", fullPath.c_str(), Mix_GetError());
+        effects_.emplace(fullPath, chunk);  // a failed load is remembered too: it is not retried
+        return chunk;
+    }
+
+    Mix_Music* music_ = nullptr;
+    std::string musicPath_;
+    float musicVolume_ = 1.f;
+    float effectsVolume_ = 1.f;
+    std::map<std::string, Mix_Chunk*> effects_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> createMixerAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("audio: no audio device (%s); sound is off", SDL_GetError());
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log("audio: no audio device (%s); sound is off", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(16);
+    return std::make_unique<MixerAudio>();
+}
+
+}  // namespace sdl
+}  // namespace engine

@@ -1,0 +1,99 @@
+#include "hosts/desktop/Options.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace desktop {
+
+const char* usage() {
+    return "usage: strandix [--size WxH] [--assets DIR] [--data DIR] [--headless --script FILE] [--help]\n"
+           "  --size WxH        window size in pixels (default 480x710)\n"
+           "  --assets DIR      the application package folder (default: the built package)\n"
+           "  --data DIR        the save folder (default $XDG_DATA_HOME/strandix)\n"
+           "  --headless        no window: play --script FILE in frames of 1/60 s\n"
+           "  --script FILE     the script of touches and screenshots (see below)\n"
+           "  --frames N        window: quit after N frames\n"
+           "  --shot FILE.png   window: write the last frame to FILE.png when quitting\n"
+           "  --demo            start the runner's own demo scene instead of the game\n"
+           "script lines (coordinates in design points, y up; # starts a comment):\n"
+           "  wait SECONDS | down X Y | move X Y | up X Y | tap X Y | drag X1 Y1 X2 Y2 STEPS\n"
+           "  shot FILE.png | background | foreground\n";
+}
+
+std::string defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/strandix";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/strandix";
+}
+
+static bool parseInt(const char* s, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(s, &end, 10);
+    if (end == s || *end != '\0' || v < 0 || v > 1000000) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+static bool parseSize(const std::string& s, int& w, int& h) {
+    size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    return parseInt(s.substr(0, x).c_str(), w) && parseInt(s.substr(x + 1).c_str(), h) && w >= 16 && h >= 16 &&
+           w <= 8192 && h <= 8192;
+}
+
+bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            if (!parseSize(v, out.width, out.height)) {
+                error = "--size wants WxH with 16..8192 pixels each, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--assets") {
+            if (!value(out.assetsDir)) return false;
+        } else if (a == "--data") {
+            if (!value(out.dataDir)) return false;
+        } else if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--script") {
+            if (!value(out.scriptFile)) return false;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            if (!parseInt(v.c_str(), out.frames)) {
+                error = "--frames wants a whole number, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--shot") {
+            if (!value(out.shotFile)) return false;
+        } else if (a == "--demo") {
+            out.demo = true;
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    if (out.headless && out.scriptFile.empty() && !out.help) {
+        error = "--headless needs --script FILE";
+        return false;
+    }
+    if (!out.headless && !out.scriptFile.empty()) {
+        error = "--script is for --headless runs";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace desktop

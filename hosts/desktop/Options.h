@@ -1,0 +1,27 @@
+#pragma once
+/// The command line of the desktop runner.
+#include <string>
+
+namespace desktop {
+
+struct Options {
+    int width = 480;    ///< window (or headless frame) pixels: a phone-like portrait shape
+    int height = 710;
+    std::string assetsDir;  ///< the package folder; empty = the built package
+    std::string dataDir;    ///< save data; empty = $XDG_DATA_HOME/strandix
+    bool headless = false;
+    std::string scriptFile;  ///< headless: the script to play
+    bool demo = false;       ///< start the runner's own demo scene instead of the game
+    int frames = 0;          ///< window: quit after this many frames (0 = run until closed)
+    std::string shotFile;    ///< window: write the last frame as PNG when quitting
+    bool help = false;
+};
+
+/// Parses argv; on a bad command line returns false with a message in `error`.
+bool parseOptions(int argc, char** argv, Options& out, std::string& error);
+/// The usage text.
+const char* usage();
+/// The default save folder: $XDG_DATA_HOME/strandix, else ~/.local/share/strandix.
+std::string defaultDataDir();
+
+}  // namespace desktop

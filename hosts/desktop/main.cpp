@@ -1,0 +1,113 @@
+// strandix: the desktop runner. A window by default; with --headless, a scripted run that
+// writes screenshots.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "engine/Files.h"
+#include "engine/sdl/Fonts.h"
+#include "hosts/desktop/DemoApp.h"
+#include "hosts/desktop/Options.h"
+#include "hosts/desktop/Runners.h"
+#include "hosts/desktop/Script.h"
+
+#ifdef STRANDIX_HAVE_GAME
+#include "app/AppDelegate.h"
+#endif
+#ifdef STRANDIX_HAVE_DESKTOP_HOST
+#include "hosts/desktop/DesktopHost.h"
+#endif
+
+namespace {
+
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// mkdir -p
+bool makeDirectories(const std::string& path) {
+    if (path.empty()) return false;
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            std::string part = path.substr(0, i);
+            if (!isDirectory(part) && mkdir(part.c_str(), 0755) != 0 && !isDirectory(part)) return false;
+        }
+    }
+    return true;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    desktop::Options options;
+    std::string error;
+    if (!desktop::parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "strandix: %s\n%s", error.c_str(), desktop::usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(desktop::usage(), stdout);
+        return 0;
+    }
+
+    std::vector<desktop::ScriptCommand> script;
+    if (options.headless) {
+        std::string text;
+        if (!readFile(options.scriptFile, text)) {
+            std::fprintf(stderr, "strandix: cannot read the script %s\n", options.scriptFile.c_str());
+            return 2;
+        }
+        if (!desktop::parseScript(text, options.scriptFile, script, error)) {
+            std::fprintf(stderr, "strandix: %s\n", error.c_str());
+            return 2;
+        }
+        // A headless run never plays sound on the machine's speakers.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+
+    std::string assets = options.assetsDir.empty() ? std::string(STRANDIX_PACKAGE_DIR) : options.assetsDir;
+    if (!isDirectory(assets)) {
+        std::fprintf(stderr, "strandix: the assets folder %s does not exist (build the package or pass --assets DIR)\n",
+                     assets.c_str());
+        return 2;
+    }
+    std::string data = options.dataDir.empty() ? desktop::defaultDataDir() : options.dataDir;
+    if (!makeDirectories(data)) {
+        std::fprintf(stderr, "strandix: cannot create the data folder %s\n", data.c_str());
+        return 2;
+    }
+    engine::Files::getInstance()->setPackageRoot(assets);
+    engine::Files::getInstance()->setWritablePath(data);
+
+#ifdef STRANDIX_HAVE_DESKTOP_HOST
+    installDesktopHost();
+#endif
+
+    std::unique_ptr<engine::Application> app;
+#ifdef STRANDIX_HAVE_GAME
+    if (!options.demo) app = std::make_unique<AppDelegate>();
+#endif
+    if (!app) app = desktop::createDemoApp();
+
+    int status = options.headless ? desktop::runHeadless(options, *app, script, options.scriptFile)
+                                  : desktop::runWindow(options, *app);
+    app.reset();
+    engine::sdl::closeAllFonts();
+    SDL_Quit();
+    return status;
+}

@@ -1,0 +1,85 @@
+#include "platform/Sound.h"
+
+#include "app/Linker.h"
+#include "engine/Audio.h"
+#include "engine/Files.h"
+
+bool defaultNPlayBgCB(const std::string& path, bool loop) {
+    engine::Audio::getInstance()->playBackgroundMusic(path, loop);
+    return true;
+}
+
+bool defaultNStopBgCB() {
+    engine::Audio::getInstance()->stopBackgroundMusic(false);
+    return true;
+}
+
+NAudioPlayCallback NAudioPlayAction = defaultNPlayBgCB;
+NAudioStopCallback NAudioStopAction = defaultNStopBgCB;
+
+namespace {
+std::string soundPath(const std::string& name) { return "sounds/" + name + ".mp3"; }
+bool soundOn() { return Linker::getInstance()->soundOn; }
+void startMusic(const std::string& path) {
+    if (NAudioPlayAction) NAudioPlayAction(path, true);
+}
+void stopMusic() {
+    if (NAudioStopAction) NAudioStopAction();
+}
+}  // namespace
+
+void Sound::setVolume(float v) {
+    engine::Audio* audio = engine::Audio::getInstance();
+    audio->setEffectsVolume(v);
+    audio->setBackgroundMusicVolume(v);
+}
+
+void Sound::play(const std::string& name) {
+    if (!soundOn()) return;
+    const std::string path = soundPath(name);
+    if (!engine::Files::getInstance()->isFileExist(path)) return;
+    engine::Audio::getInstance()->playEffect(path, false, 1.f, 0.f, 1.f);
+}
+
+void Sound::playBackground(const std::string& name) {
+    const std::string path = soundPath(name);
+    // Remembered even while sound is off, so switching sound on starts the right track.
+    Linker::getInstance()->backgroundMusic = path;
+    if (!soundOn() || !engine::Files::getInstance()->isFileExist(path)) return;
+    startMusic(path);
+}
+
+void Sound::on() {
+    Linker* linker = Linker::getInstance();
+    if (linker->soundOn) startMusic(linker->backgroundMusic);
+}
+
+void Sound::off() { stopMusic(); }
+
+void Sound::setOn() {
+    Linker::getInstance()->soundOn = true;
+    on();
+}
+
+void Sound::setOff() {
+    Linker::getInstance()->soundOn = false;
+    stopMusic();
+}
+
+void Sound::toogle() {
+    if (soundOn())
+        setOff();
+    else
+        setOn();
+}
+
+std::string Sound::getPrefix() { return soundOn() ? "_on" : "_off"; }
+
+AudioBgHelper* AudioBgHelper::getInstance() {
+    static AudioBgHelper* instance = new AudioBgHelper();
+    return instance;
+}
+
+void AudioBgHelper::PlayBackgroundMusic(const std::string&, bool) {}
+
+void AudioBgHelper::StopBackgroundMusic() {}

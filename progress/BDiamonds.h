@@ -1,0 +1,23 @@
+#pragma once
+/// The diamond counter (the currency of hints), stored under the setting "bdiamonds" after every
+/// change, with a daily top-up to 1 for a player who ran out (once per UTC day, day number kept
+/// under "bdiamonds_track").
+class BDiamonds {
+public:
+    /// The single instance; the first call loads the count and applies the daily top-up.
+    static BDiamonds* getInstance();
+    /// Reads the count; on a new UTC day raises a count of 0 or less by one and records the day.
+    void load();
+    int getCount() const { return count; }
+    /// Adds n diamonds and stores the count.
+    void add(int n);
+    /// Spends n diamonds and stores the count (callers check getCount() first).
+    void use(int n);
+    /// Stores the count.
+    void update();
+
+    int count = 0;
+
+private:
+    BDiamonds() = default;
+};

@@ -1,0 +1,201 @@
+#include "tests/board/BoardSupport.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "app/Linker.h"
+
+namespace boardtest {
+
+namespace fs = std::filesystem;
+
+engine::Color4B bgColor() { return {50, 50, 50, 255}; }
+engine::Color4B maskColor(int c) { return {uint8_t(10 + c * 25), 60, 120, 255}; }
+engine::Color4B pointColor(int c) { return {200, uint8_t(10 + c * 25), 40, 255}; }
+engine::Color4B lineColor(int c) { return {40, 200, uint8_t(10 + c * 25), 255}; }
+engine::Color4B jointColor(int c) { return {250, 250, uint8_t(10 + c * 25), 255}; }
+engine::Color4B tunnelColor() { return {0, 0, 255, 255}; }
+engine::Color4B fillColor() { return {255, 0, 255, 255}; }
+
+namespace {
+
+constexpr int kCell = 140;
+constexpr int kColors = 8;
+
+struct Picture {
+    SDL_Surface* s;
+    explicit Picture(int w = kCell, int h = kCell) {
+        s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+    }
+    ~Picture() { SDL_FreeSurface(s); }
+    // x, y in image rows counted from the bottom (as the board sees them).
+    void rect(int x0, int y0, int x1, int y1, engine::Color4B c) {
+        SDL_Rect r{x0, s->h - y1, x1 - x0, y1 - y0};
+        SDL_FillRect(s, &r, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+    }
+    void disc(int cx, int cy, int radius, engine::Color4B c) {
+        for (int y = cy - radius; y <= cy + radius; ++y)
+            for (int x = cx - radius; x <= cx + radius; ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius) rect(x, y, x + 1, y + 1, c);
+    }
+    void save(const fs::path& file) { IMG_SavePNG(s, file.string().c_str()); }
+};
+
+std::string makePackage() {
+    std::string pattern = (fs::temp_directory_path() / "strandix-board-pkg-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) return ".";
+    const fs::path root(buf.data());
+    fs::create_directories(root / "flow");
+    fs::create_directories(root / "sounds");
+
+    { Picture p; p.save(root / "blank.png"); }
+    { Picture p; p.rect(0, 0, kCell, kCell, bgColor()); p.save(root / "flow/bg.png"); }
+    for (int c = 0; c < kColors; ++c) {
+        const std::string n = std::to_string(c) + ".png";
+        { Picture p; p.rect(0, 0, kCell, kCell, maskColor(c)); p.save(root / ("flow/mask_" + n)); }
+        { Picture p; p.disc(70, 70, 40, pointColor(c)); p.save(root / ("flow/point_" + n)); }
+        { Picture p; p.rect(70, 60, kCell, 80, lineColor(c)); p.save(root / ("flow/line_" + n)); }
+        { Picture p; p.rect(55, 55, 85, 85, jointColor(c)); p.save(root / ("flow/line_point_" + n)); }
+    }
+    {
+        Picture p;
+        p.rect(0, 0, kCell, 8, tunnelColor());
+        p.rect(0, kCell - 8, kCell, kCell, tunnelColor());
+        p.rect(0, 0, 8, kCell, tunnelColor());
+        p.rect(kCell - 8, 0, kCell, kCell, tunnelColor());
+        p.save(root / "flow/tunnel_mask.png");
+    }
+    { Picture p; p.rect(20, 20, 120, 120, fillColor()); p.save(root / "flow/tunnel_mask_fill.png"); }
+    { Picture p(30, 30); p.rect(0, 0, 30, 30, {255, 255, 255, 255}); p.save(root / "flow/ok.png"); }
+    fs::create_directories(root / "worlds");
+    std::ofstream(root / "worlds/boardtest.wld") << "3,0;0,1,2;3,4,5;6,7,8\n\n4,0;0,4,8;12,13,14,15\n";
+    for (const char* name : {"complete", "cross"}) std::ofstream(root / "sounds" / (std::string(name) + ".mp3")) << "x";
+    return root.string();
+}
+
+}  // namespace
+
+const std::string& packageDir() {
+    // Made once per run and removed when the test program ends.
+    static const struct Package {
+        std::string dir = makePackage();
+        ~Package() {
+            std::error_code ec;
+            if (dir != ".") fs::remove_all(dir, ec);
+        }
+    } package;
+    return package.dir;
+}
+
+unsigned SoundLog::playEffect(const std::string& fullPath, bool, float, float, float) {
+    played.push_back(fs::path(fullPath).stem().string());
+    return 1;
+}
+
+BoardEnv::BoardEnv() {
+    testenv::TestEnv::Options options;
+    options.packageDir = packageDir();
+    env_ = std::make_unique<testenv::TestEnv>(options);
+    auto log = std::make_unique<SoundLog>();
+    sounds_ = log.get();
+    engine::Audio::getInstance()->setBackend(std::move(log));
+    Linker::getInstance()->soundOn = true;
+}
+
+BoardEnv::~BoardEnv() {
+    engine::Audio::getInstance()->setBackend(nullptr);
+    env_.reset();
+}
+
+int BoardEnv::count(const std::string& sound) const {
+    int n = 0;
+    for (const auto& s : sounds_->played) n += s == sound;
+    return n;
+}
+
+Puzzle::Puzzle(const std::string& levelLine, float width, float height) {
+    const auto rows = LvlWorld::parseLevelLine(levelLine);
+    const int columns = rows.empty() || rows[0].empty() ? 1 : rows[0][0];
+    const int rowCount = rows.empty() || rows[0].size() < 2 || rows[0][1] == 0 ? columns : rows[0][1];
+    world_ = World::create();
+    world_->setupRows(rows, width > 0 ? width : columns * 140.f, height > 0 ? height : rowCount * 140.f);
+}
+
+void Puzzle::drag(const std::vector<std::pair<int, int>>& cells, bool lift) {
+    if (cells.empty()) return;
+    down(cells.front().first, cells.front().second);
+    for (const auto& c : cells) move(c.first, c.second);
+    if (lift) up(cells.back().first, cells.back().second);
+}
+
+void Puzzle::dragKeys(const std::vector<int>& keys, bool lift) {
+    if (keys.empty()) return;
+    world_->touchBegan(atKey(keys.front()));
+    for (int k : keys) world_->touchMoved(atKey(k));
+    if (lift) world_->touchEnded(atKey(keys.back()));
+}
+
+std::vector<int> Puzzle::path(int color) {
+    std::vector<int> keys;
+    for (const auto& e : rope(color).getPath()) keys.push_back(e.second);
+    return keys;
+}
+
+std::string checkConsistent(World& world) {
+    std::ostringstream err;
+    Grid* grid = world.getGrid();
+    const int columns = grid->getColumns();
+    std::map<int, int> owner;  // key -> rope colour
+    int flows = 0, covered = 0;
+    for (int c = 0; c < world.getRopesCount(); ++c) {
+        Rope* rope = world.getRope(c);
+        if (rope->getIsCrossing()) err << "rope " << c << " left crossing; ";
+        if (!rope->getTouchEnable()) err << "rope " << c << " left without touch; ";
+        int expectIndex = 0;
+        engine::Vec2 prev = rope->getStart();
+        for (const auto& e : rope->getPath()) {
+            if (e.first != expectIndex++) err << "rope " << c << " path index gap at " << e.first << "; ";
+            const engine::Vec2 loc(e.second % columns, e.second / columns);
+            const float d = std::abs(loc.x - prev.x) + std::abs(loc.y - prev.y);
+            if (d != 1.f) err << "rope " << c << " path not a chain at key " << e.second << "; ";
+            if (!owner.emplace(e.second, c).second) err << "key " << e.second << " in two paths; ";
+            prev = loc;
+        }
+        if (rope->getCompleted()) {
+            const float d = std::abs(rope->getEnd().x - prev.x) + std::abs(rope->getEnd().y - prev.y);
+            if (d != 1.f) err << "rope " << c << " completed but its tip does not touch its end; ";
+            ++flows;
+            covered += rope->getSize();
+        } else {
+            covered += rope->getSize() - 2;
+        }
+    }
+    for (const auto& entry : grid->getSquares()) {
+        Square* s = entry.second;
+        if (s->getIsCrossed()) err << "key " << entry.first << " left crossed; ";
+        if (s->getIsPoint()) continue;
+        auto it = owner.find(entry.first);
+        const int expected = it == owner.end() ? -1 : it->second;
+        if (s->getColor() != expected)
+            err << "key " << entry.first << " colour " << s->getColor() << " but path says " << expected << "; ";
+        if (s->getTempColor() != s->getColor())
+            err << "key " << entry.first << " temp colour " << s->getTempColor() << " differs; ";
+    }
+    const int cells = columns * grid->getRows();
+    if (world.getFlows() != flows) err << "flows " << world.getFlows() << " expected " << flows << "; ";
+    if (world.getFill() != (world.getRopesCount() ? covered * 100 / cells : 0))
+        err << "fill " << world.getFill() << " expected " << covered * 100 / cells << "; ";
+    return err.str();
+}
+
+}  // namespace boardtest

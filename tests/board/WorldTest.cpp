@@ -1,0 +1,123 @@
+// The puzzle world: level set-up, touch routing, flows and fill, the record.
+#include <gtest/gtest.h>
+
+#include "board/Grid.h"
+#include "board/Rope.h"
+#include "board/World.h"
+#include "progress/Level.h"
+#include "progress/LvlWorld.h"
+#include "tests/board/BoardSupport.h"
+
+using boardtest::BoardEnv;
+using boardtest::Puzzle;
+using engine::Vec2;
+
+TEST(World, CountsFlowsAndTheCoveredShareOfTheBoard) {
+    BoardEnv env;
+    // Rope 0 completed with four path cells, rope 1 with two path cells drawn, rope 2 untouched.
+    Puzzle p("5,0,0,0,0;0,5,10,15,20,21;2,7,8,9,4;24,19,14");
+    p.dragKeys({0, 5, 10, 15, 20, 21});
+    p.dragKeys({2, 7, 8});
+    EXPECT_EQ(p.world().getFlows(), 1);
+    EXPECT_EQ(p.world().getFill(), 32);  // (6 + 2) * 100 / 25
+    EXPECT_EQ(p.world().recountFlow(), 32);
+
+    Puzzle full("3,0;0,3,6,7,8;1,4,5,2");
+    full.dragKeys({0, 3, 6, 7, 8});
+    full.dragKeys({2, 5, 4, 1});
+    EXPECT_EQ(full.world().getFlows(), 2);
+    EXPECT_EQ(full.world().getFill(), 100);
+}
+
+TEST(World, RoutesTheBoardTouchToTheRopeUnderTheFinger) {
+    BoardEnv env;
+    Puzzle p("5,0,0,0,0;10,11,12,13,14;2,7,12,17,22");
+    World& w = p.world();
+    w.touchBegan(p.at(3, 3));  // an empty cell
+    EXPECT_EQ(w.getActiveRope(), nullptr);
+    w.touchBegan(Vec2(-500, -500));  // off the board
+    EXPECT_EQ(w.getActiveRope(), nullptr);
+    w.touchMoved(p.at(0, 3));  // no drag: ignored
+    w.touchEnded(p.at(0, 3));
+    EXPECT_EQ(w.getSteps(), 0);
+
+    w.touchBegan(p.at(0, 2));
+    EXPECT_EQ(w.getActiveRope(), &p.rope(0));
+    w.touchMoved(p.at(1, 2));
+    w.touchMoved(Vec2(2000, 2000));  // off the board: dropped
+    w.touchMoved(p.at(2, 2));
+    // Lifting off the board ends the drag at the rope's tip.
+    w.touchEnded(Vec2(-1000, 280));
+    EXPECT_EQ(w.getActiveRope(), nullptr);
+    EXPECT_EQ(p.path(0), (std::vector<int>{11, 12}));
+    EXPECT_EQ(p.color(2, 2), 0);
+    EXPECT_EQ(w.getFill(), 8);
+    EXPECT_EQ(w.getRope(-1), nullptr);
+    EXPECT_EQ(w.getRope(2), nullptr);
+}
+
+TEST(World, SetsUpTheCurrentLevelOfTheCurrentWorldWithItsRecord) {
+    BoardEnv env;
+    auto* levels = new LvlWorld();
+    levels->slug = "boardtest";
+    levels->total = 3;
+    levels->progress[1] = "1,14,2,0";
+    Level::getInstance()->addWL("boardtest", levels);
+    Level::getInstance()->setCurrentWorld("boardtest");
+    Level::getInstance()->setCurrentLevel(1);
+
+    auto world = World::create();
+    EXPECT_EQ(World::getInstance(), world.get());
+    world->setup(700, 700);
+    ASSERT_NE(world->getGrid(), nullptr);
+    EXPECT_EQ(Grid::getInstance(), world->getGrid());
+    EXPECT_EQ(world->getGrid()->getColumns(), 4);
+    EXPECT_EQ(world->getGrid()->getRows(), 4);
+    ASSERT_EQ(world->getRopesCount(), 2);
+    EXPECT_EQ(world->getRope(1)->getStart(), Vec2(0, 3));
+    EXPECT_EQ(world->getRope(1)->getEnd(), Vec2(3, 3));
+    EXPECT_EQ(world->getRope(1)->getSolution(), (std::vector<int>{12, 13, 14, 15}));
+    EXPECT_EQ(world->getRecord(), 14);
+
+    Level::getInstance()->setCurrentLevel(0);  // never solved: record 0
+    auto other = World::create();
+    other->setup(700, 700);
+    EXPECT_EQ(other->getRecord(), 0);
+    EXPECT_EQ(other->getGrid()->getColumns(), 3);
+    EXPECT_EQ(World::getInstance(), other.get());
+    other.reset();
+    EXPECT_EQ(World::current(), nullptr);  // the older world never becomes current again
+    Level::getInstance()->setCurrentWorld("");
+}
+
+TEST(World, CurrentInstancesNeverNameADestroyedPuzzle) {
+    BoardEnv env;
+    auto first = std::make_unique<Puzzle>("3,0;0,1,2");
+    Grid* firstGrid = &first->grid();
+    EXPECT_EQ(Grid::current(), firstGrid);
+    auto second = std::make_unique<Puzzle>("4,0;0,1");
+    EXPECT_EQ(World::current(), &second->world());
+    first.reset();  // the older puzzle goes last: the newer stays current
+    EXPECT_EQ(World::current(), &second->world());
+    EXPECT_EQ(Grid::current(), &second->grid());
+    second.reset();
+    EXPECT_EQ(World::current(), nullptr);
+    EXPECT_EQ(Grid::current(), nullptr);
+    // Asking with no puzzle gives an empty stand-in, never a dead object.
+    EXPECT_EQ(World::getInstance()->getRope(0), nullptr);
+    EXPECT_EQ(Grid::getInstance()->getSquare(0), nullptr);
+}
+
+TEST(World, AHintWhileAnotherFingerDragsEndsThatDragFirst) {
+    BoardEnv env;
+    Puzzle p("5,0,0,0,0;10,11,12,13,14;2,7,12,17,22");
+    p.drag({{2, 0}, {2, 1}}, /*lift=*/false);  // a finger on rope 1
+    ASSERT_EQ(p.world().getActiveRope(), &p.rope(1));
+    EXPECT_EQ(p.world().makeHelp(), 1);     // the hint goes to rope 0
+    EXPECT_TRUE(p.rope(0).isCorrect());
+    EXPECT_EQ(p.path(1), (std::vector<int>{7}));  // rope 1 kept what the finger drew
+    EXPECT_EQ(p.world().getActiveRope(), nullptr);
+    p.move(2, 2);  // the old finger's moves no longer draw
+    EXPECT_EQ(p.path(1), (std::vector<int>{7}));
+    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+}

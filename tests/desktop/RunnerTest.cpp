@@ -1,0 +1,180 @@
+// The `strandix` program itself: headless scripts give the same pictures on every run, bad
+// input gives a clear message and a non-zero exit, and a window opens, draws and quits.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string output;  // stdout and stderr
+};
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+Outcome run(const std::string& args, const std::string& prefix = "") {
+    std::string cmd = prefix + quote(STRANDIX_PROGRAM) + " " + args + " 2>&1";
+    Outcome r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class RunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("strandix-runner-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p;
+    }
+    // A headless run of `script` with a fresh data folder; shots land in dir/<tag>-*.png.
+    Outcome headless(const std::string& script, const std::string& tag, const std::string& extra = "") {
+        std::string s = script;
+        for (size_t at; (at = s.find("@")) != std::string::npos;) s.replace(at, 1, (dir / (tag + "-")).string());
+        fs::path file = write(tag + ".txt", s);
+        fs::path data = dir / ("data-" + tag);
+        return run("--headless --script " + quote(file.string()) + " --data " + quote(data.string()) +
+                   " --size 384x568 " + extra);
+    }
+    fs::path dir;
+};
+
+const char* kPlayScript =
+    "wait 0.5\n"
+    "shot @start.png\n"
+    "tap 384 568\n"
+    "drag 200 400 600 700 12\n"
+    "wait 0.3\n"
+    "background\n"
+    "wait 0.2\n"
+    "foreground\n"
+    "wait 0.2\n"
+    "shot @end.png\n";
+
+TEST_F(RunnerTest, HeadlessRunsGiveTheSamePicturesEveryTime) {
+    for (const char* mode : {"", "--demo"}) {
+        SCOPED_TRACE(*mode ? mode : "the game");
+        std::string a = std::string("a") + (*mode ? "demo" : "game"), b = std::string("b") + (*mode ? "demo" : "game");
+        Outcome first = headless(kPlayScript, a, mode);
+        ASSERT_EQ(first.status, 0) << first.output;
+        Outcome second = headless(kPlayScript, b, mode);
+        ASSERT_EQ(second.status, 0) << second.output;
+        for (const char* shot : {"start.png", "end.png"}) {
+            std::string x = readBytes(dir / (a + "-" + shot)), y = readBytes(dir / (b + "-" + shot));
+            ASSERT_FALSE(x.empty()) << shot;
+            EXPECT_EQ(x, y) << shot << " differs between two runs";
+        }
+        if (*mode) {
+            // The demo paints where the finger went: the touches reached the scene.
+            EXPECT_NE(readBytes(dir / (a + "-start.png")), readBytes(dir / (a + "-end.png")));
+        }
+    }
+}
+
+TEST_F(RunnerTest, ShotsAreFramesOfTheRequestedSize) {
+    Outcome r = headless("shot @frame.png\n", "size", "--demo");
+    ASSERT_EQ(r.status, 0) << r.output;
+    SDL_Surface* s = IMG_Load((dir / "size-frame.png").string().c_str());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->w, 384);
+    EXPECT_EQ(s->h, 568);
+    SDL_FreeSurface(s);
+}
+
+TEST_F(RunnerTest, BadInputIsReportedWithoutACrash) {
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    fs::path bad = write("bad.txt", "wait 0.1\n\ntap 10 zz\n");
+    fs::path unwritable = write("unwritable.txt", "shot /no/such/folder/x.png\n");
+    const Case cases[] = {
+        {"--headless --script " + quote(bad.string()) + " --demo", bad.string() + ":3: 'zz' is not a number"},
+        {"--headless --script " + quote((dir / "missing.txt").string()), "cannot read the script"},
+        {"--headless", "--headless needs --script FILE"},
+        {"--size 12", "--size wants WxH"},
+        {"--size 0x100", "--size wants WxH"},
+        {"--frobnicate", "unknown option '--frobnicate'"},
+        {"--assets " + quote((dir / "nowhere").string()), "does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = run(c.args + " --data " + quote((dir / "data").string()));
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+    Outcome r = run("--headless --demo --script " + quote(unwritable.string()) + " --data " + quote((dir / "d").string()));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(":1: cannot write /no/such/folder/x.png"), std::string::npos) << r.output;
+}
+
+TEST_F(RunnerTest, HelpShowsTheUsage) {
+    Outcome r = run("--help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("usage: strandix [--size WxH]"), std::string::npos) << r.output;
+}
+
+TEST_F(RunnerTest, WindowOpensRendersAndQuitsUnderXvfb) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path shot = dir / "window.png";
+    Outcome r = run("--demo --frames 20 --size 240x355 --shot " + quote(shot.string()) + " --data " +
+                    quote((dir / "data").string()),
+                // The X11 and D-Bus libraries keep allocations past exit that a sanitizer build
+                // would report as leaks; the headless runs keep the leak check for our own code.
+                "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 640x480x24' ");
+    ASSERT_EQ(r.status, 0) << r.output;
+    SDL_Surface* loaded = IMG_Load(shot.string().c_str());
+    ASSERT_TRUE(loaded) << r.output;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    EXPECT_EQ(s->w, 240);
+    EXPECT_EQ(s->h, 355);
+    // The demo's background is not black, and its title is white: the window really drew.
+    long bright = 0;
+    auto* px = static_cast<uint8_t*>(s->pixels);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            uint8_t* p = px + static_cast<size_t>(y) * s->pitch + x * 4;
+            bright += p[0] > 200 && p[1] > 200 && p[2] > 200;
+        }
+    EXPECT_GT(bright, 50);
+    SDL_FreeSurface(s);
+}
+
+}  // namespace

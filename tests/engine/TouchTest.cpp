@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "tests/support/TestEnv.h"
+
+using namespace engine;
+using testenv::EngineTest;
+
+namespace {
+
+// A node whose listener claims touches inside its bounding box and records every call.
+struct Target {
+    Node* node;
+    EventListenerTouchOneByOne* listener;
+};
+
+class TouchTest : public EngineTest {
+protected:
+    void SetUp() override {
+        scene = Scene::create();
+        env.run(scene);
+    }
+
+    // A 100 x 100 square at (x, y) under `parent` that claims touches inside it.
+    Target square(const std::string& name, Node* parent, int z = 0, float x = 0, float y = 0, bool swallow = true) {
+        Node* n = Node::create();
+        n->setName(name);
+        n->setContentSize(Size(100, 100));
+        n->setPosition(x, y);
+        parent->addChild(n, z);
+        auto* l = EventListenerTouchOneByOne::create();
+        l->setSwallowTouches(swallow);
+        l->onTouchBegan = [this, n, name](Touch* t, Event*) {
+            calls.push_back(name + ".began");
+            return n->getBoundingBox().containsPoint(n->getParent()->convertToNodeSpace(t->getLocation()));
+        };
+        l->onTouchMoved = [this, name](Touch*, Event*) { calls.push_back(name + ".moved"); };
+        l->onTouchEnded = [this, name](Touch*, Event*) { calls.push_back(name + ".ended"); };
+        l->onTouchCancelled = [this, name](Touch*, Event*) { calls.push_back(name + ".cancelled"); };
+        env.runtime().getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+        return {n, l};
+    }
+
+    // A fixed-priority listener that claims every touch.
+    EventListenerTouchOneByOne* fixed(const std::string& name, int priority, bool swallow = true) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->setSwallowTouches(swallow);
+        l->onTouchBegan = [this, name](Touch*, Event*) {
+            calls.push_back(name + ".began");
+            return true;
+        };
+        l->onTouchEnded = [this, name](Touch*, Event*) { calls.push_back(name + ".ended"); };
+        env.runtime().getEventDispatcher()->addEventListenerWithFixedPriority(l, priority);
+        return l;
+    }
+
+    std::vector<std::string> began(Vec2 p) {
+        calls.clear();
+        env.touchDown(p);
+        auto out = calls;
+        env.touchUp(p);
+        return out;
+    }
+
+    Scene* scene = nullptr;
+    std::vector<std::string> calls;
+};
+
+using Calls = std::vector<std::string>;
+
+}  // namespace
+
+// The front-most node in draw order is asked first: later siblings before earlier ones, higher
+// local z before lower, children before their parent, and global z above everything.
+TEST_F(TouchTest, SceneGraphListenersAreAskedFrontToBack) {
+    Target back = square("back", scene, 0, 0, 0, false);
+    Target front = square("front", scene, 0, 0, 0, false);
+    Target low = square("low", scene, -1, 0, 0, false);
+    Target child = square("child", back.node, 0, 0, 0, false);
+    Target under = square("under", back.node, -1, 0, 0, false);
+    EXPECT_EQ(began({50, 50}), (Calls{"front.began", "child.began", "back.began", "under.began", "low.began"}));
+    low.node->setGlobalZOrder(1.f);
+    EXPECT_EQ(began({50, 50}), (Calls{"low.began", "front.began", "child.began", "back.began", "under.began"}));
+    (void)child;
+    (void)under;
+    (void)front;
+}
+
+TEST_F(TouchTest, ASwallowedTouchReachesNoOneBehind) {
+    square("back", scene, 0, 0, 0);
+    square("front", scene, 1, 50, 50);
+    EXPECT_EQ(began({75, 75}), (Calls{"front.began"})) << "overlap: the front claims and swallows";
+    EXPECT_EQ(began({25, 25}), (Calls{"front.began", "back.began"})) << "outside the front: it passes";
+    EXPECT_EQ(calls, (Calls{"front.began", "back.began", "back.ended"}));
+}
+
+TEST_F(TouchTest, MovesAndEndsGoOnlyToClaimers) {
+    square("back", scene, 0, 0, 0, /*swallow=*/false);
+    square("front", scene, 1, 50, 50, /*swallow=*/false);
+    square("far", scene, 2, 500, 500);
+    env.touchDown({75, 75});
+    env.touchMove({80, 80});
+    env.touchUp({300, 300});
+    EXPECT_EQ(calls, (Calls{"far.began", "front.began", "back.began", "front.moved", "back.moved", "front.ended",
+                            "back.ended"}));
+}
+
+TEST_F(TouchTest, FixedPrioritiesSurroundTheSceneGraph) {
+    square("node", scene, 0, 0, 0, false);
+    fixed("p100", 100, false);
+    fixed("m5", -5, false);
+    fixed("p1", 1, false);
+    fixed("m10", -10, false);
+    EXPECT_EQ(began({50, 50}), (Calls{"m10.began", "m5.began", "node.began", "p1.began", "p100.began"}));
+    auto* blocker = fixed("blocker", -20, /*swallow=*/true);
+    EXPECT_EQ(began({50, 50}), (Calls{"blocker.began"}));
+    env.runtime().getEventDispatcher()->removeEventListener(blocker);
+    EXPECT_EQ(began({50, 50}).size(), 5u);
+}
+
+TEST_F(TouchTest, PausedHiddenAndDetachedNodesAreSkipped) {
+    Target a = square("a", scene);
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    Target b = square("b", holder);
+    a.node->pause();
+    holder->setVisible(false);
+    EXPECT_EQ(began({50, 50}), Calls{});
+    a.node->resume();
+    holder->setVisible(true);
+    holder->pause();  // pausing the parent does not pause the child's listener
+    EXPECT_EQ(began({50, 50}), (Calls{"b.began"}));
+    // A node that is not in the running scene gets nothing, even with a listener.
+    Node* loose = Node::create();
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*, Event*) {
+        ADD_FAILURE() << "a detached node was asked";
+        return false;
+    };
+    env.runtime().getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, loose);
+    began({50, 50});
+    (void)b;
+}
+
+TEST_F(TouchTest, ListenersGoWhenTheirNodeLeaves) {
+    Target a = square("a", scene);
+    const size_t before = env.runtime().getEventDispatcher()->listenerCount();
+    a.node->removeFromParent();
+    EXPECT_EQ(env.runtime().getEventDispatcher()->listenerCount(), before - 1);
+    EXPECT_FALSE(a.listener->isRegistered());
+}
+
+// A claimer that gets paused or removed while the finger is down hears "cancelled", not
+// "ended", so a button does not fire from a layer a dialog has just covered.
+TEST_F(TouchTest, ClaimerPausedMidTouchIsCancelled) {
+    Target a = square("a", scene);
+    env.touchDown({50, 50});
+    a.node->pause();
+    env.touchMove({55, 55});
+    env.touchUp({55, 55});
+    EXPECT_EQ(calls, (Calls{"a.began", "a.cancelled"}));
+}
+
+TEST_F(TouchTest, ChangesInsideCallbacksAreSafe) {
+    EventDispatcher* d = env.runtime().getEventDispatcher();
+    Target back = square("back", scene, 0, 0, 0, false);
+    Target front = square("front", scene, 1, 0, 0, false);
+    EventListenerTouchOneByOne* added = nullptr;
+    // The front removes the back's listener and its own, and adds a new one, all mid-dispatch.
+    front.listener->onTouchBegan = [&](Touch*, Event*) {
+        calls.push_back("front.began");
+        d->removeEventListener(back.listener);
+        d->removeEventListener(front.listener);
+        added = fixed("added", -1, false);
+        return true;
+    };
+    env.touchDown({50, 50});
+    EXPECT_EQ(calls, (Calls{"front.began"})) << "removed: not asked; added: not this time";
+    env.touchUp({50, 50});
+    EXPECT_EQ(calls, (Calls{"front.began"})) << "a removed claimer gets no end";
+    calls.clear();
+    began({50, 50});
+    EXPECT_EQ(calls, (Calls{"added.began", "added.ended"}));
+
+    // A node destroyed by its own callback mid-dispatch.
+    Target victim = square("victim", scene, 5);
+    victim.listener->onTouchBegan = [&](Touch*, Event*) {
+        victim.node->removeFromParent();
+        return true;
+    };
+    env.touchDown({50, 50});
+    env.step();
+    env.touchUp({50, 50});
+}
+
+TEST_F(TouchTest, CloneCopiesCallbacksAndSwallowing) {
+    Target a = square("a", scene);
+    Node* twin = Node::create();
+    twin->setContentSize(Size(100, 100));
+    scene->addChild(twin, -1);
+    EventListenerTouchOneByOne* copy = a.listener->clone();
+    EXPECT_TRUE(copy->isSwallowTouches());
+    EXPECT_FALSE(copy->isRegistered());
+    env.runtime().getEventDispatcher()->addEventListenerWithSceneGraphPriority(copy, twin);
+    a.node->setVisible(false);
+    EXPECT_EQ(began({50, 50}), (Calls{"a.began"})) << "the copy runs the same callback for its own node";
+
+    // One shared callback learns from the event which node it serves.
+    std::vector<Node*> targets;
+    a.node->setVisible(true);
+    a.listener->onTouchBegan = [&](Touch*, Event* e) {
+        targets.push_back(e->getCurrentTarget());
+        return false;
+    };
+    env.runtime().getEventDispatcher()->removeEventListener(copy);
+    env.runtime().getEventDispatcher()->addEventListenerWithSceneGraphPriority(a.listener->clone(), twin);
+    began({50, 50});
+    EXPECT_EQ(targets, (std::vector<Node*>{a.node, twin}));
+}
+
+TEST_F(TouchTest, TouchCarriesWorldViewAndPreviousLocations) {
+    Touch t(3, Vec2(10, 20), Vec2(10, 1116));
+    t.moveTo(Vec2(15, 30), Vec2(15, 1106));
+    EXPECT_EQ(t.getId(), 3);
+    EXPECT_EQ(t.getLocation(), Vec2(15, 1106));
+    EXPECT_EQ(t.getPreviousLocation(), Vec2(10, 1116));
+    EXPECT_EQ(t.getStartLocation(), Vec2(10, 1116));
+    EXPECT_EQ(t.getLocationInView(), Vec2(15, 30));
+    EXPECT_EQ(t.getPreviousLocationInView(), Vec2(10, 20));
+}

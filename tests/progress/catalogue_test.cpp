@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Store.h"
+#include "progress/Level.h"
+#include "progress/LvlWorld.h"
+#include "tests/config/DataEnv.h"
+
+namespace {
+
+using testdata::DataEnv;
+
+std::string worldEntry(const std::string& slug, const std::string& total) {
+    return "<world><slug>" + slug + "</slug><name>" + slug + " name</name><levels><total>" + total +
+           "</total></levels></world>";
+}
+
+class CatalogueTest : public DataEnv {
+protected:
+    void writeCatalogue(const std::vector<std::pair<std::string, std::string>>& worlds) {
+        std::string text = "<worlds>";
+        for (const auto& w : worlds) text += worldEntry(w.first, w.second);
+        writePackageFile("worlds.xml", text + "</worlds>");
+    }
+    Level* build() {
+        Level* level = Level::getInstance();
+        XmlSetting::getInstance()->clear();
+        level->setCurrentWorld("");
+        level->setCurrentLevel(-1);
+        level->setup();
+        return level;
+    }
+    engine::Store* store = engine::Store::getInstance();
+};
+
+TEST_F(CatalogueTest, WorldsAreListedInKeyOrder) {
+    std::vector<std::pair<std::string, std::string>> worlds;
+    for (int i = 0; i < 11; ++i) worlds.push_back({"w" + std::to_string(i), "30"});
+    writeCatalogue(worlds);
+    Level* level = build();
+    EXPECT_EQ(level->slugs, (std::vector<std::string>{"w0", "w1", "w10", "w2", "w3", "w4", "w5", "w6", "w7",
+                                                      "w8", "w9"}));
+    ASSERT_TRUE(level->containsWL("w10"));
+    EXPECT_EQ(level->getWL("w10")->total, 30);
+    EXPECT_EQ(level->getWL("nope"), nullptr);
+    level->setCurrentWorld("w2");
+    EXPECT_EQ(level->getWL(""), level->getWL("w2"));
+}
+
+TEST_F(CatalogueTest, EntriesReadTotalsAndStoredSummaries) {
+    writeCatalogue({{"a", "30"}, {"b", " 12"}, {"c", "12 "}, {"d", "x"}, {"a", "5"}});
+    store->setStringForKey("lvl_wld_b", "3,4");
+    store->setStringForKey("lvl_wld_c", "7");
+    store->setStringForKey("lvl_wld_d", "garbage;;,");
+    Level* level = build();
+    // A duplicate slug is listed twice; the later entry stays registered.
+    EXPECT_EQ(level->slugs, (std::vector<std::string>{"a", "b", "c", "d", "a"}));
+    EXPECT_EQ(level->getWL("a")->total, 5);
+    EXPECT_EQ(level->getWL("b")->total, 12);
+    EXPECT_EQ(level->getWL("c")->total, 0);  // a trailing space is not a number
+    EXPECT_EQ(level->getWL("d")->total, 0);
+    EXPECT_EQ(level->getWL("b")->completed, 3);
+    EXPECT_EQ(level->getWL("b")->current, 4);
+    EXPECT_EQ(level->getWL("c")->completed, 7);
+    EXPECT_EQ(level->getWL("c")->current, 0);
+    EXPECT_EQ(level->getWL("d")->completed, 0);
+    EXPECT_EQ(level->getWL("b")->getNode()->getChild("name")->value, "b name");
+}
+
+TEST_F(CatalogueTest, MissingOrBrokenCatalogueGivesNoWorlds) {
+    Level* level = build();
+    EXPECT_TRUE(level->slugs.empty());
+    writePackageFile("worlds.xml", "not xml at all <<");
+    level = build();
+    EXPECT_TRUE(level->slugs.empty());
+    EXPECT_TRUE(level->worlds.empty());
+}
+
+TEST_F(CatalogueTest, CompletionsAreStoredAndReloaded) {
+    writeCatalogue({{"forest", "30"}});
+    Level* level = build();
+    LvlWorld* world = level->getWL("forest");
+    ASSERT_NE(world, nullptr);
+    world->onLevelCompleted(4, 9, 2, 0);
+    EXPECT_EQ(store->getStringForKey("lvl_wld_progress_forest"), "4,9,2,0");
+    EXPECT_EQ(store->getStringForKey("lvl_wld_forest"), "1,5");
+
+    world->onLevelCompleted(4, 9, 1, 0);  // replayed with fewer stars: one record, new stars
+    world->onLevelCompleted(0, 12, 3, 0);
+    EXPECT_EQ(store->getStringForKey("lvl_wld_progress_forest"), "0,12,3,0;4,9,1,0");
+    EXPECT_EQ(world->completed, 2);
+    EXPECT_EQ(world->current, 1);
+
+    world->onLevelCompleted(29, 40, 3, 0);  // the last level stays current
+    EXPECT_EQ(world->current, 29);
+    EXPECT_EQ(store->getStringForKey("lvl_wld_forest"), "3,29");
+
+    // A restart: the summary and the records come back from the store.
+    reopenStore();
+    level = build();
+    world = level->getWL("forest");
+    EXPECT_EQ(world->completed, 3);
+    EXPECT_EQ(world->current, 29);
+    EXPECT_TRUE(world->progress.empty());
+    world->loadProgress();
+    ASSERT_EQ(world->progress.size(), 3u);
+    EXPECT_EQ(world->progress.at(4), "4,9,1,0");
+    EXPECT_EQ(world->progress.at(29), "29,40,3,0");
+}
+
+TEST_F(CatalogueTest, ACompletionNeverDropsRecordsThatWereNotLoaded) {
+    writeCatalogue({{"forest", "30"}});
+    store->setStringForKey("lvl_wld_progress_forest", "0,5,3,0;1,6,2,0");
+    store->setStringForKey("lvl_wld_forest", "2,2");
+    LvlWorld* world = build()->getWL("forest");
+    world->onLevelCompleted(2, 7, 1, 0);  // no screen loaded the records first
+    EXPECT_EQ(store->getStringForKey("lvl_wld_progress_forest"), "0,5,3,0;1,6,2,0;2,7,1,0");
+    EXPECT_EQ(store->getStringForKey("lvl_wld_forest"), "3,3");
+}
+
+TEST_F(CatalogueTest, GarbageRecordsAreFiledByTheirFirstNumber) {
+    writeCatalogue({{"forest", "30"}});
+    store->setStringForKey("lvl_wld_progress_forest", "abc;;3,4,1,0;3,2,2,0;,;-1,1");
+    LvlWorld* world = build()->getWL("forest");
+    world->loadProgress();
+    EXPECT_EQ(world->progress.size(), 3u);
+    EXPECT_EQ(world->progress.at(0), ",");  // the later piece without a number replaces "abc"
+    EXPECT_EQ(world->progress.at(3), "3,2,2,0");
+    EXPECT_EQ(world->progress.at(-1), "-1,1");
+}
+
+TEST_F(CatalogueTest, ResetWipesEveryWorldAndKeepsTheCurrentChoice) {
+    writeCatalogue({{"a", "10"}, {"b", "10"}});
+    Level* level = build();
+    level->getWL("a")->onLevelCompleted(3, 5, 2, 0);
+    level->getWL("b")->onLevelCompleted(0, 5, 2, 0);
+    level->setCurrentWorld("b");
+    level->setCurrentLevel(1);
+    LvlWorld* old = level->getWL("a");
+    level->reset();
+    for (const char* slug : {"a", "b"}) {
+        LvlWorld* w = level->getWL(slug);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->completed, 0);
+        EXPECT_EQ(w->current, 0);
+        w->loadProgress();
+        EXPECT_TRUE(w->progress.empty());
+        EXPECT_EQ(store->getStringForKey(std::string("lvl_wld_") + slug), "");
+        EXPECT_TRUE(store->hasKey(std::string("lvl_wld_progress_") + slug));
+        EXPECT_EQ(store->getStringForKey(std::string("lvl_wld_progress_") + slug), "");
+    }
+    EXPECT_EQ(level->getCurrentWorld(), "b");
+    EXPECT_EQ(level->getCurrentLevel(), 1);
+    // A world pointer taken before the reset still points at a live (old) object.
+    EXPECT_EQ(old->slug, "a");
+}
+
+}  // namespace

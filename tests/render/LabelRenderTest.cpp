@@ -1,0 +1,186 @@
+// Text: the pixels a label draws fall inside the size it reports, and that size follows the text.
+#include <climits>
+
+#include "tests/render/RenderFixture.h"
+
+namespace rendertest {
+namespace {
+
+struct Box {
+    int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;  // frame pixels, y down
+    long lit = 0;
+    double sumX = 0, sumY = 0;
+    bool empty() const { return lit == 0; }
+};
+
+// Every pixel of the frame that is not the black background.
+Box litPixels(const sdl::OffscreenRenderer& r, bool (*test)(const Color4B&) = nullptr) {
+    Box b;
+    for (int y = 0; y < r.getHeight(); ++y)
+        for (int x = 0; x < r.getWidth(); ++x) {
+            Color4B c = r.getPixel(x, y);
+            bool on = test ? test(c) : (c.r | c.g | c.b) != 0;
+            if (!on) continue;
+            b.minX = std::min(b.minX, x);
+            b.maxX = std::max(b.maxX, x);
+            b.minY = std::min(b.minY, y);
+            b.maxY = std::max(b.maxY, y);
+            b.sumX += x;
+            b.sumY += y;
+            ++b.lit;
+        }
+    return b;
+}
+
+// The node's content rectangle in frame pixels (the fixture's frame is 1:1 with y flipped).
+Box contentBox(Node* n) {
+    Rect r = n->getBoundingBox();
+    Box b;
+    b.minX = static_cast<int>(std::floor(r.getMinX()));
+    b.maxX = static_cast<int>(std::ceil(r.getMaxX())) - 1;
+    b.minY = 1136 - static_cast<int>(std::ceil(r.getMaxY()));
+    b.maxY = 1136 - static_cast<int>(std::floor(r.getMinY())) - 1;
+    return b;
+}
+
+void expectInside(const Box& lit, const Box& box) {
+    ASSERT_FALSE(lit.empty()) << "the label drew nothing";
+    EXPECT_GE(lit.minX, box.minX);
+    EXPECT_LE(lit.maxX, box.maxX);
+    EXPECT_GE(lit.minY, box.minY);
+    EXPECT_LE(lit.maxY, box.maxY);
+}
+
+TEST_F(RenderTest, LabelPixelsFallInsideItsContentSize) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int outline;
+        Size dimensions;
+    };
+    const Case cases[] = {
+        {"ascenders and descenders", "Hgjy|", 0, Size::ZERO},
+        {"outlined", "Flows: 3", 4, Size::ZERO},
+        {"two lines", "Level\ncompleted", 0, Size::ZERO},
+        {"wrapped inside a fixed width", "a long line of words that cannot fit", 0, Size(200, 0)},
+        {"a word wider than the box", "Wonderfully", 2, Size(90, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Label* l = Label::createWithSystemFont(c.text, "Arial", 40, c.dimensions);
+        ASSERT_TRUE(l);
+        if (c.outline) l->enableOutline(Color4B(255, 0, 0, 255), c.outline);
+        l->setPosition(384, 568);
+        scene->addChild(l);
+        frame();
+        Size s = l->getContentSize();
+        EXPECT_GT(s.width, 10.f);
+        EXPECT_GT(s.height, 20.f);
+        if (c.dimensions.width > 0) {
+            EXPECT_EQ(s.width, c.dimensions.width);
+        }
+        Box lit = litPixels(*renderer);
+        expectInside(lit, contentBox(l));
+        // Real glyph metrics: the ink fills most of the reported width (not a guessed size).
+        EXPECT_GT(lit.maxX - lit.minX + 1, s.width * 0.6f);
+        l->removeFromParent();
+    }
+}
+
+TEST_F(RenderTest, LabelSizeFollowsTheText) {
+    Label* l = Label::createWithSystemFont("Hello", "Arial", 30);
+    ASSERT_TRUE(l);
+    Size one = l->getContentSize();
+    l->setString("Hello, world");
+    EXPECT_GT(l->getContentSize().width, one.width) << "measured at once, before any drawing";
+    l->setString("Hello\nHello");
+    EXPECT_EQ(l->getContentSize().width, one.width);
+    EXPECT_GT(l->getContentSize().height, one.height * 1.8f);
+    l->enableOutline(Color4B::BLACK, 3);
+    EXPECT_EQ(l->getContentSize().width, one.width + 6) << "the outline widens the text by its width each side";
+    l->setDimensions(300, 120);
+    EXPECT_EQ(l->getContentSize(), Size(300, 120));
+    Node* asNode = l;
+    EXPECT_EQ(asNode->getContentSize(), Size(300, 120)) << "the node's own size agrees";
+    l->setString("");
+    l->setDimensions(0, 0);
+    EXPECT_EQ(l->getContentSize(), Size::ZERO);
+    EXPECT_EQ(l->getTextTexture(), nullptr);
+}
+
+TEST_F(RenderTest, LabelRendersOncePerChange) {
+    Label* l = Label::createWithSystemFont("12", "Arial", 30);
+    ASSERT_TRUE(l);
+    Texture2D* first = l->getTextTexture();
+    ASSERT_TRUE(first);
+    scene->addChild(l);
+    frame();
+    frame();
+    EXPECT_EQ(l->getTextTexture(), first) << "unchanged text is not rendered again";
+    l->setString("13");
+    EXPECT_NE(l->getTextTexture(), first);
+}
+
+TEST_F(RenderTest, AlignmentPlacesTextInsideItsBox) {
+    struct Case {
+        TextHAlignment h;
+        TextVAlignment v;
+        float expectX, expectY;  // where the ink's centre lies, as fractions of the box (y up)
+    };
+    const Case cases[] = {
+        {TextHAlignment::LEFT, TextVAlignment::TOP, 0.03f, 0.9f},
+        {TextHAlignment::CENTER, TextVAlignment::CENTER, 0.5f, 0.5f},
+        {TextHAlignment::RIGHT, TextVAlignment::BOTTOM, 0.97f, 0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.h) * 3 + static_cast<int>(c.v));
+        Label* l = Label::createWithSystemFont("ii", "Arial", 30, Size(400, 200), c.h, c.v);
+        ASSERT_TRUE(l);
+        l->setPosition(384, 568);  // box x 184..584, y 468..668
+        scene->addChild(l);
+        frame();
+        Box lit = litPixels(*renderer);
+        ASSERT_FALSE(lit.empty());
+        expectInside(lit, contentBox(l));
+        float fx = static_cast<float>(lit.sumX / lit.lit - 184) / 400.f;
+        float fy = static_cast<float>(668 - lit.sumY / lit.lit) / 200.f;  // rows grow downward
+        EXPECT_NEAR(fx, c.expectX, 0.05f);
+        EXPECT_NEAR(fy, c.expectY, 0.07f);
+        l->removeFromParent();
+    }
+}
+
+TEST_F(RenderTest, LabelColourAndShadowAreDrawn) {
+    Label* l = Label::createWithSystemFont("Steps", "Arial", 48);
+    ASSERT_TRUE(l);
+    l->setTextColor(Color4B(0, 255, 0, 255));
+    l->enableShadow(Color4B(255, 0, 0, 255), Size(6, -6));
+    l->setPosition(384, 568);
+    scene->addChild(l);
+    frame();
+    Box green = litPixels(*renderer, [](const Color4B& c) { return c.g > 200 && c.r < 60; });
+    Box red = litPixels(*renderer, [](const Color4B& c) { return c.r > 200 && c.g < 60; });
+    ASSERT_FALSE(green.empty());
+    ASSERT_FALSE(red.empty());
+    expectInside(green, contentBox(l));
+    EXPECT_GT(red.maxX, green.maxX) << "the shadow is offset to the right";
+    EXPECT_GT(red.maxY, green.maxY) << "and downward";
+}
+
+TEST_F(RenderTest, LabelFontsResolve) {
+    EXPECT_EQ(Label::createWithTTF("x", "fonts/no-such-font.ttf", 20), nullptr);
+    EXPECT_EQ(Label::createWithTTF("x", "", 20), nullptr);
+    Label* sys = Label::createWithSystemFont("x", "Arial", 20);
+    ASSERT_TRUE(sys);
+    EXPECT_TRUE(sys->isSystemFont());
+    // A TTF label in the same file as the system font has the same metrics.
+    Label* ttf = Label::createWithTTF("Same", sys->getTTFConfig().fontFilePath, 20);
+    ASSERT_TRUE(ttf);
+    sys->setString("Same");
+    EXPECT_EQ(ttf->getContentSize(), sys->getContentSize());
+    EXPECT_EQ(ttf->getTextColor(), Color4B::WHITE);
+    EXPECT_FALSE(ttf->isSystemFont());
+}
+
+}  // namespace
+}  // namespace rendertest

@@ -1,0 +1,65 @@
+#pragma once
+// Offscreen frames for pixel tests: the runtime of a TestEnv drawing into a software surface of
+// the view's frame size (768 x 1136 pixels = design points, y up in the world).
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/sdl/OffscreenRenderer.h"
+#include "tests/support/TestEnv.h"
+
+namespace rendertest {
+
+using namespace engine;
+
+/// A texture of w x h pixels painted by `paint(x, y)` (x right, y down from the top-left).
+inline Texture2D* paintedTexture(int w, int h, const std::function<Color4B(int, int)>& paint) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color4B c = paint(x, y);
+            auto* p = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch + x * 4;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+        }
+    return Texture2D::createWithSurface(s);
+}
+
+inline Texture2D* solidTexture(int w, int h, Color4B c) {
+    return paintedTexture(w, h, [c](int, int) { return c; });
+}
+
+const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255), kWhite(255, 255, 255, 255),
+    kBlack(0, 0, 0, 255);
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        renderer = sdl::OffscreenRenderer::create(768, 1136);
+        ASSERT_TRUE(renderer);
+        env.runtime().setRenderer(renderer.get());
+        scene = Scene::create();
+        env.run(scene);
+    }
+    void TearDown() override { env.runtime().setRenderer(nullptr); }
+
+    /// Draws one frame (and advances the runtime by one frame).
+    void frame() { env.step(1); }
+    Color4B at(float x, float y) const { return renderer->getPixelAtWorld(Vec2(x, y)); }
+
+    testenv::TestEnv env;
+    std::unique_ptr<sdl::OffscreenRenderer> renderer;
+    Scene* scene = nullptr;
+};
+
+}  // namespace rendertest
+
+namespace engine {
+inline std::ostream& operator<<(std::ostream& os, const Color4B& c) {
+    return os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
+}
+}  // namespace engine

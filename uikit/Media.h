@@ -1,0 +1,13 @@
+#pragma once
+/// The one place where an image file becomes a texture: every image is decoded once and shared
+/// through the engine's texture cache.
+#include <string>
+
+#include "engine/Texture.h"
+
+class Media {
+public:
+    /// The texture of the package image `path` (with extension): the cached one, or loaded and
+    /// cached on first use. Owned by the texture cache. Null when the file cannot be loaded.
+    static engine::Texture2D* getImgText(const std::string& path);
+};

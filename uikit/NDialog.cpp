@@ -1,0 +1,80 @@
+#include "uikit/NDialog.h"
+
+#include "config/Util.h"
+#include "config/XmlSetting.h"
+#include "engine/Runtime.h"
+#include "uikit/NButton.h"
+#include "uikit/NSprite.h"
+#include "uikit/UI.h"
+
+NDialog* NDialog::create() {
+    auto* dialog = new NDialog();
+    return engine::makeAutoreleased(dialog, dialog->init());
+}
+
+NDialog* NDialog::parse(const std::string& name, NLayer* layer) {
+    XmlSetting* xml = XmlSetting::getInstance();
+    XmlNode* config = xml->getNode(nullptr, "config.ui.dialogs." + name, "");
+    if (!config) return nullptr;
+    engine::Scene* scene = engine::Runtime::getInstance()->getRunningScene();
+    if (!scene) return nullptr;  // nothing to show it over
+
+    NDialog* dialog = NDialog::create();
+    if (!dialog) return nullptr;
+    dialog->setName("dialog");
+    scene->addChild(dialog);
+    dialog->ownerLayer = layer;
+    if (layer) layer->showOverlay("");
+    dialog->setGlobalZOrder(float(Util::parseQuickInt(xml->getVal(config, "z_index", ""), 0, 0)));
+
+    XmlNode* containerConfig = config->getChild("container");
+    NSprite* container = UI::parseSpt(containerConfig, dialog, dialog);
+    parseChilds(container, containerConfig, dialog);
+    return dialog;
+}
+
+void NDialog::parseChilds(engine::Node* parent, XmlNode* configNode, NDialog* dialog) {
+    if (!parent || !configNode) return;
+    for (const auto& entry : configNode->children) {
+        XmlNode* child = entry.second;
+        const std::string& kind = child->name;
+        engine::Node* built = nullptr;
+        if (Util::strContains(kind, "btn_"))
+            built = UI::parseBtn(child, parent, dialog);
+        else if (Util::strContains(kind, "spt_"))
+            built = UI::parseSpt(child, parent, dialog);
+        else if (Util::strContains(kind, "lbl_"))
+            built = UI::parseLbl(child, parent, dialog);
+        parseChilds(built, child, dialog);
+    }
+}
+
+NDialog* NDialog::getDialog(engine::Node* node) {
+    for (engine::Node* n = node; n; n = n->getParent()) {
+        if (n->getName() == "dialog") return dynamic_cast<NDialog*>(n);
+    }
+    return nullptr;
+}
+
+engine::Node* NDialog::getNode(const std::string& name) const {
+    engine::Node* container = getChildByName("container");
+    return container ? container->getChildByName(name) : nullptr;
+}
+
+NSprite* NDialog::getSpt(const std::string& name) const { return dynamic_cast<NSprite*>(getNode(name)); }
+
+NButton* NDialog::getBtn(const std::string& name) const { return dynamic_cast<NButton*>(getNode(name)); }
+
+engine::Label* NDialog::getLbl(const std::string& name) const {
+    auto* label = dynamic_cast<engine::Label*>(getNode(name));
+    return label && !label->isSystemFont() ? label : nullptr;
+}
+
+void NDialog::hide() {
+    engine::RefPtr<NDialog> keep(this);  // the scene may hold the last reference
+    if (getChildByName("overlay")) hideOverlay();
+    if (ownerLayer) ownerLayer->hideOverlay();
+    setVisible(false);
+    setScale(0.f);
+    removeFromParentAndCleanup(true);
+}

@@ -1,0 +1,40 @@
+#pragma once
+/// A modal panel built from "config.ui.dialogs." + name over the running scene: the owner
+/// layer's overlay blocks the screen; the dialog's own buttons work through its own listener.
+#include <string>
+
+#include "engine/Label.h"
+#include "uikit/NLayer.h"
+
+class XmlNode;
+class NSprite;
+class NButton;
+
+class NDialog : public NLayer {
+public:
+    /// An empty dialog (autoreleased).
+    static NDialog* create();
+    /// Builds and shows the dialog `name` over `layer` (its owner), named "dialog", in the running
+    /// scene; null (and nothing changed) when "config.ui.dialogs." + name does not exist.
+    static NDialog* parse(const std::string& name, NLayer* layer);
+    /// Builds the "btn_", "spt_" and "lbl_" children of `configNode` into `parent`, in key order,
+    /// and recursively their own children.
+    static void parseChilds(engine::Node* parent, XmlNode* configNode, NDialog* dialog);
+    /// The dialog containing `node` (or `node` itself), or null.
+    static NDialog* getDialog(engine::Node* node);
+
+    /// The direct child `name` of the dialog's "container", or null.
+    engine::Node* getNode(const std::string& name) const;
+    /// getNode(name) when it is a sprite (buttons included), else null.
+    NSprite* getSpt(const std::string& name) const;
+    /// getNode(name) when it is a button, else null.
+    NButton* getBtn(const std::string& name) const;
+    /// getNode(name) when it is a TTF label, else null.
+    engine::Label* getLbl(const std::string& name) const;
+
+    /// Closes the dialog: lowers its own and its owner's overlay and removes it from the scene.
+    void hide();
+
+protected:
+    NDialog() = default;
+};
