@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/DrawNode.h"
 #include "engine/sdl/Fonts.h"
@@ -62,6 +64,43 @@ TEST(PanelRender, TheVideoPanelCoversTheGameAndShowsItsCountdownAndButton) {
         renderer->savePNG(std::string(STRANDIX_BINARY_DIR) + "/tests/platform/video_panel_half.png");
         env.runtime().setRenderer(nullptr);
         network.closeVideo();
+    }
+    engine::sdl::closeAllFonts();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PanelRender, AThreeButtonAlertFitsItsButtonsSideBySideOnScreen) {
+    std::unique_ptr<engine::sdl::OffscreenRenderer> renderer;
+    {
+        testenv::TestEnv env;
+        renderer = engine::sdl::OffscreenRenderer::create(768, 1136);
+        ASSERT_TRUE(renderer);
+        env.runtime().setRenderer(renderer.get());
+        env.run(engine::Scene::create());
+        DesktopHost host;
+        std::optional<std::string> id =
+            host.showNativeAlert("Erase all progress?", "Every solved level and record will be forgotten.",
+                                 "Erase", "Cancel", "Not now");
+        ASSERT_TRUE(id);
+        env.step(1);
+        renderer->savePNG(std::string(STRANDIX_BINARY_DIR) + "/tests/platform/alert_panel.png");
+        DesktopPanel* panel = host.getAlertPanel(*id);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->getButtonCount(), 3);
+        float previousX = -1.f;
+        for (int b = 0; b < 3; ++b) {
+            SCOPED_TRACE(b);
+            const engine::Vec2 c = panel->getButtonCenter(b);
+            EXPECT_GT(c.x, previousX + 100.f);  // left to right, apart
+            EXPECT_GT(c.x, 0.f);
+            EXPECT_LT(c.x, 768.f);
+            previousX = c.x;
+            EXPECT_GT(renderer->getPixelAtWorld({c.x, c.y - 40}).b, 150);
+        }
+        env.runtime().setRenderer(nullptr);
     }
     engine::sdl::closeAllFonts();
 }
