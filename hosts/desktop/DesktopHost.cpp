@@ -1,5 +1,6 @@
 #include "hosts/desktop/DesktopHost.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -252,7 +253,7 @@ void DesktopHost::openURL(const std::string& url) {
         engine::log("%s", ("desktop host: refused to open \"" + url + "\" (only http, https and mailto)").c_str());
         return;
     }
-    if (!options_.launch) {
+    if (!options_.launch || (options_.requireWindow && SDL_WasInit(SDL_INIT_VIDEO) == 0)) {
         engine::log("%s", ("desktop host: would open " + url + " (no display)").c_str());
         return;
     }
@@ -394,6 +395,7 @@ void installDesktopHost() {
     DesktopHost::Options host;
     const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     host.launch = display && !envIs("SDL_VIDEODRIVER", "dummy") && !envIs("SDL_VIDEODRIVER", "offscreen");
+    host.requireWindow = true;
     if (const char* opener = std::getenv("STRANDIX_OPENER"); opener && *opener) host.opener = opener;
     setHostBridge(std::make_unique<DesktopHost>(host));
 

@@ -14,8 +14,9 @@
 
 /// Installs the desktop host and the simulated ad network. Call once in main(), after the
 /// engine's Files (package root, writable folder) are set up and before the application is
-/// launched. Links are really opened only when a display is available (DISPLAY or
-/// WAYLAND_DISPLAY set and SDL_VIDEODRIVER not "dummy"/"offscreen"); headless runs log them.
+/// launched. Links are really opened only while the runner has a window on a real display
+/// (DISPLAY or WAYLAND_DISPLAY set, SDL_VIDEODRIVER not "dummy"/"offscreen"); headless runs log
+/// them instead.
 /// STRANDIX_OPENER names another opener program; STRANDIX_AD_LOAD_DELAY and
 /// STRANDIX_AD_COUNTDOWN (seconds) tune the simulated network.
 void installDesktopHost();
@@ -86,6 +87,9 @@ public:
         bool launch = true;
         /// Folder shares are written to; empty = "shared/" in the engine's writable folder.
         std::string shareDir;
+        /// Also require a window (SDL video started) at the time of the call, so headless runs
+        /// never start a browser.
+        bool requireWindow = false;
     };
 
     DesktopHost();

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Linker.h"
+#include "board/Grid.h"
+#include "board/Square.h"
 #include "config/XmlSetting.h"
 #include "engine/Engine.h"
 #include "engine/sdl/OffscreenRenderer.h"
@@ -25,6 +29,14 @@ using engine::Node;
 using engine::Rect;
 using engine::Size;
 using engine::Vec2;
+
+using Image16 = std::vector<engine::Color4B>;
+
+/// The colour of rope c, read from the middle of its segment picture.
+engine::Color4B lineColour(int c) {
+    engine::Texture2D* t = engine::Runtime::getInstance()->getTextureCache()->addImage("flow/line_" + std::to_string(c) + ".png");
+    return t ? t->getPixel(140, 70) : engine::Color4B();
+}
 
 struct Frame {
     const char* name;
@@ -224,6 +236,82 @@ TEST_P(ScreenLayoutTest, DialogsLieOnTheirPanels) {
         layer->removeFromParent();
         env->step(1);
     }
+}
+
+/// The first level of a shipped pack that uses all sixteen colours, as rows of integers.
+Grid::Rows sixteenColourLevel() {
+    std::ifstream in(std::string(STRANDIX_PACKAGE_DIR) + "/worlds/grand.wld");
+    std::string line;
+    while (std::getline(in, line)) {
+        Grid::Rows rows;
+        std::stringstream segments(line);
+        std::string segment;
+        while (std::getline(segments, segment, ';')) {
+            std::vector<int> row;
+            std::stringstream pieces(segment);
+            std::string piece;
+            while (std::getline(pieces, piece, ','))
+                if (!piece.empty()) row.push_back(std::stoi(piece));
+            if (!segment.empty()) rows.push_back(row);
+        }
+        if (rows.size() == 17) return rows;
+    }
+    return {};
+}
+
+// A solved board of the largest pack drawn with the package's board art by the board's own cell
+// transitions: every rope shows its colour at every cell centre and across every edge it crosses,
+// so the turned segments join up whichever way a rope runs.
+TEST_P(ScreenLayoutTest, SolvedBoardJoinsEveryLinkInItsColour) {
+    if (std::string(GetParam().name) != "design") GTEST_SKIP() << "drawn once, at the design size";
+    const Grid::Rows rows = sixteenColourLevel();
+    if (rows.empty()) GTEST_SKIP() << "no sixteen-colour level in the package";
+    NLayer* play = screen("play");
+    buildPlay(play);
+    std::unique_ptr<Grid> grid = Grid::create();
+    const float W = GetParam().w, H = GetParam().h;
+    grid->setup(rows, W - 40, H - 260);
+    engine::DrawNode* root = grid->getRoot();
+    ASSERT_NE(root, nullptr);
+    root->setPosition(Vec2((W - root->getContentSize().width) / 2,
+                           (H - (root->getContentSize().height + 260)) / 2 + 120));
+    play->addChild(root, 0);
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const std::vector<int>& keys = rows[r];
+        // a drag from the first endpoint to the last, then the commit of the cells between them
+        for (size_t i = 1; i < keys.size(); ++i) grid->getSquare(keys[i])->go(grid->getSquare(keys[i - 1]));
+        for (size_t i = 1; i + 1 < keys.size(); ++i) grid->getSquare(keys[i])->apply();
+    }
+    grid->getSquare(rows[1].front())->setOk();
+    grid->getSquare(rows[1].back())->setOk();
+    snapshot("board16");
+
+    // the colour of each rope, read from its segment picture
+    Image16 colours;
+    for (int c = 0; c < 16; ++c) colours.push_back(lineColour(c));
+    const float step = 140 * grid->getScale();
+    const Vec2 origin = root->convertToWorldSpace(Vec2(0, 0));
+    auto centre = [&](int key) {
+        return Vec2(origin.x + (key % grid->getColumns() + 0.5f) * step, origin.y + (key / grid->getColumns() + 0.5f) * step);
+    };
+    auto near = [](engine::Color4B a, engine::Color4B b) {
+        return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6;
+    };
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const std::vector<int>& keys = rows[r];
+        const engine::Color4B want = colours[r - 1];
+        for (size_t i = 1; i < keys.size(); ++i) {
+            const Vec2 a = centre(keys[i - 1]), b = centre(keys[i]);
+            for (float t : {0.25f, 0.5f, 0.75f}) {  // across the shared edge and into both cells
+                const Vec2 p(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+                EXPECT_TRUE(near(renderer->getPixelAtWorld(p), want))
+                    << "rope " << r - 1 << " between keys " << keys[i - 1] << " and " << keys[i] << " at " << t
+                    << ": " << int(renderer->getPixelAtWorld(p).r) << "," << int(renderer->getPixelAtWorld(p).g)
+                    << "," << int(renderer->getPixelAtWorld(p).b);
+            }
+        }
+    }
+    root->removeFromParent();
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ScreenLayoutTest, ::testing::ValuesIn(kFrames),

@@ -194,6 +194,20 @@ TEST_F(ButtonTest, TouchPhasesWriteTheDebugLines) {
     EXPECT_TRUE(capture.contains("NBUTTON Cancelled. "));
 }
 
+TEST_F(ButtonTest, AListenedButtonRemovedFromTheScreenIsStillSafeToPauseAndResume) {
+    // Listed nodes are never taken out of the list, so the layer keeps them alive: pausing a
+    // button the screen has thrown away must not touch freed memory.
+    NButton* gone = addButton("gone", 200, 300);
+    addButton("kept", 500, 300);
+    gone->removeFromParent();
+    env.step(2);
+    layer->showOverlay("");
+    layer->hideOverlay();
+    env.tap(Vec2(200, 300));
+    env.tap(Vec2(500, 300));
+    EXPECT_EQ(log, (std::vector<std::string>{"kept began", "kept ended", "kept click after 1 sounds"}));
+}
+
 TEST_F(ButtonTest, SoundSwitchedOffClicksSilently) {
     addButton("ok", 200, 300);
     Linker::getInstance()->soundOn = false;
