@@ -1,5 +1,6 @@
 #include "hosts/desktop/SimulatedAdNetwork.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Runtime.h"

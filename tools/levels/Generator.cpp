@@ -5,7 +5,7 @@
 #include <deque>
 #include <thread>
 
-#include "Solver.h"
+#include "Check.h"
 
 namespace levels {
 
@@ -158,12 +158,6 @@ bool randomCover(const Board& board, int target, Rng& rng, std::vector<std::vect
     out.emplace_back(p.begin(), p.end());
   }
   return true;
-}
-
-Puzzle puzzleOf(const Level& level) {
-  Puzzle p{level.columns, level.rows, {}};
-  for (const auto& rope : level.ropes) p.ends.push_back({rope.front(), rope.back()});
-  return p;
 }
 
 // Splits the rope holding a cell that the other solution covers differently, so the new

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Check.h"
 #include "Generator.h"
 #include "LevelFormat.h"
 #include "Solver.h"
@@ -44,25 +45,6 @@ bool readFile(const std::string& path, std::string& text) {
   return true;
 }
 
-Puzzle puzzleOf(const Level& level) {
-  Puzzle p{level.columns, level.rows, {}};
-  for (const auto& rope : level.ropes) p.ends.push_back({rope.front(), rope.back()});
-  return p;
-}
-
-/// Judges one level line: the empty text when sound, else the reason.
-std::string judge(const std::string& line) {
-  Level level;
-  const std::string shape = checkShape(parseLine(line), level);
-  if (!shape.empty()) return shape;
-  const SolveResult r = solve(puzzleOf(level), 2, 50000000);
-  if (!r.exhausted) return "search budget exhausted before uniqueness was proved";
-  if (r.count == 0) return "the solver finds no solution, yet the rows are one (solver fault)";
-  if (r.count > 1) return "more than one solution from these endpoints";
-  if (r.found[0] != level.ropes) return "the one solution differs from the stored rows (solver fault)";
-  return "";
-}
-
 int runCheck(const std::vector<std::string>& files) {
   if (files.empty()) {
     std::fputs(kUsage, stderr);
@@ -82,7 +64,7 @@ int runCheck(const std::vector<std::string>& files) {
       ++bad;
     }
     for (size_t i = 0; i < lines.size(); ++i, ++total) {
-      const std::string reason = judge(lines[i]);
+      const std::string reason = judgeLine(lines[i]);
       if (!reason.empty()) {
         std::printf("%s:%zu: %s\n", file.c_str(), i, reason.c_str());
         ++bad;

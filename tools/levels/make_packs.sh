@@ -27,9 +27,9 @@ group classic 7x7 60 701
 group classic 8x8 60 801
 group classic 9x9 60 901
 # Tunnels (locked): boards with tunnel cells that hide the rope's turns beneath them.
-group tunnels 6x6 30 611 --tunnels 1
-group tunnels 7x7 30 711 --tunnels 2
-group tunnels 8x8 30 811 --tunnels 3
+group tunnels 6x6 40 611 --tunnels 1
+group tunnels 7x7 40 711 --tunnels 2
+group tunnels 8x8 40 811 --tunnels 3
 # Grand (locked): the largest boards, with up to every one of the sixteen colours.
 group grand 10x10 60 1001 --ropes 11-14
 group grand 11x11 60 1101 --ropes 13-16
