@@ -160,7 +160,8 @@ void Square::clearLineTemp() {
 // ---- appearance ------------------------------------------------------------------------------
 NSprite* Square::showImage(NSprite*& slot, const char* name, int layer, int z) {
     if (slot) {
-        slot->replaceTexture(Media::getImgText(name));
+        engine::Texture2D* texture = Media::getImgText(name);
+        if (texture && texture != slot->getTexture()) slot->replaceTexture(texture);
         return slot;
     }
     engine::Node* parent = grid_ ? grid_->getLayer(layer) : nullptr;
@@ -185,7 +186,7 @@ void Square::setImg(char kind, int color, const engine::Vec2& offset, int rotati
     switch (kind) {
         case 'L': {
             if (isTunnel_) {
-                if (tunnelFill_) tunnelFill_->replaceTexture(Media::getImgText(color < 0 ? kBlank : "flow/tunnel_mask_fill.png"));
+                if (tunnelFill_) showImage(tunnelFill_, color < 0 ? kBlank : "flow/tunnel_mask_fill.png", 13, 2);
                 return;
             }
             if (!isPoint_) showImage(linePoint_, colored("flow/line_point_", color).c_str(), 12, 3);

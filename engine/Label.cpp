@@ -230,6 +230,7 @@ static Size measureLabel(const Label& label) {
 }
 
 void Label::setString(const std::string& text) {
+    if (text == text_ && !dirty_) return;  // screens refresh their labels on every tick
     text_ = text;
     dirty_ = true;
     Node::setContentSize(measureLabel(*this));

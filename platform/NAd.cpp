@@ -118,3 +118,14 @@ void NAd::reward(const std::string& name, const std::string& currency, double am
     (void)name; (void)currency; (void)amount;
     videoRewarded_ = true;
 }
+
+void NAd::adViewDidFailToPresentWithError(const std::string& name, const std::string& message) {
+    (void)message;
+    if (name != kRewardedVideo || !videoShowing_) return;
+    // Without this the facade would wait for a dismissal that never comes: the music would stay
+    // off and no further video could be shown.
+    Sound::on();
+    videoShowing_ = false;
+    videoRequested_ = false;
+    requestNewVideo();
+}

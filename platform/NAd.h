@@ -75,6 +75,9 @@ public:
     void adViewWillDismissScreen(const std::string& name) override;
     void adViewWillLeaveApplication(const std::string& name) override;
     void reward(const std::string& name, const std::string& currency, double amount) override;
+    /// A video that could not be put on screen ends like a failed load: the sound comes back,
+    /// the request is dropped (the callback stays for the next video), the next one is requested.
+    void adViewDidFailToPresentWithError(const std::string& name, const std::string& message) override;
 
 private:
     void request(const std::string& name);

@@ -175,8 +175,8 @@ def pill(path, width, height, kind="secondary"):
     body = ('<defs>%s%s</defs>' % (gradient("b", top, bottom), shadow_filter(dy=3, blur=3)) +
             '<g filter="url(#sh)"><rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="url(#b)" '
             'stroke="%s" stroke-width="3"/></g>' % (m, m - 2, width - 2 * m, height - 2 * m, r, rim) +
-            '<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="#ffffff" fill-opacity="0.1"/>'
-            % (m + r * 0.6, m + 2, width - 2 * m - 1.2 * r, (height - 2 * m) * 0.38, r * 0.4))
+            '<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="#ffffff" fill-opacity="0.06"/>'
+            % (m + r * 0.6, m + 1, width - 2 * m - 1.2 * r, (height - 2 * m) * 0.22, r * 0.2))
     add(path, width, height, body)
 
 
@@ -280,16 +280,16 @@ def stars():
 
 
 def level_cells():
-    w, h = 96, 100
+    w, h = 96, 96
 
     def tile(fill_top, fill_bottom, edge, extra=""):
         return ('<defs>%s</defs>' % gradient("t", fill_top, fill_bottom) +
-                '<rect x="4" y="4" width="88" height="92" rx="20" fill="url(#t)" stroke="%s" stroke-width="3"/>'
+                '<rect x="4" y="4" width="88" height="88" rx="20" fill="url(#t)" stroke="%s" stroke-width="3"/>'
                 % edge + extra)
     # open: a cool rim and a small rope stub at the foot
     add("ui/level_open", w, h,
         tile(mix(UI["panel_hi"], "#ffffff", 0.05), UI["panel"], UI["cool"],
-             '<path d="M30 78 H66" stroke="%s" stroke-width="6" stroke-linecap="round" stroke-opacity="0.55"/>'
+             '<path d="M32 75 H64" stroke="%s" stroke-width="6" stroke-linecap="round" stroke-opacity="0.55"/>'
              % UI["cool"]))
     # solved: warm rim, lighter body (the stars sit at the foot)
     add("ui/level_done", w, h,
@@ -297,12 +297,12 @@ def level_cells():
     # locked: dim, with a padlock at the foot
     add("ui/level_locked", w, h,
         tile("#151829", "#101221", "#2a3050",
-             '<g transform="translate(34 58) scale(0.28)">%s</g>' % icon_lock("#59639a")))
+             '<g transform="translate(34 55) scale(0.28)">%s</g>' % icon_lock("#59639a")))
 
 
 def world_cell():
-    w, h = 680, 150
-    # a tile with a small board emblem on the left
+    w, h = 600, 150
+    # a tile with a small board emblem on the left and a chevron on the right
     emblem = ""
     for i in range(3):
         for j in range(3):
@@ -313,11 +313,11 @@ def world_cell():
                '<circle cx="49" cy="43" r="11" fill="%s"/><circle cx="109" cy="103" r="11" fill="%s"/>'
                % (ROPES[1], ROPES[1]))
     body = ('<defs>%s</defs>' % gradient("c", UI["panel_hi"], UI["panel"]) +
-            '<rect x="4" y="4" width="672" height="142" rx="30" fill="url(#c)" stroke="%s" stroke-width="3"/>'
-            % UI["panel_edge"] +
+            '<rect x="4" y="4" width="%d" height="142" rx="30" fill="url(#c)" stroke="%s" stroke-width="3"/>'
+            % (w - 8, UI["panel_edge"]) +
             '<rect x="22" y="18" width="114" height="114" rx="22" fill="#11142a"/>' + emblem +
-            '<path d="M622 58 L640 75 L622 92" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round" '
-            'stroke-linejoin="round" stroke-opacity="0.7"/>' % UI["text_dim"])
+            '<path d="M%d 62 L%d 77 L%d 92" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round" '
+            'stroke-linejoin="round" stroke-opacity="0.7"/>' % (w - 50, w - 35, w - 50, UI["text_dim"]))
     add("ui/world_cell", w, h, body)
 
 
@@ -377,5 +377,5 @@ world_cell()
 spinner()
 share()
 buttons()
-panel("ui/panel_completed", 640, 760)
-panel("ui/panel_settings", 640, 660)
+panel("ui/panel_completed", 600, 720)
+panel("ui/panel_settings", 600, 660)

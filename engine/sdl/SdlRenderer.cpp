@@ -87,7 +87,7 @@ SdlRenderer::Upload* SdlRenderer::uploadedTexture(Texture2D* texture) {
         // ARGB8888 is the format the software blitters are fastest with.
         up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, src->w, src->h);
         if (!up.texture) return nullptr;
-        SDL_SetTextureScaleMode(up.texture, SDL_ScaleModeNearest);
+        SDL_SetTextureScaleMode(up.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         up.width = src->w;
         up.height = src->h;
     }

@@ -31,6 +31,9 @@ public:
         PixelsYUp,   ///< one point per pixel, origin at the bottom-left of the target
     };
     void setMapping(Mapping m) { mapping_ = m; }
+    /// Linear filtering of scaled textures (GPU windows); nearest when off (the default: the
+    /// software renderer is exact and fast that way).
+    void setSmoothScaling(bool smooth) { smooth_ = smooth; }
     /// The colour the target is cleared to by beginFrame (default opaque black).
     void setClearColor(const Color4B& c) { clear_ = c; }
 
@@ -71,6 +74,7 @@ private:
     Upload* uploadedTexture(Texture2D* texture);
     int width_ = 0, height_ = 0;
     Mapping mapping_ = Mapping::View;
+    bool smooth_ = false;
     Color4B clear_ = Color4B(0, 0, 0, 255);
     AffineTransform toPixel_;
     size_t triangles_ = 0;

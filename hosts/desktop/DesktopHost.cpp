@@ -1,10 +1,13 @@
 #include "hosts/desktop/DesktopHost.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +24,8 @@
 namespace {
 
 constexpr int kPanelTouchPriority = -100000;  // ahead of every listener the game registers
-const engine::Color4F kBackdrop(0.04f, 0.05f, 0.09f, 0.94f);
+const engine::Color4F kBackdrop(0.04f, 0.05f, 0.09f, 1.f);
+const engine::Color4F kTrack(0.18f, 0.2f, 0.26f, 1.f);
 const engine::Color4F kButtonFill(0.22f, 0.45f, 0.85f, 1.f);
 
 std::string lower(std::string s) {
@@ -193,6 +197,23 @@ void DesktopPanel::setMessage(const std::string& message) {
     if (auto* label = dynamic_cast<engine::Label*>(messageLabel_)) label->setString(message);
 }
 
+void DesktopPanel::setProgress(float fraction) {
+    progress_ = fraction < 0.f ? -1.f : std::min(fraction, 1.f);
+    if (!progressBar_) {
+        progressBar_ = engine::DrawNode::create();
+        addChild(progressBar_, 1);
+    }
+    auto* bar = static_cast<engine::DrawNode*>(progressBar_);
+    bar->clear();
+    if (progress_ < 0.f) return;
+    const engine::Size size = getContentSize();
+    const float x0 = size.width * 0.15f, x1 = size.width * 0.85f;
+    const float y0 = size.height * 0.45f, y1 = y0 + std::max(4.f, size.height * 0.008f);
+    bar->drawSolidRect(engine::Vec2(x0, y0), engine::Vec2(x1, y1), kTrack);
+    if (progress_ > 0.f)
+        bar->drawSolidRect(engine::Vec2(x0, y0), engine::Vec2(x0 + (x1 - x0) * progress_, y1), kButtonFill);
+}
+
 void DesktopPanel::setButtonText(int button, const std::string& text) {
     if (button < 0 || button >= getButtonCount()) return;
     if (auto* label = dynamic_cast<engine::Label*>(buttons_[button].label)) label->setString(text);
@@ -234,7 +255,7 @@ void DesktopHost::openURL(const std::string& url) {
         engine::log("%s", ("desktop host: refused to open \"" + url + "\" (only http, https and mailto)").c_str());
         return;
     }
-    if (!options_.launch) {
+    if (!options_.launch || (options_.requireWindow && SDL_WasInit(SDL_INIT_VIDEO) == 0)) {
         engine::log("%s", ("desktop host: would open " + url + " (no display)").c_str());
         return;
     }
@@ -376,6 +397,7 @@ void installDesktopHost() {
     DesktopHost::Options host;
     const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     host.launch = display && !envIs("SDL_VIDEODRIVER", "dummy") && !envIs("SDL_VIDEODRIVER", "offscreen");
+    host.requireWindow = true;
     if (const char* opener = std::getenv("STRANDIX_OPENER"); opener && *opener) host.opener = opener;
     setHostBridge(std::make_unique<DesktopHost>(host));
 

@@ -14,8 +14,9 @@
 
 /// Installs the desktop host and the simulated ad network. Call once in main(), after the
 /// engine's Files (package root, writable folder) are set up and before the application is
-/// launched. Links are really opened only when a display is available (DISPLAY or
-/// WAYLAND_DISPLAY set and SDL_VIDEODRIVER not "dummy"/"offscreen"); headless runs log them.
+/// launched. Links are really opened only while the runner has a window on a real display
+/// (DISPLAY or WAYLAND_DISPLAY set, SDL_VIDEODRIVER not "dummy"/"offscreen"); headless runs log
+/// them instead.
 /// STRANDIX_OPENER names another opener program; STRANDIX_AD_LOAD_DELAY and
 /// STRANDIX_AD_COUNTDOWN (seconds) tune the simulated network.
 void installDesktopHost();
@@ -39,6 +40,9 @@ public:
     void close();
 
     void setMessage(const std::string& message);
+    /// Shows a progress bar under the message filled to `fraction` (0..1); negative hides it.
+    void setProgress(float fraction);
+    float getProgress() const { return progress_; }
     const std::string& getMessage() const { return message_; }
     /// Relabels button `button` (0-based among the shown buttons).
     void setButtonText(int button, const std::string& text);
@@ -65,6 +69,8 @@ private:
 
     std::string message_;
     engine::Node* messageLabel_ = nullptr;
+    engine::Node* progressBar_ = nullptr;  // a DrawNode, redrawn on change
+    float progress_ = -1.f;
     std::vector<Button> buttons_;
     ButtonHandler onButton_;
     engine::EventListenerTouchOneByOne* listener_ = nullptr;
@@ -81,6 +87,9 @@ public:
         bool launch = true;
         /// Folder shares are written to; empty = "shared/" in the engine's writable folder.
         std::string shareDir;
+        /// Also require a window (SDL video started) at the time of the call, so headless runs
+        /// never start a browser.
+        bool requireWindow = false;
     };
 
     DesktopHost();

@@ -14,7 +14,7 @@ using engine::Runtime;
 using engine::Vec2;
 
 int runHeadless(const Options& options, engine::Application& app, const std::vector<ScriptCommand>& script,
-                const std::string& scriptName) {
+                const std::string& scriptName, const CellLocator& locateCell) {
     auto renderer = engine::sdl::OffscreenRenderer::create(options.width, options.height);
     if (!renderer) {
         std::fprintf(stderr, "strandix: cannot make a %dx%d offscreen frame\n", options.width, options.height);
@@ -24,7 +24,9 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
     app.initGLContextAttrs();
     rt->setView(std::make_unique<engine::View>(
         engine::Size(static_cast<float>(options.width), static_cast<float>(options.height))));
-    rt->setRenderer(renderer.get());
+    // Frames advance the game only; a picture is drawn when a shot asks for one (drawing has no
+    // effect on the game, and the software renderer is the slow part of a long script).
+    rt->setRenderer(nullptr);
 
     int status = 0;
     if (app.applicationDidFinishLaunching()) {
@@ -36,7 +38,54 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
         frame();  // the first frame shows the first scene
         for (const ScriptCommand& c : script) {
             const float* a = c.args;
+            // The cell commands: every cell becomes a world point first.
+            std::vector<Vec2> cells;
+            for (size_t i = 0; i + 1 < c.cells.size(); i += 2) {
+                Vec2 p;
+                if (!locateCell || !locateCell(c.cells[i], c.cells[i + 1], p)) {
+                    std::fprintf(stderr, "%s:%d: no board cell %d %d on screen\n", scriptName.c_str(), c.line,
+                                 c.cells[i], c.cells[i + 1]);
+                    status = 1;
+                    break;
+                }
+                cells.push_back(p);
+            }
+            if (status != 0) break;
             switch (c.kind) {
+                case ScriptCommand::Kind::DownCell:
+                    touches.down(finger, TouchInput::worldToPixel(cells[0]));
+                    frame();
+                    break;
+                case ScriptCommand::Kind::MoveCell:
+                    touches.move(finger, TouchInput::worldToPixel(cells[0]));
+                    frame();
+                    break;
+                case ScriptCommand::Kind::UpCell:
+                    touches.up(finger, TouchInput::worldToPixel(cells[0]));
+                    frame();
+                    break;
+                case ScriptCommand::Kind::TapCell:
+                    touches.down(finger, TouchInput::worldToPixel(cells[0]));
+                    frame();
+                    touches.up(finger, TouchInput::worldToPixel(cells[0]));
+                    frame();
+                    break;
+                case ScriptCommand::Kind::DragCells: {
+                    const int kMovesPerLeg = 4;
+                    touches.down(finger, TouchInput::worldToPixel(cells[0]));
+                    frame();
+                    for (size_t leg = 1; leg < cells.size(); ++leg) {
+                        Vec2 from = cells[leg - 1], to = cells[leg];
+                        for (int i = 1; i <= kMovesPerLeg; ++i) {
+                            float t = static_cast<float>(i) / kMovesPerLeg;
+                            touches.move(finger, TouchInput::worldToPixel(from + (to - from) * t));
+                            frame();
+                        }
+                    }
+                    touches.up(finger, TouchInput::worldToPixel(cells.back()));
+                    frame();
+                    break;
+                }
                 case ScriptCommand::Kind::Wait: {
                     int frames = static_cast<int>(std::lround(a[0] * 60.f));
                     for (int i = 0; i < frames; ++i) frame();
@@ -72,6 +121,7 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
                     frame();
                     break;
                 case ScriptCommand::Kind::Shot:
+                    renderer->renderScene(rt->getRunningScene());
                     if (!renderer->savePNG(c.file)) {
                         std::fprintf(stderr, "%s:%d: cannot write %s\n", scriptName.c_str(), c.line, c.file.c_str());
                         status = 1;
@@ -92,7 +142,6 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
         touches.cancelAll();
     }
     rt->reset();
-    rt->setRenderer(nullptr);
     return status;
 }
 

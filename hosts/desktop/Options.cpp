@@ -17,7 +17,9 @@ const char* usage() {
            "  --demo            start the runner's own demo scene instead of the game\n"
            "script lines (coordinates in design points, y up; # starts a comment):\n"
            "  wait SECONDS | down X Y | move X Y | up X Y | tap X Y | drag X1 Y1 X2 Y2 STEPS\n"
-           "  shot FILE.png | background | foreground\n";
+           "  shot FILE.png | background | foreground\n"
+           "  downcell C R | movecell C R | upcell C R | tapcell C R | dragcells C1 R1 C2 R2 ...\n"
+           "  (board cells: column C, row R from the bottom-left, of the board on screen)\n";
 }
 
 std::string defaultDataDir() {

@@ -90,6 +90,27 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
             if (!endsWithPng(w[1])) return fail("shot wants a file name ending in .png, not '" + w[1] + "'");
             c.file = w[1];
             c.kind = ScriptCommand::Kind::Shot;
+        } else if (cmd == "downcell" || cmd == "movecell" || cmd == "upcell" || cmd == "tapcell" ||
+                   cmd == "dragcells") {
+            bool drag = cmd == "dragcells";
+            if (drag ? (w.size() < 5 || w.size() % 2 == 0) : w.size() != 3)
+                return fail("'" + cmd + "' wants " + (drag ? "C1 R1 C2 R2 ... (two cells or more)" : "C R"));
+            for (size_t i = 1; i < w.size(); ++i) {
+                float v = 0.f;
+                if (!parseNumber(w[i], v) || v != std::floor(v) || v < 0.f || v > 999.f)
+                    return fail("'" + w[i] + "' is not a cell number (0 to 999)");
+                c.cells.push_back(static_cast<int>(v));
+            }
+            bool needsFinger = cmd == "movecell" || cmd == "upcell";
+            if (needsFinger && !fingerDown) return fail(cmd + " without a finger down");
+            if (!needsFinger && fingerDown) return fail(cmd + " while the finger is down");
+            if (cmd == "downcell") fingerDown = true;
+            if (cmd == "upcell") fingerDown = false;
+            c.kind = cmd == "downcell"   ? ScriptCommand::Kind::DownCell
+                     : cmd == "movecell" ? ScriptCommand::Kind::MoveCell
+                     : cmd == "upcell"   ? ScriptCommand::Kind::UpCell
+                     : cmd == "tapcell"  ? ScriptCommand::Kind::TapCell
+                                         : ScriptCommand::Kind::DragCells;
         } else if (cmd == "background" || cmd == "foreground") {
             if (w.size() != 1) return fail("'" + cmd + "' takes nothing after it");
             c.kind = cmd == "background" ? ScriptCommand::Kind::Background : ScriptCommand::Kind::Foreground;

@@ -8,6 +8,11 @@
 ///   drag X1 Y1 X2 Y2 STEPS    down at the start, STEPS moves to the end, up (a frame after each)
 ///   shot FILE.png             write the current frame as PNG
 ///   background / foreground   the application goes to / comes back from the background
+///   downcell C R / movecell C R / upcell C R / tapcell C R
+///                             the same touches at the centre of board cell (column C, row R;
+///                             row 0 at the bottom) of the board on screen
+///   dragcells C1 R1 C2 R2 ... down on the first cell, through each listed cell in a straight
+///                             line (4 moves per leg, a frame after each), up on the last
 ///   # ...                     comment (also after a command)
 ///
 /// The whole script is checked before anything runs, so a bad line never leaves a half run.
@@ -17,11 +22,15 @@
 namespace desktop {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Down, Move, Up, Tap, Drag, Shot, Background, Foreground };
+    enum class Kind {
+        Wait, Down, Move, Up, Tap, Drag, Shot, Background, Foreground,
+        DownCell, MoveCell, UpCell, TapCell, DragCells
+    };
     Kind kind = Kind::Wait;
     float args[4] = {0.f, 0.f, 0.f, 0.f};
     int steps = 0;
     std::string file;
+    std::vector<int> cells;  ///< column, row pairs of the cell commands
     int line = 0;
 };
 

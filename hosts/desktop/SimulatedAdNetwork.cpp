@@ -1,5 +1,6 @@
 #include "hosts/desktop/SimulatedAdNetwork.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Runtime.h"
@@ -75,6 +76,7 @@ void SimulatedAdNetwork::show(const std::string& name) {
     panel_ = DesktopPanel::create("Rewarded video", countdownText(secondsLeft_), {"Close (no reward)"},
                                   [this](int) { closeVideo(); });
     post("present", [](AdListener* l) { l->adViewWillPresentScreen(kVideo); });
+    if (panel_) panel_->setProgress(0.f);
     if (!panel_ || !panel_->present(options_.zOrder)) {
         // Nothing to draw on: the video ends at once, unwatched.
         panel_.reset();
@@ -93,6 +95,7 @@ void SimulatedAdNetwork::show(const std::string& name) {
 void SimulatedAdNetwork::tick(float dt) {
     if (!panel_ || rewarded_) return;
     secondsLeft_ = std::max(0.f, secondsLeft_ - dt);
+    panel_->setProgress(options_.countdown > 0.f ? 1.f - secondsLeft_ / options_.countdown : 1.f);
     if (secondsLeft_ > 0.f) {
         panel_->setMessage(countdownText(secondsLeft_));
         return;

@@ -195,6 +195,7 @@ int runWindow(const Options& options, engine::Application& app) {
         } else {
             int pw = 0, ph = 0;
             renderer->getOutputSize(&pw, &ph);
+            engine::log("window: %dx%d pixels, drawn by the %s renderer", pw, ph, renderer->getName());
             Runtime* rt = Runtime::getInstance();
             rt->setView(std::make_unique<engine::View>(engine::Size(static_cast<float>(pw), static_cast<float>(ph))));
             rt->setRenderer(renderer.get());

@@ -16,12 +16,10 @@
 #include "hosts/desktop/Runners.h"
 #include "hosts/desktop/Script.h"
 
-#ifdef STRANDIX_HAVE_GAME
 #include "app/AppDelegate.h"
-#endif
-#ifdef STRANDIX_HAVE_DESKTOP_HOST
+#include "board/Grid.h"
+#include "engine/DrawNode.h"
 #include "hosts/desktop/DesktopHost.h"
-#endif
 
 namespace {
 
@@ -49,6 +47,19 @@ bool readFile(const std::string& path, std::string& out) {
     s << in.rdbuf();
     out = s.str();
     return true;
+}
+
+// The centre of a cell of the board on screen, in world points.
+desktop::CellLocator boardCellLocator() {
+    return [](int column, int row, engine::Vec2& world) {
+        Grid* grid = Grid::current();
+        engine::Vec2 cell(static_cast<float>(column), static_cast<float>(row));
+        if (!grid || !grid->isValid(cell)) return false;
+        engine::Node* root = grid->getRoot();
+        if (!root || !root->isRunning() || !root->getParent()) return false;
+        world = root->getParent()->convertToWorldSpace(grid->getAbsolutePosition(cell));
+        return true;
+    };
 }
 
 }  // namespace
@@ -94,17 +105,15 @@ int main(int argc, char** argv) {
     engine::Files::getInstance()->setPackageRoot(assets);
     engine::Files::getInstance()->setWritablePath(data);
 
-#ifdef STRANDIX_HAVE_DESKTOP_HOST
     installDesktopHost();
-#endif
 
     std::unique_ptr<engine::Application> app;
-#ifdef STRANDIX_HAVE_GAME
-    if (!options.demo) app = std::make_unique<AppDelegate>();
-#endif
-    if (!app) app = desktop::createDemoApp();
+    if (options.demo)
+        app = desktop::createDemoApp();
+    else
+        app = std::make_unique<AppDelegate>();
 
-    int status = options.headless ? desktop::runHeadless(options, *app, script, options.scriptFile)
+    int status = options.headless ? desktop::runHeadless(options, *app, script, options.scriptFile, boardCellLocator())
                                   : desktop::runWindow(options, *app);
     app.reset();
     engine::sdl::closeAllFonts();

@@ -195,6 +195,16 @@ TEST_F(AndroidGlueTest, AMissingClassOrMethodDoesNothingAndLeavesNoException) {
     EXPECT_EQ(intField("org/strandix/host/StrandixActivity", "opened"), 0);
 }
 
+TEST_F(AndroidGlueTest, BeforeAVmLoadedTheLibraryHostCallsDoNothing) {
+    androidglue::setJavaVM(nullptr);
+    NativeBridge::openUrl("https://example.org");
+    NativeAlert::showWithCallback("T", "M", "OK", "", "", 1, [](int, NativeAlert::ButtonType) { FAIL(); });
+    androidglue::setJavaVM(g_vm);
+    EXPECT_EQ(intField("org/strandix/host/StrandixActivity", "opened"), 0);
+    EXPECT_EQ(intField("org/strandix/host/StrandixAlert", "shown"), 0);
+    EXPECT_EQ(NativeAlert::pendingCount(), 0u);
+}
+
 TEST_F(AndroidGlueTest, AnAlertWithACallbackHearsItsTagAndButtonFromTheHost) {
     const struct {
         int index;

@@ -124,6 +124,7 @@ TEST_F(RunnerTest, BadInputIsReportedWithoutACrash) {
     };
     fs::path bad = write("bad.txt", "wait 0.1\n\ntap 10 zz\n");
     fs::path unwritable = write("unwritable.txt", "shot /no/such/folder/x.png\n");
+    fs::path noBoard = write("noboard.txt", "wait 0.1\ntapcell 0 0\n");
     const Case cases[] = {
         {"--headless --script " + quote(bad.string()) + " --demo", bad.string() + ":3: 'zz' is not a number"},
         {"--headless --script " + quote((dir / "missing.txt").string()), "cannot read the script"},
@@ -142,6 +143,10 @@ TEST_F(RunnerTest, BadInputIsReportedWithoutACrash) {
     Outcome r = run("--headless --demo --script " + quote(unwritable.string()) + " --data " + quote((dir / "d").string()));
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find(":1: cannot write /no/such/folder/x.png"), std::string::npos) << r.output;
+    // The demo has no board: addressing a cell is an error of that line, not a crash.
+    r = run("--headless --demo --script " + quote(noBoard.string()) + " --data " + quote((dir / "d").string()));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(":2: no board cell 0 0 on screen"), std::string::npos) << r.output;
 }
 
 TEST_F(RunnerTest, HelpShowsTheUsage) {

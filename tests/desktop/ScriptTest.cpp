@@ -21,13 +21,15 @@ TEST(Script, ReadsEveryCommand) {
         "drag 1 2 3 4 12\n"
         "shot out/home.PNG\n"
         "background\n"
-        "  foreground  \n";
+        "  foreground  \n"
+        "dragcells 0 0 0 3 2 3\n"
+        "tapcell 4 1\n";
     std::vector<ScriptCommand> cmds;
     std::string error;
     ASSERT_TRUE(parseScript(text, "s", cmds, error)) << error;
-    ASSERT_EQ(cmds.size(), 9u);
-    const Kind kinds[] = {Kind::Wait, Kind::Down, Kind::Move, Kind::Up, Kind::Tap,
-                          Kind::Drag, Kind::Shot, Kind::Background, Kind::Foreground};
+    ASSERT_EQ(cmds.size(), 11u);
+    const Kind kinds[] = {Kind::Wait, Kind::Down,       Kind::Move,       Kind::Up,        Kind::Tap,    Kind::Drag,
+                          Kind::Shot, Kind::Background, Kind::Foreground, Kind::DragCells, Kind::TapCell};
     for (size_t i = 0; i < cmds.size(); ++i) EXPECT_EQ(cmds[i].kind, kinds[i]) << i;
     EXPECT_EQ(cmds[0].args[0], 0.5f);
     EXPECT_EQ(cmds[0].line, 3);
@@ -36,6 +38,8 @@ TEST(Script, ReadsEveryCommand) {
     EXPECT_EQ(cmds[5].args[3], 4.f);
     EXPECT_EQ(cmds[5].steps, 12);
     EXPECT_EQ(cmds[6].file, "out/home.PNG");
+    EXPECT_EQ(cmds[9].cells, (std::vector<int>{0, 0, 0, 3, 2, 3}));
+    EXPECT_EQ(cmds[10].cells, (std::vector<int>{4, 1}));
 }
 
 TEST(Script, NamesTheFirstBadLine) {
@@ -63,6 +67,13 @@ TEST(Script, NamesTheFirstBadLine) {
         {"down 1 2\ndown 3 4\n", "s:2: down while the finger is already down"},
         {"down 1 2\ntap 3 4\n", "s:2: tap while the finger is down"},
         {"down 1 2\ndrag 1 2 3 4 5\n", "s:2: drag while the finger is down"},
+        {"tapcell 1\n", "s:1: 'tapcell' wants C R"},
+        {"tapcell 1 -1\n", "s:1: '-1' is not a cell number"},
+        {"tapcell 1 0.5\n", "s:1: '0.5' is not a cell number"},
+        {"dragcells 1 2\n", "s:1: 'dragcells' wants C1 R1 C2 R2 ... (two cells or more)"},
+        {"dragcells 1 2 3\n", "s:1: 'dragcells' wants C1 R1 C2 R2"},
+        {"movecell 1 2\n", "s:1: movecell without a finger down"},
+        {"downcell 1 2\ndowncell 1 2\n", "s:2: downcell while the finger is down"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -22,20 +22,26 @@ struct Stage {
 
 }  // namespace
 
-// The game screen's 0.1 s tick must fire exactly ten times a second at 60 frames a second,
-// although six float frames do not add up to exactly 0.1.
+// The game screen's 0.1 s tick fires exactly ten times a second at common frame rates, on the
+// frame where the interval is complete, although float frame times do not always add up to
+// exactly 0.1 (five frames of 1/50 s fall just short).
 TEST_F(EngineTest, IntervalTimerFiresOnTheIntervalAtFixedFrames) {
-    Stage s(env);
-    std::vector<unsigned> frames;
-    s.node->schedule([&](float dt) {
-        EXPECT_NEAR(dt, 0.1f, 1e-6f);
-        frames.push_back(env.runtime().getFrameCount());
-    }, 0.1f, "tick");
-    env.step(60);
-    ASSERT_EQ(frames.size(), 10u);
-    for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i], 6 * i + 5) << "tick " << i;
-    env.step(600);
-    EXPECT_EQ(frames.size(), 110u) << "no drift over ten more seconds";
+    for (int fps : {60, 50, 30}) {
+        SCOPED_TRACE(fps);
+        Stage s(env);
+        const int perTick = fps / 10;
+        std::vector<unsigned> frames;
+        s.node->schedule([&](float dt) {
+            EXPECT_NEAR(dt, 0.1f, 1e-6f);
+            frames.push_back(env.runtime().getFrameCount());
+        }, 0.1f, "tick");
+        for (int i = 0; i < fps; ++i) env.runtime().mainLoop(1.f / static_cast<float>(fps));
+        ASSERT_EQ(frames.size(), 10u);
+        for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i], perTick * (i + 1) - 1) << "tick " << i;
+        for (int i = 0; i < fps * 10; ++i) env.runtime().mainLoop(1.f / static_cast<float>(fps));
+        EXPECT_EQ(frames.size(), 110u) << "no drift over ten more seconds";
+        env.runtime().reset();
+    }
 }
 
 TEST_F(EngineTest, TimersChangedInsideCallbacksTakeEffectSafely) {

@@ -120,6 +120,9 @@ TEST_F(DesktopHostTest, AMissingOpenerOrNoDisplayIsLoggedNotFatal) {
     install({opener, false, ""});
     NativeBridge::openUrl("https://example.org/3");
     EXPECT_TRUE(log.contains("would open https://example.org/3"));
+    install({opener, true, "", true});  // a headless run: no window was ever opened
+    NativeBridge::openUrl("https://example.org/4");
+    EXPECT_TRUE(log.contains("would open https://example.org/4"));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(exists(record));
 }

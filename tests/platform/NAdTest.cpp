@@ -311,6 +311,22 @@ TEST_F(NAdTest, BannersAndInterstitialsAreNeverShown) {
     EXPECT_TRUE(music.empty());
 }
 
+TEST_F(NAdTest, AVideoThatCannotBePresentedGivesTheSoundBackAndAllowsTheNextOne) {
+    plugin->load(kVideo);
+    pressVideoButton();
+    plugin->calls.clear();
+    plugin->listener->adViewDidFailToPresentWithError(kVideo, "no activity");
+    EXPECT_EQ(music, (std::vector<std::string>{"stop", "play sounds/background.mp3 loop"}));
+    EXPECT_FALSE(ad->isVideoShowing());
+    EXPECT_FALSE(ad->isVideoRequested());
+    EXPECT_EQ(plugin->calls, std::vector<std::string>{"cache:" + kVideo});
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(ad->rewardCallback);
+    plugin->load(kVideo);
+    pressVideoButton();
+    EXPECT_EQ(plugin->count("show:" + kVideo), 1);
+}
+
 TEST_F(NAdTest, AVideoThatLoadsWhileAnotherPlaysDoesNotRestartIt) {
     // A second show would clear the reward the first video has already earned.
     plugin->load(kVideo);

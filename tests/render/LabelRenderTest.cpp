@@ -117,6 +117,8 @@ TEST_F(RenderTest, LabelRendersOncePerChange) {
     frame();
     frame();
     EXPECT_EQ(l->getTextTexture(), first) << "unchanged text is not rendered again";
+    l->setString("12");
+    EXPECT_EQ(l->getTextTexture(), first) << "setting the same text is no change";
     l->setString("13");
     EXPECT_NE(l->getTextTexture(), first);
 }

@@ -76,25 +76,32 @@ TEST_F(RenderTest, SavedPictureIsUprightAndTheCallbackComesNextFrame) {
 }
 
 TEST_F(RenderTest, RenderTextureSpriteShowsThePictureUpright) {
-    RenderTexture* rt = RenderTexture::create(100, 50);
+    // A node drawn off the picture's corner, as a board is: its bounding box is (10, 5, 100, 50).
+    RenderTexture* rt = RenderTexture::create(110, 55);
     ASSERT_TRUE(rt);
+    Sprite* node = twoToneSprite();
+    node->setPosition(10, 5);
     rt->begin();
-    twoToneSprite()->visit();
+    node->visit();
     rt->end();
-    // The way the level-completed picture is made: a cut of the texture in world coordinates
-    // (its rows are bottom-up), mirrored back with rotationX 180.
-    Sprite* cut = Sprite::createWithTexture(rt->getTexture(), Rect(0, 0, 100, 50));
+    // The way the level-completed picture is made: the texture cut to the node's bounding box
+    // (the texture's rows are bottom-up, so world y indexes them), mirrored back with rotationX.
+    Sprite* cut = Sprite::createWithTexture(rt->getTexture(), node->getBoundingBox());
     cut->setRotationX(180.f);
     cut->setPosition(200, 200);
     scene->addChild(cut);
     rt->getSprite()->setPosition(500, 200);
     scene->addChild(rt->getSprite());
     frame();
-    for (float x : {200.f, 500.f}) {
-        SCOPED_TRACE(x);
-        EXPECT_EQ(at(x + 0.5f, 220.5f), kBlue) << "top";
-        EXPECT_EQ(at(x + 0.5f, 180.5f), kRed) << "bottom";
-    }
+    // The cut shows exactly the node: blue top half, red bottom half, nothing transparent.
+    EXPECT_EQ(at(200.5f, 224.5f), kBlue) << "cut: top edge";
+    EXPECT_EQ(at(200.5f, 176.5f), kRed) << "cut: bottom edge";
+    EXPECT_EQ(at(150.5f, 190.5f), kRed) << "cut: left edge";
+    // The whole picture: the node sits 10 in from the left and 5 up from the bottom.
+    EXPECT_EQ(at(500.5f, 220.5f), kBlue) << "whole: top";
+    EXPECT_EQ(at(500.5f, 180.5f), kRed) << "whole: bottom";
+    EXPECT_EQ(at(500.5f, 173.5f), kBlack) << "whole: the 5 empty rows at the bottom";
+    EXPECT_EQ(at(447.5f, 200.5f), kBlack) << "whole: the 10 empty columns at the left";
 }
 
 TEST_F(RenderTest, SaveRefusesNamesOutsideTheWritableFolder) {

@@ -1,0 +1,108 @@
+// The shipped catalogue agrees with the shipped level files.
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "LevelFormat.h"
+
+using namespace levels;
+
+namespace {
+
+std::string childText(const tinyxml2::XMLElement* e, const char* path) {
+  for (const std::string& part : explode(path, '.')) {
+    if (!e) return "";
+    e = e->FirstChildElement(part.c_str());
+  }
+  return e && e->GetText() ? e->GetText() : "";
+}
+
+std::vector<int32_t> ints(const std::string& text) {
+  std::vector<int32_t> out;
+  for (const std::string& piece : explode(text, ',')) {
+    int32_t v = 0;
+    if (strToInt(piece, v)) out.push_back(v);
+  }
+  return out;
+}
+
+TEST(Catalogue, EveryWorldMatchesItsLevelFile) {
+  tinyxml2::XMLDocument doc;
+  ASSERT_EQ(doc.LoadFile(STRANDIX_SOURCE_DIR "/assets/worlds.xml"), tinyxml2::XML_SUCCESS);
+  const tinyxml2::XMLElement* root = doc.RootElement();
+  ASSERT_NE(root, nullptr);
+  int worlds = 0, levelsInAll = 0, locked = 0, withTunnels = 0, largest = 0;
+  std::map<std::string, int> slugs;
+  for (const tinyxml2::XMLElement* w = root->FirstChildElement(); w; w = w->NextSiblingElement(), ++worlds) {
+    EXPECT_STREQ(w->Name(), "world");
+    const std::string slug = childText(w, "slug");
+    SCOPED_TRACE(slug);
+    ASSERT_FALSE(slug.empty());
+    EXPECT_EQ(++slugs[slug], 1) << "slug listed twice";
+    EXPECT_FALSE(childText(w, "name").empty());
+    EXPECT_FALSE(childText(w, "desc").empty());
+    EXPECT_EQ(childText(w, "labels.lbl_title.text"), childText(w, "name"));
+    EXPECT_EQ(childText(w, "labels.lbl_desc.text"), childText(w, "desc"));
+    const std::string mode = childText(w, "levels.mode");
+    EXPECT_TRUE(mode == "locked" || mode == "open") << mode;
+    locked += mode == "locked";
+
+    std::ifstream in(std::string(STRANDIX_SOURCE_DIR "/assets/worlds/") + slug + ".wld", std::ios::binary);
+    ASSERT_TRUE(in) << "no level file";
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::vector<std::string> lines = splitLevelFile(text.str());
+
+    // The total is read as the whole text: no stray blanks around the digits.
+    int32_t total = -1;
+    ASSERT_TRUE(strToInt(childText(w, "levels.total"), total));
+    EXPECT_EQ(size_t(total), lines.size());
+    EXPECT_EQ(childText(w, "labels.lbl_progress.text"), "0/" + std::to_string(total));
+    levelsInAll += total;
+
+    const std::vector<int32_t> grid = ints(childText(w, "levels.rowxcol"));
+    ASSERT_EQ(grid.size(), 2u);
+    ASSERT_GT(grid[0], 0);
+    ASSERT_GT(grid[1], 0);
+    const int page = grid[0] * grid[1];
+
+    // Groups start on page boundaries (so numbering restarts with them), in ascending
+    // order from 0, and every level of a group has the group's board size.
+    const std::vector<std::string> groups = explode(childText(w, "levels.meta"), ';');
+    ASSERT_FALSE(groups.empty());
+    for (size_t g = 0; g < groups.size(); ++g) {
+      const std::vector<int32_t> t = ints(groups[g]);
+      ASSERT_EQ(t.size(), 3u) << groups[g];
+      const int first = t[0];
+      const int end = g + 1 < groups.size() ? ints(groups[g + 1])[0] : total;
+      if (g == 0) {
+        EXPECT_EQ(first, 0);
+      }
+      EXPECT_EQ(first % page, 0) << "group " << groups[g] << " does not start a page";
+      EXPECT_LT(first, end);
+      for (int i = first; i < end && i < total; ++i) {
+        const ParsedLine parsed = parseLine(lines[size_t(i)]);
+        ASSERT_FALSE(parsed.rows.empty());
+        const auto& h = parsed.rows[0];
+        ASSERT_GE(h.size(), 2u);
+        EXPECT_EQ(h[0], t[1]) << "level " << i;
+        EXPECT_EQ(h[1] == 0 ? h[0] : h[1], t[2]) << "level " << i;
+        withTunnels += !headerTunnels(h).empty();
+        largest = std::max(largest, int(h[0]));
+      }
+    }
+  }
+  // Worlds are listed in the byte order of their keys; up to ten keep the file's order.
+  EXPECT_LE(worlds, 10);
+  EXPECT_GE(worlds, 4);
+  EXPECT_GE(levelsInAll, 400);
+  EXPECT_GE(locked, 3);
+  EXPECT_GT(withTunnels, 0);
+  EXPECT_GE(largest, 11);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// Generation: reproducible, unique, within the asked rope range, easiest first.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "Check.h"
+#include "Generator.h"
+
+using namespace levels;
+
+namespace {
+
+std::vector<std::string> lines(const std::vector<GeneratedLevel>& made) {
+  std::vector<std::string> out;
+  for (const GeneratedLevel& g : made) out.push_back(formatLine(g.level));
+  return out;
+}
+
+TEST(Generator, SameSeedSameLevelsWhateverTheThreads) {
+  GenerateOptions o;
+  o.columns = 7, o.rows = 6, o.count = 12, o.seed = 42;
+  const auto one = lines(generate(o));
+  o.threads = 3;
+  EXPECT_EQ(lines(generate(o)), one);
+  o.seed = 43;
+  EXPECT_NE(lines(generate(o)), one);
+}
+
+TEST(Generator, EveryLevelIsSoundUniqueAndWithinTheAskedRopes) {
+  GenerateOptions o;
+  o.columns = 8, o.rows = 8, o.count = 10, o.seed = 5, o.minRopes = 7, o.maxRopes = 9, o.tunnels = 2;
+  const std::vector<GeneratedLevel> made = generate(o);
+  ASSERT_EQ(made.size(), 10u);
+  std::set<std::string> distinct;
+  for (size_t i = 0; i < made.size(); ++i) {
+    const Level& level = made[i].level;
+    const std::string line = formatLine(level);
+    EXPECT_EQ(judgeLine(line), "") << line;
+    EXPECT_EQ(level.columns, 8);
+    EXPECT_GE(level.ropes.size(), 7u);
+    EXPECT_LE(level.ropes.size(), 9u);
+    EXPECT_EQ(level.tunnels.size(), 2u) << line;
+    if (i > 0) {
+      EXPECT_GE(made[i].effort, made[i - 1].effort) << "difficulty must not fall along the output";
+    }
+    distinct.insert(line);
+  }
+  EXPECT_EQ(distinct.size(), made.size());
+}
+
+TEST(Generator, RectangularBoards) {
+  GenerateOptions o;
+  o.columns = 4, o.rows = 7, o.count = 3, o.seed = 9;
+  for (const GeneratedLevel& g : generate(o)) {
+    EXPECT_EQ(g.level.columns, 4);
+    EXPECT_EQ(g.level.rows, 7);
+    EXPECT_EQ(judgeLine(formatLine(g.level)), "");
+  }
+}
+
+}  // namespace

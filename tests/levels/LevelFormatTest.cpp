@@ -1,0 +1,96 @@
+// Reading level lines the way the game does, and the checker's verdict on broken lines.
+#include <gtest/gtest.h>
+
+#include "Check.h"
+#include "LevelFormat.h"
+
+using namespace levels;
+
+namespace {
+
+using Rows = std::vector<std::vector<int32_t>>;
+
+TEST(LevelLine, ParsesLikeTheGame) {
+  struct Case { const char* line; Rows rows; size_t dropped; };
+  const Case cases[] = {
+      {"5,0,0,0,0;0,1", {{5, 0, 0, 0, 0}, {0, 1}}, 0},
+      {"5,0,0,0,0;0,1\r", {{5, 0, 0, 0, 0}, {0, 1}}, 0},         // CR LF line end
+      {"  5,0,0,0,0;0,1  \t", {{5, 0, 0, 0, 0}, {0, 1}}, 0},     // surrounding blanks trimmed
+      {"3;1 ,2", {{3}, {2}}, 1},                                   // trailing space: piece dropped
+      {"3;1, 2", {{3}, {1, 2}}, 0},                                // leading space accepted
+      {";;3;;0,1;", {{3}, {0, 1}}, 0},                             // empty segments add no rows
+      {"3;,,;0,,1", {{3}, {}, {0, 1}}, 0},                         // a segment of empty pieces is an empty row
+      {"3;+5,-0,7x,0x10", {{3}, {5, 0}}, 2},                       // signs yes, units and hex no
+      {"3;2147483647,-2147483648,2147483648", {{3}, {2147483647, -2147483647 - 1}}, 1},
+      {"3;+,-, ", {{3}, {}}, 2},                                   // a bare sign is no number
+  };
+  for (const Case& c : cases) {
+    const ParsedLine p = parseLine(c.line);
+    EXPECT_EQ(p.rows, c.rows) << c.line;
+    EXPECT_EQ(p.droppedPieces.size(), c.dropped) << c.line;
+  }
+}
+
+TEST(LevelLine, FileLinesAreNumberedLikeTheGame) {
+  EXPECT_EQ(splitLevelFile("A\n\nB\n"), (std::vector<std::string>{"A", "B"}));  // blank line skipped
+  EXPECT_EQ(splitLevelFile("A\r\n\r\nB\r\n"), (std::vector<std::string>{"A\r", "\r", "B\r"}));  // lone CR counts
+  EXPECT_EQ(splitLevelFile(std::string("A\nB\0C\nD", 7)), (std::vector<std::string>{"A", "B"}));  // NUL ends the file
+  EXPECT_TRUE(splitLevelFile("").empty());
+}
+
+TEST(LevelLine, TunnelsOnlyWhenTheCountMatches) {
+  EXPECT_EQ(headerTunnels({3, 0, 0, 0, 1, 4}), (std::vector<int>{4}));
+  EXPECT_EQ(headerTunnels({4, 6, 0, 0, 2, 5, 7}), (std::vector<int>{5, 7}));
+  EXPECT_TRUE(headerTunnels({4, 6, 0, 0, 2, 5}).empty());
+  EXPECT_TRUE(headerTunnels({4, 6, 0, 0, 0}).empty());
+  EXPECT_TRUE(headerTunnels({4, 6, 0, 0, 0, 9}).empty());
+}
+
+TEST(LevelLine, FormatReadsBackToTheSameLevel) {
+  const Level level{4, 3, {5}, {{0, 4, 8, 9, 5, 1}, {2, 3, 7, 6, 10, 11}}};
+  const std::string line = formatLine(level);
+  Level back;
+  ASSERT_EQ(checkShape(parseLine(line), back), "") << line;
+  EXPECT_EQ(back.columns, 4);
+  EXPECT_EQ(back.rows, 3);
+  EXPECT_EQ(back.tunnels, level.tunnels);
+  EXPECT_EQ(back.ropes, level.ropes);
+}
+
+TEST(Checker, AcceptsASoundUniqueLevel) {
+  // One rope snaking over a 2x3 board is unique (the only Hamiltonian path between its ends).
+  EXPECT_EQ(judgeLine("2,3,0,0,0;0,1,3,2,4,5"), "");
+  EXPECT_EQ(judgeLine("3,3,0,0,1,7;0,3,6,7,8;1,2,5,4"), "") << "a tunnel on a middle cell is fine";
+}
+
+TEST(Checker, RejectsEachBrokenLineWithItsReason) {
+  struct Case { const char* line; const char* reason; };
+  const Case cases[] = {
+      {"\r", "empty line"},
+      {"3,3,0,0,0;0,1,x2", "not a number"},
+      {"3", "header needs columns and rows"},
+      {"1,1;0,0", "outside 2..15"},
+      {"16,0;0,1", "outside 2..15"},
+      {"3,3,0,0,2,4;0,3,6,7,8;1,4,5,2", "tunnel count 2 does not match 1 tunnel keys"},
+      {"3,3,0,0,1", "tunnel count 1 does not match"},
+      {"3,3,0,0,0", "no ropes"},
+      {"3,3,0,0,0;0", "rope 1 has fewer than two keys"},
+      {"3,3,0,0,0;0,1,2,5,4,3,6,7,8,9", "key 9 is off the board"},
+      {"3,3,0,0,0;0,1,2,5,4,3,6,8,7", "gap"},                         // a gap in the path
+      {"3,3,0,0,0;0,1,2,5,4,3,7,6", "diagonal step"},                  // 3 -> 7 is diagonal
+      {"3,3,0,0,0;0,3,6,7,8;1,4,3,2", "used by rope 1 and rope 2"},    // a doubly used cell
+      {"3,3,0,0,0;0,1,2,5,4,1", "rope 1: cell 1 (1,0) used twice"},
+      {"3,3,0,0,0;0,3,6,7,8;1,4,5", "cell 2 (2,0) not covered"},      // an uncovered cell
+      {"3,3,0,0,1,0;0,3,6,7,8;1,4,5,2", "on an endpoint"},
+      {"3,3,0,0,1,9;0,3,6,7,8;1,4,5,2", "tunnel key 9 is off the board"},
+      {"3,3,0,0,0;0,3,6,7,8;1,4,5,2", "more than one solution"},       // 1 -> 2 directly frees 4, 5 for rope 1
+      {"9,2,0,0,0;0,9;1,10;2,11;3,12;4,13;5,14;6,15;7,16;8,17;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0",
+       "17 ropes, more than the 16 colours"},
+  };
+  for (const Case& c : cases) {
+    const std::string why = judgeLine(c.line);
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.line << " gave: " << why;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#include "Check.h"
+
+namespace levels {
+
+Puzzle puzzleOf(const Level& level) {
+  Puzzle p{level.columns, level.rows, {}};
+  for (const auto& rope : level.ropes) p.ends.push_back({rope.front(), rope.back()});
+  return p;
+}
+
+std::string judgeLine(const std::string& line) {
+  Level level;
+  const std::string shape = checkShape(parseLine(line), level);
+  if (!shape.empty()) return shape;
+  const SolveResult r = solve(puzzleOf(level), 2, kCheckBudget);
+  if (!r.exhausted) return "search budget exhausted before uniqueness was proved";
+  if (r.count == 0) return "the solver finds no solution, yet the rows are one (solver fault)";
+  if (r.count > 1) return "more than one solution from these endpoints";
+  if (r.found[0] != level.ropes) return "the one solution differs from the stored rows (solver fault)";
+  return "";
+}
+
+}  // namespace levels

@@ -1,0 +1,265 @@
+#include "Generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <thread>
+
+#include "Check.h"
+
+namespace levels {
+
+namespace {
+
+// Small, portable generator: the same seed gives the same levels with any standard library.
+class Rng {
+ public:
+  explicit Rng(uint64_t seed) : state_(seed) {}
+  uint64_t next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  /// Uniform in [0, n).
+  int below(int n) { return n <= 1 ? 0 : int(next() % uint64_t(n)); }
+  bool chance(int percent) { return below(100) < percent; }
+
+ private:
+  uint64_t state_;
+};
+
+struct Board {
+  int columns, rows;
+  int cells() const { return columns * rows; }
+  bool adjacent(int a, int b) const {
+    const int dx = std::abs(a % columns - b % columns), dy = std::abs(a / columns - b / columns);
+    return dx + dy == 1;
+  }
+  int neighbours(int k, int out[4]) const {
+    const int x = k % columns, y = k / columns;
+    int n = 0;
+    if (y + 1 < rows) out[n++] = k + columns;
+    if (x + 1 < columns) out[n++] = k + 1;
+    if (y > 0) out[n++] = k - columns;
+    if (x > 0) out[n++] = k - 1;
+    return n;
+  }
+};
+
+// A rope that runs alongside itself with two parallel steps taken the same way round
+// (a-b early, c-d later, a beside c and b beside d) has a second route through the same
+// cells: a, c, back down to b, d. Such covers can never be unique.
+bool hasShortcut(const Board& board, const std::vector<int>& path, std::vector<int>& indexOf) {
+  for (size_t i = 0; i < path.size(); ++i) indexOf[size_t(path[i])] = int(i);
+  bool found = false;
+  for (size_t i = 0; i + 1 < path.size() && !found; ++i) {
+    int nb[4];
+    const int n = board.neighbours(path[i], nb);
+    for (int k = 0; k < n && !found; ++k) {
+      const int j = indexOf[size_t(nb[k])];
+      if (j > int(i) + 1 && size_t(j) + 1 < path.size() && path[size_t(j)] == nb[k] &&
+          board.adjacent(path[i + 1], path[size_t(j) + 1]))
+        found = true;
+    }
+  }
+  for (int cell : path) indexOf[size_t(cell)] = -1;
+  return found;
+}
+
+// Joining two paths end to end would let the new path run alongside itself when a cell
+// of one touches a cell of the other anywhere but at the joint; such paths invite other
+// solutions, so the cover prefers paths that never touch themselves.
+bool touchesAfterJoin(const Board& board, const std::vector<int>& pathOf, const std::deque<int>& a,
+                      const std::deque<int>& b, int joinA, int joinB) {
+  const int idB = pathOf[size_t(b.front())];
+  for (int cell : a) {
+    int nb[4];
+    const int n = board.neighbours(cell, nb);
+    for (int i = 0; i < n; ++i)
+      if (pathOf[size_t(nb[i])] == idB && !(cell == joinA && nb[i] == joinB)) return true;
+  }
+  return false;
+}
+
+std::vector<int> joined(const std::deque<int>& a, const std::deque<int>& b, int endA, int endB) {
+  std::vector<int> out(a.begin(), a.end());
+  if (a.front() == endA && a.size() > 1) std::reverse(out.begin(), out.end());
+  if (b.back() == endB && b.size() > 1) out.insert(out.end(), b.rbegin(), b.rend());
+  else out.insert(out.end(), b.begin(), b.end());
+  return out;
+}
+
+// Covers the board with paths by joining neighbouring paths end to end, starting from
+// single cells, until `target` paths are left. Joins that keep every path clear of itself
+// come first; when none is left, a join may let a path touch itself as long as it opens
+// no shortcut. Returns false when it gets stuck.
+bool randomCover(const Board& board, int target, Rng& rng, std::vector<std::vector<int>>& out) {
+  const int cells = board.cells();
+  std::vector<std::deque<int>> paths{static_cast<size_t>(cells)};
+  std::vector<int> pathOf(static_cast<size_t>(cells)), indexOf(static_cast<size_t>(cells), -1);
+  for (int k = 0; k < cells; ++k) paths[size_t(k)] = {k}, pathOf[size_t(k)] = k;
+  int alive = cells;
+  struct Join { int a, b, endA, endB; size_t size; };
+  std::vector<Join> clear, touching;
+  while (alive > target) {
+    clear.clear();
+    touching.clear();
+    for (int id = 0; id < cells; ++id) {
+      const std::deque<int>& p = paths[size_t(id)];
+      if (p.empty()) continue;
+      const int ends[2] = {p.front(), p.back()};
+      for (int e = 0; e < (p.size() == 1 ? 1 : 2); ++e) {
+        int nb[4];
+        const int n = board.neighbours(ends[e], nb);
+        for (int i = 0; i < n; ++i) {
+          const int other = pathOf[size_t(nb[i])];
+          if (other <= id) continue;
+          const std::deque<int>& q = paths[size_t(other)];
+          if (nb[i] != q.front() && nb[i] != q.back()) continue;
+          const Join j{id, other, ends[e], nb[i], p.size() + q.size()};
+          (touchesAfterJoin(board, pathOf, p, q, ends[e], nb[i]) ? touching : clear).push_back(j);
+        }
+      }
+    }
+    Join pick{-1, -1, -1, -1, 0};
+    if (!clear.empty()) {
+      // Mostly join the smallest paths so lengths stay even; sometimes any pair for variety.
+      if (rng.chance(75)) {
+        size_t smallest = clear[0].size;
+        for (const Join& j : clear) smallest = std::min(smallest, j.size);
+        std::vector<size_t> best;
+        for (size_t i = 0; i < clear.size(); ++i)
+          if (clear[i].size <= smallest + 1) best.push_back(i);
+        pick = clear[best[size_t(rng.below(int(best.size())))]];
+      } else {
+        pick = clear[size_t(rng.below(int(clear.size())))];
+      }
+    } else {
+      while (!touching.empty() && pick.a < 0) {
+        const size_t i = size_t(rng.below(int(touching.size())));
+        const Join j = touching[i];
+        touching[i] = touching.back();
+        touching.pop_back();
+        if (!hasShortcut(board, joined(paths[size_t(j.a)], paths[size_t(j.b)], j.endA, j.endB), indexOf)) pick = j;
+      }
+      if (pick.a < 0) return false;
+    }
+    const std::vector<int> merged = joined(paths[size_t(pick.a)], paths[size_t(pick.b)], pick.endA, pick.endB);
+    paths[size_t(pick.b)].clear();
+    paths[size_t(pick.a)].assign(merged.begin(), merged.end());
+    for (int cell : merged) pathOf[size_t(cell)] = pick.a;
+    --alive;
+  }
+  out.clear();
+  for (const std::deque<int>& p : paths) {
+    if (p.empty()) continue;
+    if (p.size() < 2) return false;
+    out.emplace_back(p.begin(), p.end());
+  }
+  return true;
+}
+
+// Splits the rope holding a cell that the other solution covers differently, so the new
+// endpoints pin that part of the board down. Returns false when no rope can be split.
+bool splitAtDifference(const Board& board, std::vector<std::vector<int>>& ropes,
+                       const std::vector<std::vector<int>>& other, Rng& rng) {
+  std::vector<int> mine(board.cells()), theirs(board.cells());
+  for (size_t r = 0; r < ropes.size(); ++r)
+    for (int k : ropes[r]) mine[k] = int(r);
+  for (size_t r = 0; r < other.size(); ++r)
+    for (size_t i = 0; i < other[r].size(); ++i) theirs[other[r][i]] = int(r);
+  struct Cut { size_t rope, at; };
+  std::vector<Cut> cuts;
+  for (size_t r = 0; r < ropes.size(); ++r) {
+    const std::vector<int>& rope = ropes[r];
+    for (size_t i = 2; i + 2 <= rope.size(); ++i) {  // both halves keep at least two cells
+      if (theirs[rope[i]] != int(r) || theirs[rope[i - 1]] != int(r)) cuts.push_back({r, i});
+    }
+  }
+  if (cuts.empty()) return false;
+  const Cut cut = cuts[rng.below(int(cuts.size()))];
+  std::vector<int>& rope = ropes[cut.rope];
+  std::vector<int> tail(rope.begin() + long(cut.at), rope.end());
+  rope.resize(cut.at);
+  ropes.push_back(tail);
+  (void)board;
+  return true;
+}
+
+void placeTunnels(const Board& board, Level& level, int count, Rng& rng) {
+  std::vector<int> straight, bent;
+  for (const auto& rope : level.ropes) {
+    for (size_t i = 1; i + 1 < rope.size(); ++i) {
+      const bool line = (rope[i - 1] % board.columns == rope[i + 1] % board.columns) ||
+                        (rope[i - 1] / board.columns == rope[i + 1] / board.columns);
+      (line ? straight : bent).push_back(rope[i]);
+    }
+  }
+  std::vector<int> chosen;
+  for (std::vector<int>* pool : {&straight, &bent}) {
+    while (int(chosen.size()) < count && !pool->empty()) {
+      const int i = rng.below(int(pool->size()));
+      const int key = (*pool)[i];
+      (*pool)[i] = pool->back();
+      pool->pop_back();
+      // Keep tunnels apart so each one reads as its own crossing.
+      bool near = false;
+      for (int t : chosen) near = near || board.adjacent(t, key);
+      if (!near || pool == &bent) chosen.push_back(key);
+    }
+  }
+  std::sort(chosen.begin(), chosen.end());
+  level.tunnels = chosen;
+}
+
+}  // namespace
+
+GeneratedLevel generateOne(const GenerateOptions& o, uint64_t index) {
+  const Board board{o.columns, o.rows};
+  const int side = int(std::lround(std::sqrt(double(board.cells()))));
+  const int minRopes = o.minRopes > 0 ? o.minRopes : std::max(2, side - 1);
+  const int maxRopes = std::min(kMaxRopes, o.maxRopes > 0 ? o.maxRopes : std::max(minRopes, side + 1));
+  Rng rng(o.seed * 0x9E3779B97F4A7C15ull + index * 0xD1B54A32D192ED03ull + 0x5EED);
+  // Candidates whose proof of uniqueness needs more search than this are dropped: they
+  // would slow every check and are no fairer to a player.
+  const uint64_t budget = 30000;
+  for (int attempt = 0; attempt < 200000; ++attempt) {
+    std::vector<std::vector<int>> ropes;
+    const int target = minRopes + rng.below(maxRopes - minRopes + 1);
+    if (!randomCover(board, target, rng, ropes)) continue;
+    for (int fix = 0; fix < 8; ++fix) {
+      if (int(ropes.size()) > maxRopes) break;
+      Level level{o.columns, o.rows, {}, ropes};
+      const SolveResult r = solve(puzzleOf(level), 2, budget);
+      if (!r.exhausted || r.count == 0) break;
+      if (r.count == 1) {
+        if (int(ropes.size()) < minRopes) break;
+        if (o.tunnels > 0) placeTunnels(board, level, o.tunnels, rng);
+        return {level, r.nodes};
+      }
+      const auto& other = r.found[0] == ropes ? r.found[1] : r.found[0];
+      if (!splitAtDifference(board, ropes, other, rng)) break;
+    }
+  }
+  return {};  // no level found: the caller reports it
+}
+
+std::vector<GeneratedLevel> generate(const GenerateOptions& o) {
+  std::vector<GeneratedLevel> out(size_t(std::max(0, o.count)));
+  const int threads = std::max(1, std::min(o.threads, o.count));
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t) {
+    pool.emplace_back([&, t] {
+      for (int i = t; i < o.count; i += threads) out[size_t(i)] = generateOne(o, uint64_t(i));
+    });
+  }
+  for (std::thread& th : pool) th.join();
+  std::stable_sort(out.begin(), out.end(), [](const GeneratedLevel& a, const GeneratedLevel& b) {
+    if (a.effort != b.effort) return a.effort < b.effort;
+    return a.level.ropes.size() > b.level.ropes.size();
+  });
+  return out;
+}
+
+}  // namespace levels

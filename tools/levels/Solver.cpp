@@ -1,0 +1,264 @@
+#include "Solver.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace levels {
+
+namespace {
+
+constexpr int kMaxCells = 256;
+constexpr int kMaxColours = 32;
+constexpr uint8_t kEmpty = 0xFF;
+constexpr int kJoin = -2;  // the move that joins a rope's two tips
+
+// Each rope grows from both of its endpoints; the two tips meet when the rope is joined.
+struct State {
+  uint8_t owner[kMaxCells];      // colour owning the cell, kEmpty when free
+  int16_t parent[kMaxCells];     // the cell a tip came from when it entered this one (-1 at endpoints)
+  int16_t tip[2][kMaxColours];   // the growing tips of each rope: [0] from the first key, [1] from the last
+  uint32_t done = 0;             // ropes whose tips are joined
+};
+
+class Search {
+ public:
+  Search(const Puzzle& p, int limit, uint64_t budget) : limit_(limit), budget_(budget) {
+    columns_ = p.columns;
+    cells_ = p.columns * p.rows;
+    colours_ = int(p.ends.size());
+    if (p.columns < 1 || p.rows < 1 || cells_ > kMaxCells) return;
+    for (int k = 0; k < cells_; ++k) {
+      const int x = k % columns_, y = k / columns_;
+      int n = 0;
+      if (y + 1 < p.rows) nbr_[k][n++] = int16_t(k + columns_);
+      if (x + 1 < columns_) nbr_[k][n++] = int16_t(k + 1);
+      if (y > 0) nbr_[k][n++] = int16_t(k - columns_);
+      if (x > 0) nbr_[k][n++] = int16_t(k - 1);
+      nbrCount_[k] = uint8_t(n);
+    }
+  }
+
+  SolveResult run(const Puzzle& p) {
+    if (!valid(p)) return result_;
+    State s;
+    std::memset(s.owner, kEmpty, sizeof s.owner);
+    std::memset(s.parent, 0xFF, sizeof s.parent);
+    for (int c = 0; c < colours_; ++c) {
+      s.tip[0][c] = int16_t(p.ends[c].first);
+      s.tip[1][c] = int16_t(p.ends[c].second);
+      s.owner[p.ends[c].first] = s.owner[p.ends[c].second] = uint8_t(c);
+    }
+    dfs(s);
+    return result_;
+  }
+
+ private:
+  bool valid(const Puzzle& p) const {
+    if (p.columns < 1 || p.rows < 1 || cells_ > kMaxCells || colours_ < 1 || colours_ > kMaxColours) return false;
+    std::vector<bool> used(size_t(cells_), false);
+    for (const auto& e : p.ends) {
+      for (int k : {e.first, e.second}) {
+        if (k < 0 || k >= cells_ || used[size_t(k)]) return false;
+        used[size_t(k)] = true;
+      }
+    }
+    return true;
+  }
+
+  bool open(const State& s, int c) const { return !(s.done >> c & 1u); }
+
+  bool adjacent(int a, int b) const {
+    for (int i = 0; i < nbrCount_[a]; ++i)
+      if (nbr_[a][i] == b) return true;
+    return false;
+  }
+
+  // Ways on for one tip: free neighbours, plus the join when the other tip is beside it.
+  int options(const State& s, int c, int side, int& only) const {
+    const int t = s.tip[side][c];
+    int n = 0;
+    for (int i = 0; i < nbrCount_[t]; ++i) {
+      const int k = nbr_[t][i];
+      if (s.owner[k] == kEmpty) ++n, only = k;
+      else if (k == s.tip[1 - side][c]) ++n, only = kJoin;
+    }
+    return n;
+  }
+
+  void move(State& s, int c, int side, int cell) const {
+    if (cell == kJoin) {
+      s.done |= 1u << c;
+      return;
+    }
+    s.owner[cell] = uint8_t(c);
+    s.parent[cell] = s.tip[side][c];
+    s.tip[side][c] = int16_t(cell);
+  }
+
+  // Repeats the local deductions until nothing changes; false on a contradiction.
+  bool propagate(State& s) const {
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (int c = 0; c < colours_; ++c) {
+        for (int side = 0; side < 2 && open(s, c); ++side) {
+          int only = -1;
+          const int n = options(s, c, side, only);
+          if (n == 0) return false;
+          if (n == 1) {
+            move(s, c, side, only);
+            changed = true;
+          }
+        }
+      }
+      for (int e = 0; e < cells_; ++e) {
+        if (s.owner[e] != kEmpty) continue;
+        // A free cell needs two rope neighbours in the end: free cells or open tips.
+        int possible = 0, tips = 0, tipCell[4], tipColour[4], tipSide[4];
+        for (int i = 0; i < nbrCount_[e]; ++i) {
+          const int k = nbr_[e][i];
+          const uint8_t o = s.owner[k];
+          if (o == kEmpty) {
+            ++possible;
+          } else if (open(s, o)) {
+            for (int side = 0; side < 2; ++side) {
+              if (s.tip[side][o] == k) {
+                tipCell[tips] = k, tipColour[tips] = o, tipSide[tips] = side;
+                ++tips, ++possible;
+              }
+            }
+          }
+        }
+        if (possible < 2) return false;
+        if (possible == 2 && tips > 0) {
+          if (tips == 2) {
+            // Two tips and nothing else: they must be the two tips of one rope, joined through e.
+            if (tipColour[0] != tipColour[1]) return false;
+            move(s, tipColour[0], tipSide[0], e);
+            move(s, tipColour[0], tipSide[0], kJoin);
+          } else {
+            move(s, tipColour[0], tipSide[0], e);
+          }
+          (void)tipCell;
+          changed = true;
+        }
+      }
+    }
+    return regionsSound(s);
+  }
+
+  // Every free region must be crossable by some rope (both of its tips touch the region),
+  // and every open rope must have its tips side by side or on a common region.
+  bool regionsSound(const State& s) const {
+    int16_t region[kMaxCells];
+    int16_t queue[kMaxCells];
+    uint32_t mask[2][kMaxCells];
+    int regions = 0;
+    for (int k = 0; k < cells_; ++k) region[k] = -1;
+    for (int start = 0; start < cells_; ++start) {
+      if (s.owner[start] != kEmpty || region[start] != -1) continue;
+      int qh = 0, qt = 0;
+      queue[qt++] = int16_t(start);
+      region[start] = int16_t(regions);
+      while (qh < qt) {
+        const int k = queue[qh++];
+        for (int i = 0; i < nbrCount_[k]; ++i) {
+          const int n = nbr_[k][i];
+          if (s.owner[n] == kEmpty && region[n] == -1) {
+            region[n] = int16_t(regions);
+            queue[qt++] = int16_t(n);
+          }
+        }
+      }
+      mask[0][regions] = mask[1][regions] = 0;
+      ++regions;
+    }
+    for (int c = 0; c < colours_; ++c) {
+      if (!open(s, c)) continue;
+      for (int side = 0; side < 2; ++side) {
+        const int t = s.tip[side][c];
+        for (int i = 0; i < nbrCount_[t]; ++i) {
+          const int r = region[nbr_[t][i]];
+          if (r >= 0) mask[side][r] |= 1u << c;
+        }
+      }
+    }
+    uint32_t crossing = 0;  // ropes with both tips on one region
+    for (int r = 0; r < regions; ++r) {
+      const uint32_t both = mask[0][r] & mask[1][r];
+      if (!both) return false;
+      crossing |= both;
+    }
+    for (int c = 0; c < colours_; ++c) {
+      if (open(s, c) && !(crossing >> c & 1u) && !adjacent(s.tip[0][c], s.tip[1][c])) return false;
+    }
+    return true;
+  }
+
+  void record(const State& s) {
+    ++result_.count;
+    if (result_.found.size() >= 2) return;
+    std::vector<std::vector<int>> ropes(static_cast<size_t>(colours_));
+    for (int c = 0; c < colours_; ++c) {
+      std::vector<int>& rope = ropes[size_t(c)];
+      for (int k = s.tip[0][c]; k != -1; k = s.parent[k]) rope.push_back(k);
+      std::reverse(rope.begin(), rope.end());
+      for (int k = s.tip[1][c]; k != -1; k = s.parent[k]) rope.push_back(k);
+    }
+    result_.found.push_back(std::move(ropes));
+  }
+
+  bool stop() const { return result_.count >= limit_ || !result_.exhausted; }
+
+  void dfs(State& s) {
+    if (!propagate(s)) return;
+    // Branch on the open tip with the fewest ways on.
+    int best = -1, bestSide = 0, bestOptions = 6;
+    for (int c = 0; c < colours_; ++c) {
+      if (!open(s, c)) continue;
+      for (int side = 0; side < 2; ++side) {
+        int only = -1;
+        const int n = options(s, c, side, only);
+        if (n < bestOptions) best = c, bestSide = side, bestOptions = n;
+      }
+    }
+    if (best < 0) {
+      for (int k = 0; k < cells_; ++k)
+        if (s.owner[k] == kEmpty) return;
+      record(s);
+      return;
+    }
+    if (budget_ && result_.nodes >= budget_) {
+      result_.exhausted = false;
+      return;
+    }
+    ++result_.nodes;
+    const int t = s.tip[bestSide][best];
+    for (int i = 0; i < nbrCount_[t] && !stop(); ++i) {
+      const int k = nbr_[t][i];
+      int step = -1;
+      if (s.owner[k] == kEmpty) step = k;
+      else if (k == s.tip[1 - bestSide][best]) step = kJoin;
+      else continue;
+      State child = s;
+      move(child, best, bestSide, step);
+      dfs(child);
+    }
+  }
+
+  int limit_;
+  uint64_t budget_;
+  int columns_ = 0, cells_ = 0, colours_ = 0;
+  int16_t nbr_[kMaxCells][4];
+  uint8_t nbrCount_[kMaxCells];
+  SolveResult result_;
+};
+
+}  // namespace
+
+SolveResult solve(const Puzzle& puzzle, int limit, uint64_t nodeBudget) {
+  if (limit < 1) limit = 1;
+  Search search(puzzle, limit, nodeBudget);
+  return search.run(puzzle);
+}
+
+}  // namespace levels

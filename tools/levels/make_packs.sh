@@ -1,0 +1,37 @@
+#!/bin/sh
+# Regenerates the shipped level packs from fixed seeds. The output does not depend on
+# the thread count, so the files come out byte for byte the same on every machine.
+# usage: tools/levels/make_packs.sh BUILD_DIR [THREADS]
+set -eu
+build=${1:?usage: make_packs.sh BUILD_DIR [THREADS]}
+threads=${2:-4}
+tool="$build/tools/levels/strandix-levels"
+here=$(cd "$(dirname "$0")/../.." && pwd)
+out="$here/assets/worlds"
+mkdir -p "$out"
+
+# group FILE SIZE COUNT SEED [extra generate options]: appends one size group to a pack.
+group() {
+  file=$1 size=$2 count=$3 seed=$4
+  shift 4
+  "$tool" generate --size "$size" --count "$count" --seed "$seed" --threads "$threads" "$@" >>"$out/$file.wld"
+}
+
+rm -f "$out/meadow.wld" "$out/classic.wld" "$out/tunnels.wld" "$out/grand.wld"
+
+# Meadow (open): gentle 5x5 and 6x6 boards.
+group meadow 5x5 60 501
+group meadow 6x6 60 601
+# Classic (locked): 7x7 to 9x9.
+group classic 7x7 60 701
+group classic 8x8 60 801
+group classic 9x9 60 901
+# Tunnels (locked): boards with tunnel cells that hide the rope's turns beneath them.
+group tunnels 6x6 40 611 --tunnels 1
+group tunnels 7x7 40 711 --tunnels 2
+group tunnels 8x8 40 811 --tunnels 3
+# Grand (locked): the largest boards, with up to every one of the sixteen colours.
+group grand 10x10 60 1001 --ropes 11-14
+group grand 11x11 60 1101 --ropes 13-16
+
+wc -l "$out"/*.wld
