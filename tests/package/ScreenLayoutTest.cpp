@@ -42,6 +42,7 @@ struct Frame {
     const char* name;
     float w, h;
 };
+void PrintTo(const Frame& f, std::ostream* os) { *os << f.name << " " << f.w << "x" << f.h; }
 const Frame kFrames[] = {{"design", 768, 1136}, {"narrow", 639, 1136}, {"square", 768, 768}};
 
 /// The rectangle a node covers on screen, in world points.
@@ -69,14 +70,16 @@ bool inside(const Rect& inner, const Rect& outer) {
            inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height + e;
 }
 
-class ScreenLayoutTest : public ::testing::TestWithParam<Frame> {
+/// A screen layer over the package, drawn offscreen at the fixture's frame size.
+class ScreenFixture : public ::testing::Test {
 protected:
+    virtual Frame frame() const = 0;
     void SetUp() override {
         testenv::TestEnv::Options options;
-        options.frameSize = Size(GetParam().w, GetParam().h);
-        options.designSize = Size(GetParam().w, GetParam().h);
+        options.frameSize = Size(frame().w, frame().h);
+        options.designSize = Size(frame().w, frame().h);
         env = std::make_unique<testenv::TestEnv>(options);
-        renderer = engine::sdl::OffscreenRenderer::create(int(GetParam().w), int(GetParam().h));
+        renderer = engine::sdl::OffscreenRenderer::create(int(frame().w), int(frame().h));
         ASSERT_TRUE(renderer);
         env->runtime().setRenderer(renderer.get());
         XmlSetting::getInstance()->loadXml("config.xml", "config");
@@ -104,7 +107,7 @@ protected:
         env->step(1);
         const std::string dir = std::string(STRANDIX_BINARY_DIR) + "/package-screens";
         std::filesystem::create_directories(dir);
-        EXPECT_TRUE(renderer->savePNG(dir + "/" + screenName + "-" + GetParam().name + ".png"));
+        EXPECT_TRUE(renderer->savePNG(dir + "/" + screenName + "-" + frame().name + ".png"));
     }
 
     /// The layer's controls: every visible child except the pictures meant to fill the screen.
@@ -117,7 +120,7 @@ protected:
 
     /// Every control on the screen and none over another.
     void expectTidy(Node* layer, size_t expectedControls) {
-        const Rect window(0, 0, GetParam().w, GetParam().h);
+        const Rect window(0, 0, frame().w, frame().h);
         const std::vector<Node*> nodes = controls(layer);
         EXPECT_EQ(nodes.size(), expectedControls);
         for (size_t i = 0; i < nodes.size(); ++i) {
@@ -147,6 +150,16 @@ protected:
     std::unique_ptr<testenv::TestEnv> env;
     std::unique_ptr<engine::sdl::OffscreenRenderer> renderer;
     engine::Scene* scene = nullptr;
+};
+
+class ScreenLayoutTest : public ScreenFixture, public ::testing::WithParamInterface<Frame> {
+protected:
+    Frame frame() const override { return GetParam(); }
+};
+
+class BoardPictureTest : public ScreenFixture {
+protected:
+    Frame frame() const override { return kFrames[0]; }
 };
 
 TEST_P(ScreenLayoutTest, HomeScreenIsTidy) {
@@ -262,14 +275,13 @@ Grid::Rows sixteenColourLevel() {
 // A solved board of the largest pack drawn with the package's board art by the board's own cell
 // transitions: every rope shows its colour at every cell centre and across every edge it crosses,
 // so the turned segments join up whichever way a rope runs.
-TEST_P(ScreenLayoutTest, SolvedBoardJoinsEveryLinkInItsColour) {
-    if (std::string(GetParam().name) != "design") GTEST_SKIP() << "drawn once, at the design size";
+TEST_F(BoardPictureTest, SolvedBoardJoinsEveryLinkInItsColour) {
     const Grid::Rows rows = sixteenColourLevel();
     if (rows.empty()) GTEST_SKIP() << "no sixteen-colour level in the package";
     NLayer* play = screen("play");
     buildPlay(play);
     std::unique_ptr<Grid> grid = Grid::create();
-    const float W = GetParam().w, H = GetParam().h;
+    const float W = frame().w, H = frame().h;
     grid->setup(rows, W - 40, H - 260);
     engine::DrawNode* root = grid->getRoot();
     ASSERT_NE(root, nullptr);
