@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/Runtime.h"
 #include "engine/View.h"
@@ -184,9 +185,10 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const std::vector<Vertex>& v
         out[i].tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
     }
     SDL_BlendMode mode = blendMode(blend);
-    // An opaque texture drawn at full alpha looks the same unblended, and the software
-    // renderer copies it many times faster.
-    bool solid = up && up->opaque && std::all_of(out.begin(), out.end(), [](const SDL_Vertex& v) { return v.color.a == 255; });
+    // Opaque pixels (an opaque texture, or plain colour, at full alpha) look the same unblended,
+    // and the software renderer writes them many times faster.
+    bool solid = (!up || up->opaque) &&
+                 std::all_of(out.begin(), out.end(), [](const SDL_Vertex& v) { return v.color.a == 255; });
     if (solid) mode = SDL_BLENDMODE_NONE;
     if (tex) {
         if (SDL_SetTextureBlendMode(tex, mode) != 0) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
