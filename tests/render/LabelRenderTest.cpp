@@ -1,6 +1,7 @@
 // Text: the pixels a label draws fall inside the size it reports, and that size follows the text.
 #include <climits>
 
+#include "engine/sdl/Fonts.h"
 #include "tests/render/RenderFixture.h"
 
 namespace rendertest {
@@ -121,6 +122,20 @@ TEST_F(RenderTest, LabelRendersOncePerChange) {
     EXPECT_EQ(l->getTextTexture(), first) << "setting the same text is no change";
     l->setString("13");
     EXPECT_NE(l->getTextTexture(), first);
+}
+
+TEST_F(RenderTest, LabelsOutliveClosedFonts) {
+    // Closing every font (at shutdown, or between tests) must not leave a label with a dead font.
+    Label* l = Label::createWithSystemFont("before", "Arial", 30);
+    ASSERT_TRUE(l);
+    l->setPosition(384, 568);
+    scene->addChild(l);
+    frame();
+    sdl::closeAllFonts();
+    l->setString("after");
+    EXPECT_GT(l->getContentSize().width, 10.f);
+    frame();
+    EXPECT_FALSE(litPixels(*renderer).empty());
 }
 
 TEST_F(RenderTest, AlignmentPlacesTextInsideItsBox) {
