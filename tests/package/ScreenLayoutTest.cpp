@@ -4,6 +4,7 @@
 // every dialog element lies on its panel. The frames are written as PNG files for looking at
 // (<build>/package-screens/).
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,12 +16,14 @@
 #include "app/Linker.h"
 #include "board/Grid.h"
 #include "board/Square.h"
+#include "config/XmlNode.h"
 #include "config/XmlSetting.h"
 #include "engine/Engine.h"
 #include "engine/sdl/OffscreenRenderer.h"
 #include "tests/support/TestEnv.h"
 #include "uikit/NDialog.h"
 #include "uikit/NLayer.h"
+#include "uikit/NSprite.h"
 #include "uikit/UI.h"
 
 namespace {
@@ -324,6 +327,70 @@ TEST_F(BoardPictureTest, SolvedBoardJoinsEveryLinkInItsColour) {
         }
     }
     root->removeFromParent();
+}
+
+// The list and grid cells with the longest texts the package gives them: every world's name,
+// description and a full progress count stay on the world's cell and apart, and a three-digit
+// level number stays on a level cell above its stars.
+TEST_F(BoardPictureTest, CellTextsFitTheirCells) {
+    tinyxml2::XMLDocument worlds;
+    ASSERT_EQ(worlds.LoadFile((std::string(STRANDIX_PACKAGE_DIR) + "/worlds.xml").c_str()), tinyxml2::XML_SUCCESS);
+    XmlSetting* xml = XmlSetting::getInstance();
+    XmlNode* cell = xml->getNode(nullptr, "config.ui.menu_world.table_world.cell", "");
+    ASSERT_NE(cell, nullptr);
+    NLayer* layer = screen("menu_world");
+    for (const tinyxml2::XMLElement* w = worlds.RootElement()->FirstChildElement(); w; w = w->NextSiblingElement()) {
+        auto text = [w](const char* path) {
+            const tinyxml2::XMLElement* e = w;
+            std::stringstream parts(path);
+            std::string part;
+            while (e && std::getline(parts, part, '.')) e = e->FirstChildElement(part.c_str());
+            return std::string(e && e->GetText() ? e->GetText() : "");
+        };
+        SCOPED_TRACE(text("name"));
+        const std::string total = text("levels.total");
+        xml->getNode(cell, "item.labels.lbl_title.text", "")->value = text("name");
+        xml->getNode(cell, "item.labels.lbl_desc.text", "")->value = text("desc");
+        xml->getNode(cell, "item.labels.lbl_progress.text", "")->value = total + "/" + total;
+        NSprite* body = NSprite::create(xml->getVal(cell, "src", ""));
+        ASSERT_NE(body, nullptr);
+        body->setPosition(Vec2(frame().w / 2, frame().h / 2));
+        layer->addChild(body);
+        UI::processLbls(xml->getNode(cell, "item", ""), body, nullptr);
+        const Rect bodyRect = worldRect(body);
+        std::vector<Node*> labels(body->getChildren().begin(), body->getChildren().end());
+        ASSERT_EQ(labels.size(), 3u);
+        for (size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_TRUE(inside(worldRect(labels[i]), bodyRect)) << labels[i]->getName() << " " << describe(worldRect(labels[i]));
+            for (size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(overlaps(worldRect(labels[i]), worldRect(labels[j])))
+                    << labels[i]->getName() << " overlaps " << labels[j]->getName();
+        }
+        snapshot("world-" + text("slug"));
+        body->removeFromParent();
+    }
+
+    XmlNode* levelCell = xml->getNode(nullptr, "config.ui.menu_level.cell", "");
+    ASSERT_NE(levelCell, nullptr);
+    NSprite* done = NSprite::create(xml->getVal(levelCell, "src_done", ""));
+    ASSERT_NE(done, nullptr);
+    layer->addChild(done);
+    std::vector<Node*> stars;
+    for (const char* star : {"item.star_1", "item.star_2", "item.star_3"}) {
+        Node* n = UI::parseSpt(xml->getNode(levelCell, star, ""), done, nullptr);
+        ASSERT_NE(n, nullptr) << star;
+        stars.push_back(n);
+    }
+    engine::Label* number = UI::parseLbl(xml->getNode(levelCell, "item.labels.lbl_title", ""), done, nullptr);
+    ASSERT_NE(number, nullptr);
+    number->setString("188");
+    const Rect cellRect = worldRect(done);
+    EXPECT_TRUE(inside(worldRect(number), cellRect)) << describe(worldRect(number));
+    for (Node* star : stars) {
+        EXPECT_TRUE(inside(worldRect(star), cellRect)) << star->getName();
+        EXPECT_FALSE(overlaps(worldRect(star), worldRect(number))) << star->getName();
+    }
+    snapshot("cells");
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ScreenLayoutTest, ::testing::ValuesIn(kFrames),
