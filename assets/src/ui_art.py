@@ -330,11 +330,11 @@ def spinner():
 
 
 def share():
-    w, h = 840, 1020
+    w, h = 900, 1020
     body = ('<defs>%s</defs>' % gradient("g", UI["ground_top"], UI["ground_bottom"]) +
             '<rect width="%d" height="%d" fill="url(#g)"/>' % (w, h) +
             '<rect x="0" y="0" width="%d" height="180" fill="#ffffff" fill-opacity="0.04"/>' % w +
-            rope_ribbon(0, 174, w).replace('height="6"', 'height="6"'))
+            rope_ribbon(0, 174, w))
     add("ui/share_bg", w, h, body)
     lw, lh = 440, 140
     add("ui/share_logo", lw, lh,

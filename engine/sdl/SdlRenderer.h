@@ -14,6 +14,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -72,6 +73,8 @@ private:
         bool opaque = false;  // every pixel has alpha 255: drawn without blending when it can be
     };
     Upload* uploadedTexture(Texture2D* texture);
+    bool drawAsCopy(SDL_Texture* tex, int texW, int texH, const std::vector<SDL_Vertex>& quad,
+                    const std::vector<int>& indices);
     int width_ = 0, height_ = 0;
     Mapping mapping_ = Mapping::View;
     bool smooth_ = false;

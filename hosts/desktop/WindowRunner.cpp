@@ -98,6 +98,17 @@ private:
             case SDL_QUIT:
                 running_ = false;
                 break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                goBackground();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                goForeground();
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // The GPU lost its textures: upload them again on their next draw.
+                renderer_.releaseUploads();
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
