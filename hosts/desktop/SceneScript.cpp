@@ -165,7 +165,9 @@ bool cellCentre(int column, int row, Vec2& world) {
 
 // ---- dump -------------------------------------------------------------------------------------
 
-void dumpNode(Node* n, int depth) {
+// The lines of `n` and its visible subtree; a node is listed when it is on screen or holds
+// something that is (off-screen pages and scrolled-away cells stay out of the way).
+bool dumpNode(Node* n, int depth, std::vector<std::string>& out) {
     std::string line(static_cast<size_t>(depth) * 2, ' ');
     line += n->getName().empty() ? "-" : n->getName();
     if (auto* label = dynamic_cast<engine::Label*>(n)) line += " label " + quoted(label->getString());
@@ -175,9 +177,13 @@ void dumpNode(Node* n, int depth) {
     char where[96];
     std::snprintf(where, sizeof where, " at %.0f,%.0f size %.0fx%.0f z %d", c.x, c.y, n->getContentSize().width,
                   n->getContentSize().height, n->getLocalZOrder());
-    std::printf("%s%s\n", line.c_str(), where);
+    size_t at = out.size();
+    out.push_back(line + where);
+    bool shown = visibleOnScreen(n);
     for (Node* child : n->getChildren())
-        if (child->isVisible()) dumpNode(child, depth + 1);
+        if (child->isVisible()) shown = dumpNode(child, depth + 1, out) || shown;
+    if (!shown) out.resize(at);
+    return shown;
 }
 
 }  // namespace
@@ -229,7 +235,9 @@ bool SceneDriver::run(const ScriptCommand& c, std::string& error) {
         return true;
     }
     if (cmd == "dump") {
-        if (Node* scene = engine::Runtime::getInstance()->getRunningScene()) dumpNode(scene, 0);
+        std::vector<std::string> lines;
+        if (Node* scene = engine::Runtime::getInstance()->getRunningScene()) dumpNode(scene, 0, lines);
+        for (const std::string& line : lines) std::printf("%s\n", line.c_str());
         std::fflush(stdout);
         return true;
     }
