@@ -33,8 +33,8 @@ float ActionInterval::step(float dt) {
     firstTick_ = false;
     elapsed_ += std::max(0.f, dt);
     if (duration_ <= 0.f || elapsed_ + kTimeEpsilon >= duration_) {
-        const float left = duration_ <= 0.f ? elapsed_ : std::max(0.f, elapsed_ - duration_);
-        elapsed_ = std::max(duration_, 0.f) + kTimeEpsilon;  // marks it done
+        const float left = std::max(0.f, elapsed_ - std::max(duration_, 0.f));
+        elapsed_ = std::max(duration_, 0.f);
         update(1.f);
         return left;
     }
@@ -42,7 +42,7 @@ float ActionInterval::step(float dt) {
     return 0.f;
 }
 
-bool ActionInterval::isDone() const { return !firstTick_ && elapsed_ >= duration_ + kTimeEpsilon * 0.5f; }
+bool ActionInterval::isDone() const { return !firstTick_ && elapsed_ + kTimeEpsilon >= duration_; }
 
 // ---- ScaleTo, RotateTo, MoveTo, DelayTime, CallFunc ----------------------------------------
 

@@ -230,6 +230,7 @@ static Size measureLabel(const Label& label) {
 }
 
 void Label::setString(const std::string& text) {
+    if (text == text_ && !dirty_) return;  // screens refresh their labels on every tick
     text_ = text;
     dirty_ = true;
     Node::setContentSize(measureLabel(*this));
@@ -291,7 +292,10 @@ void Label::updateTexture() {
         texture_->release();
         texture_ = nullptr;
     }
-    auto* font = static_cast<TTF_Font*>(font_);
+    // Looked up again rather than kept: closeAllFonts may have closed the one opened at creation.
+    TTF_Font* font = sdl::openFont(resolveFontPath(config_.fontFilePath), config_.fontSize);
+    font_ = font;
+    if (!font) return;
     TextLayout l = layoutText(font, text_, outlineWidth_, dimensions_);
     int boxW = static_cast<int>(std::ceil(l.box.width)), boxH = static_cast<int>(std::ceil(l.box.height));
     if (l.lines.empty() || boxW <= 0 || boxH <= 0) return;

@@ -2,6 +2,7 @@
 #include "engine/Renderer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "engine/sdl/RenderTargets.h"

@@ -111,13 +111,19 @@ std::unordered_map<const Node*, size_t> drawOrder(Node* scene) {
     return order;
 }
 
-// Scene-graph listeners of paused nodes are skipped; invisible or detached ones are simply absent
-// from the draw order.
-bool active(const EventListenerTouchOneByOne* l, const std::unordered_map<const Node*, size_t>& order) {
+// Whether a listener may hear a touch now: fixed-priority ones always; scene-graph ones when
+// their node is not paused, it and all its ancestors are visible, and it is in the running scene.
+bool active(const EventListenerTouchOneByOne* l) {
     if (!l->isRegistered()) return false;
     const Node* node = l->getAssociatedNode();
     if (!node) return true;
-    return !node->isPaused() && order.count(node) != 0;
+    if (node->isPaused()) return false;
+    const Node* root = node;
+    for (const Node* n = node; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+        root = n;
+    }
+    return root == Runtime::getInstance()->getRunningScene();
 }
 
 }  // namespace
@@ -172,8 +178,7 @@ void EventDispatcher::dispatchTouchBegan(Touch* touch) {
     Event event(Event::Kind::TouchBegan);
     for (EventListenerTouchOneByOne* l : snap.list) {
         // Re-checked for each listener: an earlier callback may have paused, hidden or removed it.
-        const auto order = drawOrder(Runtime::getInstance()->getRunningScene());
-        if (!active(l, order) || !l->onTouchBegan) continue;
+        if (!active(l) || !l->onTouchBegan) continue;
         auto began = l->onTouchBegan;  // the callback may replace itself
         event.setCurrentTarget(l->node_);
         if (!began(touch, &event)) continue;
@@ -190,8 +195,7 @@ void EventDispatcher::dispatchTouchMoved(Touch* touch) {
     Event event(Event::Kind::TouchMoved);
     for (EventListenerTouchOneByOne* l : snap.list) {
         if (!l->isRegistered() || !hasClaimed(l->claimed_, touch->getId())) continue;
-        const auto order = drawOrder(Runtime::getInstance()->getRunningScene());
-        if (!active(l, order) || !l->onTouchMoved) continue;
+        if (!active(l) || !l->onTouchMoved) continue;
         auto moved = l->onTouchMoved;
         event.setCurrentTarget(l->node_);
         moved(touch, &event);
@@ -219,10 +223,9 @@ void EventDispatcher::endTouch(Touch* touch, bool cancelled) {
         if (!l->isRegistered()) continue;
         // A claimer whose node was paused, hidden or detached meanwhile hears "cancelled" rather
         // than "ended", so it resets instead of acting on a touch it can no longer see.
-        const auto order = drawOrder(Runtime::getInstance()->getRunningScene());
         endedEvent.setCurrentTarget(l->node_);
         cancelledEvent.setCurrentTarget(l->node_);
-        if (cancelled || !active(l, order)) {
+        if (cancelled || !active(l)) {
             if (l->onTouchCancelled) {
                 auto fn = l->onTouchCancelled;
                 fn(touch, &cancelledEvent);

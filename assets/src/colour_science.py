@@ -1,3 +1,9 @@
+"""Colour distances as a viewer perceives them, for choosing and checking the rope palette.
+
+sRGB to CIELAB, the CIEDE2000 difference, and dichromatic vision simulated with the
+severity-1 matrices of Machado, Oliveira and Fernandes (2009) in linear RGB.
+Run it to print the figures docs/palette.md quotes:  python3 assets/src/colour_science.py
+"""
 import math
 def srgb_to_lin(c):
     c/=255.0
@@ -46,3 +52,26 @@ def de2000(l1,l2):
     SC=1+0.045*Cbp;SH=1+0.015*Cbp*T
     RT=-math.sin(math.radians(2*dth))*RC
     return math.sqrt((dLp/SL)**2+(dCp/SC)**2+(dHp/SH)**2+RT*(dCp/SC)*(dHp/SH))
+
+
+def report():
+    """Prints the distances docs/palette.md quotes."""
+    from palette import ROPES, UI, rgb
+    cols = [rgb(c) for c in ROPES]
+    views = {"normal": lambda c: c, "deuteranopia": lambda c: simulate(c, DEUT),
+             "protanopia": lambda c: simulate(c, PROT)}
+    for name, f in views.items():
+        lab = [to_lab(f(c)) for c in cols]
+        pairs = sorted((de2000(lab[i], lab[j]), i, j) for i in range(16) for j in range(i + 1, 16))
+        ground = to_lab(f(rgb(UI["cell"])))
+        print("%-13s smallest %.1f  median %.1f  closest %s  nearest to the cell %.1f" % (
+            name, pairs[0][0], pairs[len(pairs) // 2][0],
+            ", ".join("%d/%d" % (i, j) for _, i, j in pairs[:3]), min(de2000(l, ground) for l in lab)))
+    for k in (5, 8, 10, 16):
+        m = min(de2000(to_lab(f(cols[i])), to_lab(f(cols[j])))
+                for f in views.values() for i in range(k) for j in range(i + 1, k))
+        print("first %2d colours: at least %.1f apart in every view" % (k, m))
+
+
+if __name__ == "__main__":
+    report()

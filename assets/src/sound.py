@@ -12,8 +12,8 @@ noise and envelopes, so the same script always gives the same files.
   complete    a rope joined to its twin: a rising two-note chime
   cross       a rope cut or run over: a quick soft "snip"
   background  the music: a calm loop of 60 s (four chords, a slow pad, a
-              sparse pentatonic pluck, a soft bass), folded so that it loops
-              without a seam
+              sparse pentatonic pluck, a soft bass), folded so that its end flows
+              into its start, with a short breath at the turn
 """
 import math
 import random
@@ -202,6 +202,13 @@ def background():
     for i in range(length):
         y += 0.45 * (loop[i] - y)
         loop[i] = y
+    # a short breath at the turn of the loop: a decoder may add a few milliseconds of silence
+    # around an mp3, and the music then dips instead of clicking
+    fade_out, fade_in = int(0.8 * rate), int(0.3 * rate)
+    for i in range(fade_out):
+        loop[length - 1 - i] *= 0.5 - 0.5 * math.cos(math.pi * i / fade_out)
+    for i in range(fade_in):
+        loop[i] *= 0.5 - 0.5 * math.cos(math.pi * i / fade_in)
     return rate, normalise(loop, 0.5)
 
 

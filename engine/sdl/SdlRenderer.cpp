@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/Runtime.h"
 #include "engine/View.h"
@@ -87,7 +88,7 @@ SdlRenderer::Upload* SdlRenderer::uploadedTexture(Texture2D* texture) {
         // ARGB8888 is the format the software blitters are fastest with.
         up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, src->w, src->h);
         if (!up.texture) return nullptr;
-        SDL_SetTextureScaleMode(up.texture, SDL_ScaleModeNearest);
+        SDL_SetTextureScaleMode(up.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         up.width = src->w;
         up.height = src->h;
     }
@@ -104,6 +105,60 @@ SdlRenderer::Upload* SdlRenderer::uploadedTexture(Texture2D* texture) {
 static bool isTransposedQuad(const std::vector<SDL_Vertex>& q) {
     float dx = q[1].position.x - q[0].position.x, dy = q[1].position.y - q[0].position.y;
     return std::fabs(dx) < 0.01f && std::fabs(dy) >= 0.01f;
+}
+
+// A textured rectangle of one colour, upright, mirrored or turned by quarter turns, goes through
+// SDL_RenderCopy: the software renderer blits such copies about ten times faster than it fills
+// triangles (and its quarter turns are exact).
+bool SdlRenderer::drawAsCopy(SDL_Texture* tex, int texW, int texH, const std::vector<SDL_Vertex>& q,
+                             const std::vector<int>& indices) {
+    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (q.size() != 4 || indices.size() != 6 || !std::equal(indices.begin(), indices.end(), kQuad)) return false;
+    for (const SDL_Vertex& v : q) {
+        const SDL_Color& c = q[0].color;
+        if (v.color.r != c.r || v.color.g != c.g || v.color.b != c.b || v.color.a != c.a) return false;
+    }
+    auto same = [](float a, float b) { return std::fabs(a - b) < 0.001f; };
+    // Edge 0-1 runs along u, edge 0-3 along v; both must be parallel to the target's axes and
+    // the texture coordinates must follow the same rectangle.
+    SDL_FPoint e1{q[1].position.x - q[0].position.x, q[1].position.y - q[0].position.y};
+    SDL_FPoint e2{q[3].position.x - q[0].position.x, q[3].position.y - q[0].position.y};
+    bool upright = same(e1.y, 0.f) && same(e2.x, 0.f);
+    bool turned = same(e1.x, 0.f) && same(e2.y, 0.f);
+    if (!upright && !turned) return false;
+    if (!same(q[2].position.x, q[1].position.x + e2.x) || !same(q[2].position.y, q[1].position.y + e2.y)) return false;
+    if (!same(q[0].tex_coord.y, q[1].tex_coord.y) || !same(q[3].tex_coord.y, q[2].tex_coord.y) ||
+        !same(q[0].tex_coord.x, q[3].tex_coord.x) || !same(q[1].tex_coord.x, q[2].tex_coord.x))
+        return false;
+    float du = q[1].tex_coord.x - q[0].tex_coord.x, dv = q[3].tex_coord.y - q[0].tex_coord.y;
+    float w = std::fabs(upright ? e1.x : e1.y), h = std::fabs(upright ? e2.y : e2.x);
+    if (w < 0.001f || h < 0.001f || du == 0.f || dv == 0.f) return true;  // nothing to draw
+    float u0 = std::min(q[0].tex_coord.x, q[1].tex_coord.x), v0 = std::min(q[0].tex_coord.y, q[3].tex_coord.y);
+    SDL_Rect src{static_cast<int>(std::lround(u0 * texW)), static_cast<int>(std::lround(v0 * texH)),
+                 static_cast<int>(std::lround(std::fabs(du) * texW)),
+                 static_cast<int>(std::lround(std::fabs(dv) * texH))};
+    if (src.w <= 0 || src.h <= 0) return false;
+    // On the target (y down), increasing u points along eu and increasing v along ev. SDL draws
+    // u to the right and v downward, then turns the picture clockwise by `angle` about its centre,
+    // so u ends up along (cos, sin) and v along (-sin, cos) unless flipped.
+    SDL_FPoint eu{du > 0.f ? e1.x : -e1.x, du > 0.f ? e1.y : -e1.y};
+    SDL_FPoint ev{dv > 0.f ? e2.x : -e2.x, dv > 0.f ? e2.y : -e2.y};
+    double angle = 0.0;
+    float cs = 1.f, sn = 0.f;
+    if (eu.x < 0.f && same(eu.y, 0.f)) angle = 180.0, cs = -1.f;
+    else if (eu.y > 0.f && same(eu.x, 0.f)) angle = 90.0, cs = 0.f, sn = 1.f;
+    else if (eu.y < 0.f && same(eu.x, 0.f)) angle = 270.0, cs = 0.f, sn = -1.f;
+    bool flipV = (ev.x * -sn + ev.y * cs) < 0.f;
+    SDL_FPoint centre{(q[0].position.x + q[2].position.x) * 0.5f, (q[0].position.y + q[2].position.y) * 0.5f};
+    SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+    const SDL_Color& c = q[0].color;
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    if (angle == 0.0 && !flipV)
+        SDL_RenderCopyF(renderer_, tex, &src, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    return true;
 }
 
 static SDL_BlendMode blendMode(BlendFunc blend) {
@@ -130,14 +185,23 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const std::vector<Vertex>& v
         out[i].tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
     }
     SDL_BlendMode mode = blendMode(blend);
-    // An opaque texture drawn at full alpha looks the same unblended, and the software
-    // renderer copies it many times faster.
-    bool solid = up && up->opaque && std::all_of(out.begin(), out.end(), [](const SDL_Vertex& v) { return v.color.a == 255; });
+    // Opaque pixels (an opaque texture, or plain colour, at full alpha) look the same unblended,
+    // and the software renderer writes them many times faster.
+    bool solid = (!up || up->opaque) &&
+                 std::all_of(out.begin(), out.end(), [](const SDL_Vertex& v) { return v.color.a == 255; });
     if (solid) mode = SDL_BLENDMODE_NONE;
     if (tex) {
         if (SDL_SetTextureBlendMode(tex, mode) != 0) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     } else if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    if (tex) {
+        if (drawAsCopy(tex, up->width, up->height, out, indices)) {
+            triangles_ += 2;
+            return;
+        }
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
     }
     const std::vector<int>* idx = &indices;
     std::vector<int> fan;

@@ -14,6 +14,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -31,6 +32,9 @@ public:
         PixelsYUp,   ///< one point per pixel, origin at the bottom-left of the target
     };
     void setMapping(Mapping m) { mapping_ = m; }
+    /// Linear filtering of scaled textures (GPU windows); nearest when off (the default: the
+    /// software renderer is exact and fast that way).
+    void setSmoothScaling(bool smooth) { smooth_ = smooth; }
     /// The colour the target is cleared to by beginFrame (default opaque black).
     void setClearColor(const Color4B& c) { clear_ = c; }
 
@@ -69,8 +73,11 @@ private:
         bool opaque = false;  // every pixel has alpha 255: drawn without blending when it can be
     };
     Upload* uploadedTexture(Texture2D* texture);
+    bool drawAsCopy(SDL_Texture* tex, int texW, int texH, const std::vector<SDL_Vertex>& quad,
+                    const std::vector<int>& indices);
     int width_ = 0, height_ = 0;
     Mapping mapping_ = Mapping::View;
+    bool smooth_ = false;
     Color4B clear_ = Color4B(0, 0, 0, 255);
     AffineTransform toPixel_;
     size_t triangles_ = 0;

@@ -21,7 +21,11 @@ std::unique_ptr<WindowRenderer> WindowRenderer::create(SDL_Window* window) {
     }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r, &w, &h);
-    return std::unique_ptr<WindowRenderer>(new WindowRenderer(r, w, h));
+    std::unique_ptr<WindowRenderer> out(new WindowRenderer(r, w, h));
+    SDL_RendererInfo info;
+    // A window usually shows the design scaled down: filter it where filtering is cheap.
+    if (SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE)) out->setSmoothScaling(true);
+    return out;
 }
 
 const char* WindowRenderer::getName() const {

@@ -98,6 +98,17 @@ private:
             case SDL_QUIT:
                 running_ = false;
                 break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                goBackground();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                goForeground();
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // The GPU lost its textures: upload them again on their next draw.
+                renderer_.releaseUploads();
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -195,6 +206,7 @@ int runWindow(const Options& options, engine::Application& app) {
         } else {
             int pw = 0, ph = 0;
             renderer->getOutputSize(&pw, &ph);
+            engine::log("window: %dx%d pixels, drawn by the %s renderer", pw, ph, renderer->getName());
             Runtime* rt = Runtime::getInstance();
             rt->setView(std::make_unique<engine::View>(engine::Size(static_cast<float>(pw), static_cast<float>(ph))));
             rt->setRenderer(renderer.get());

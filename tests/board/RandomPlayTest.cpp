@@ -3,6 +3,7 @@
 // nothing is left crossed or blocked, flows and fill match the ropes).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <sstream>
 
@@ -59,7 +60,11 @@ std::string randomLevel(std::mt19937& rng, int size, int ropes) {
 
 TEST(RandomPlay, KeepsTheBoardConsistentAfterEveryLift) {
     BoardEnv env;
-    std::mt19937 rng(20261222);
+    // A fixed seed keeps runs repeatable; STRANDIX_RANDOM_SEED explores others.
+    const char* seedText = std::getenv("STRANDIX_RANDOM_SEED");
+    const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 20261222u;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 rng(seed);
     const int sizes[] = {5, 6, 7, 8, 9, 10, 12, 14};
     for (int size : sizes) {
         const std::string level = randomLevel(rng, size, size - 1);

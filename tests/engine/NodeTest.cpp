@@ -104,7 +104,9 @@ TEST_F(EngineTest, ChildrenSortByLocalZThenInsertion) {
     EXPECT_EQ(parent->getChildByTag(7), d);
     EXPECT_EQ(parent->getChildByName("nobody"), nullptr);
     Node* other = Node::create();
-    other->addChild(a);  // already has a parent: refused, nothing moves
+    testenv::LogCapture log;
+    other->addChild(a);  // already has a parent: refused with a log line, nothing moves
+    EXPECT_TRUE(log.contains("already has a parent"));
     EXPECT_EQ(a->getParent(), parent);
     EXPECT_EQ(other->getChildrenCount(), 0u);
 }

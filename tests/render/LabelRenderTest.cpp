@@ -1,6 +1,7 @@
 // Text: the pixels a label draws fall inside the size it reports, and that size follows the text.
 #include <climits>
 
+#include "engine/sdl/Fonts.h"
 #include "tests/render/RenderFixture.h"
 
 namespace rendertest {
@@ -117,8 +118,24 @@ TEST_F(RenderTest, LabelRendersOncePerChange) {
     frame();
     frame();
     EXPECT_EQ(l->getTextTexture(), first) << "unchanged text is not rendered again";
+    l->setString("12");
+    EXPECT_EQ(l->getTextTexture(), first) << "setting the same text is no change";
     l->setString("13");
     EXPECT_NE(l->getTextTexture(), first);
+}
+
+TEST_F(RenderTest, LabelsOutliveClosedFonts) {
+    // Closing every font (at shutdown, or between tests) must not leave a label with a dead font.
+    Label* l = Label::createWithSystemFont("before", "Arial", 30);
+    ASSERT_TRUE(l);
+    l->setPosition(384, 568);
+    scene->addChild(l);
+    frame();
+    sdl::closeAllFonts();
+    l->setString("after");
+    EXPECT_GT(l->getContentSize().width, 10.f);
+    frame();
+    EXPECT_FALSE(litPixels(*renderer).empty());
 }
 
 TEST_F(RenderTest, AlignmentPlacesTextInsideItsBox) {
@@ -173,6 +190,10 @@ TEST_F(RenderTest, LabelFontsResolve) {
     Label* sys = Label::createWithSystemFont("x", "Arial", 20);
     ASSERT_TRUE(sys);
     EXPECT_TRUE(sys->isSystemFont());
+    if (Files::getInstance()->isFileExist("fonts/DejaVuSans.ttf")) {
+        EXPECT_EQ(sys->getTTFConfig().fontFilePath, Files::getInstance()->fullPathForFilename("fonts/DejaVuSans.ttf"))
+            << "system fonts are the package's bundled font";
+    }
     // A TTF label in the same file as the system font has the same metrics.
     Label* ttf = Label::createWithTTF("Same", sys->getTTFConfig().fontFilePath, 20);
     ASSERT_TRUE(ttf);

@@ -45,6 +45,10 @@ TEST_F(RenderTest, TransformsMoveThePixelsWhereTheNodeSaysTheyAre) {
          {{295.5f, 300.5f}, {300.5f, 290.5f}}, {kBlue, kGreen}, {{294.5f, 300.5f}, {300.5f, 289.5f}}},
         {"rotation 180: the top row at the bottom, the left column at the right", {0.5f, 0.5f}, 1.f, 180.f, 0.f,
          {{300.5f, 295.5f}, {309.5f, 300.5f}}, {kBlue, kGreen}, {{300.5f, 294.5f}, {310.5f, 300.5f}}},
+        {"rotation 90 of a mirrored sprite: the top row faces left, the left column the top", {0.5f, 0.5f}, 1.f,
+         90.f, 180.f, {{295.5f, 300.5f}, {300.5f, 309.5f}}, {kBlue, kGreen}, {{294.5f, 300.5f}, {300.5f, 310.5f}}},
+        {"rotation 45 turns the long side down to the right", {0.5f, 0.5f}, 1.f, 45.f, 0.f,
+         {{305.f, 295.f}, {295.f, 305.f}}, {kRed, kRed}, {{308.f, 308.f}, {292.f, 292.f}}},
         {"rotationX 180 mirrors vertically: the top row at the bottom", {0.5f, 0.5f}, 1.f, 0.f, 180.f,
          {{300.5f, 295.5f}, {300.5f, 300.5f}}, {kBlue, kRed}, {{300.5f, 294.5f}, {300.5f, 305.5f}}},
     };
