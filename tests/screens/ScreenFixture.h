@@ -184,6 +184,31 @@ protected:
         }
     }
 
+    /// Replaces the catalogue with the worlds of `xml` (a document of world entries, listed in
+    /// the order of their element names); their progress is read from the store as usual.
+    void useCatalogue(const std::string& xml) {
+        XmlSetting::getInstance()->loadXmlText(xml, "testworlds");
+        XmlNode* root = XmlSetting::getInstance()->getXEDoc("testworlds");
+        Level* level = Level::getInstance();
+        level->worlds.clear();
+        level->slugs.clear();
+        if (!root) return;
+        for (const auto& entry : root->getChildren()) {
+            auto* world = new LvlWorld();
+            world->setup(entry.second);
+            level->slugs.push_back(world->slug);
+            level->addWL(world->slug, world);
+        }
+    }
+    /// A catalogue entry.
+    static std::string worldXml(const std::string& tag, const std::string& slug, const std::string& name, int total,
+                                const std::string& mode = "open", const std::string& rowxcol = "4,5",
+                                const std::string& meta = "0,5,5") {
+        return "<" + tag + "><slug>" + slug + "</slug><name>" + name + "</name><desc>About " + name +
+               "</desc><levels><total>" + std::to_string(total) + "</total><mode>" + mode + "</mode><rowxcol>" +
+               rowxcol + "</rowxcol><meta>" + meta + "</meta></levels></" + tag + ">";
+    }
+
     testenv::TestEnv env;
     HostLog host;
     AudioLog audio;
