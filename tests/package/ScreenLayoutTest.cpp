@@ -201,8 +201,42 @@ TEST_P(ScreenLayoutTest, ListHeadersAreTidy) {
                         layer);
         if (auto* header = dynamic_cast<engine::Label*>(layer->getChildByName("lbl_header")))
             if (header->getString().empty()) header->setString("Classic");
+        XmlSetting* xml = XmlSetting::getInstance();
+        if (std::string(name) == "menu_world") {
+            // the list's visible area, placed by the layout rules as the list is
+            XmlNode* area = xml->getNode(nullptr, "config.ui.menu_world.table_world.area", "");
+            ASSERT_NE(area, nullptr);
+            Node* table = Node::create();
+            table->setName("table_area");
+            table->setAnchorPoint(Vec2(0, 0));
+            table->setContentSize(Size(std::stof(xml->getVal(area, "width", "")), std::stof(xml->getVal(area, "height", ""))));
+            layer->addChild(table);
+            UI::parsePosition(table, xml->getNode(area, "position", ""), float(layer->paddingTop), float(layer->paddingRight),
+                              float(layer->paddingBottom), float(layer->paddingLeft));
+        } else {
+            // one page of the level grid (4 columns by 5 rows, centred on the window) and its title
+            XmlNode* cell = xml->getNode(nullptr, "config.ui.menu_level.cell", "");
+            ASSERT_NE(cell, nullptr);
+            const std::string padd = xml->getVal(cell, "padd", "");
+            const float px = std::stof(padd), py = std::stof(padd.substr(padd.find(',') + 1));
+            NSprite* sample = NSprite::create(xml->getVal(cell, "src_done", ""));
+            ASSERT_NE(sample, nullptr);
+            const Size c = sample->getContentSize();
+            const int cols = 4, rows = 5;
+            Node* page = Node::create();
+            page->setName("grid_page");
+            page->setAnchorPoint(Vec2(0.5f, 0.5f));
+            page->setContentSize(Size(px * (cols - 1) + c.width, py * (rows - 1) + c.height));
+            page->setPosition(Vec2(frame().w / 2, frame().h / 2));
+            layer->addChild(page);
+            engine::Label* title = UI::parseLbl(xml->getNode(nullptr, "config.ui.menu_level.sld_lbl_title", ""), layer, nullptr);
+            ASSERT_NE(title, nullptr);
+            title->setName("page_title");
+            title->setScale(1.f);
+            title->setPosition(Vec2(frame().w / 2, frame().h / 2 + py * rows * 0.5f + title->getContentSize().height * 0.5f));
+        }
         snapshot(name);
-        expectTidy(layer, std::string(name) == "menu_world" ? 2 : 3);
+        expectTidy(layer, std::string(name) == "menu_world" ? 3 : 5);
         layer->removeFromParent();
     }
 }
