@@ -122,8 +122,9 @@ void share(engine::Node* button) {
         background->addChild(logo);
     }
 
-    // 6. Kept behind the screen's own children.
-    if (NLayer* layer = Linker::getCurrentLayer()) layer->addChild(background, -1);
+    // 6. The composed picture is drawn only into the snapshot: left in the screen (even behind
+    // its children) it would show through as a second board around the real one.
+    engine::RefPtr<engine::Sprite> keep(background);
 
     // 7-8. The composed picture goes to the writable folder, then to the host.
     engine::RenderTexture* snapshot = engine::RenderTexture::create(int(bg.width), int(bg.height));
