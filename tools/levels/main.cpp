@@ -1,4 +1,5 @@
 // strandix-levels: checks, solves and generates level files.
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
