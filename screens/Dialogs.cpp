@@ -1,5 +1,259 @@
 #include "screens/Dialogs.h"
 
-// The level-completed dialog is laid out from configuration by the screens; until that builder
-// exists a solve is recorded but opens no dialog.
-void Dialogs::buildLevelCompleted(NLayer* /*layer*/) {}
+#include <cmath>
+
+#include "board/Grid.h"
+#include "board/World.h"
+#include "board/WorldController.h"
+#include "config/Cache.h"
+#include "config/Settings.h"
+#include "config/Util.h"
+#include "config/XmlSetting.h"
+#include "engine/RenderTexture.h"
+#include "engine/Sprite.h"
+#include "platform/NativeBridge.h"
+#include "platform/NativeShare.h"
+#include "platform/Sound.h"
+#include "progress/Level.h"
+#include "progress/LvlWorld.h"
+#include "screens/GameLayer.h"
+#include "screens/MenuWorldLayer.h"
+#include "screens/ScreenSupport.h"
+#include "uikit/NButton.h"
+#include "uikit/NDialog.h"
+#include "uikit/NSprite.h"
+
+namespace {
+
+/// Layout of the shared picture (design units): the board fills the height between a bottom
+/// margin and a top band that holds the logo.
+constexpr float kShareBottomMargin = 34.f;
+constexpr float kShareTopBand = 180.f;
+/// The popover point sits this far above the share button's anchor.
+constexpr float kPopoverOffset = 10.f;
+
+/// The button a click was delivered to.
+engine::Node* touched(engine::Event* event) { return event ? event->getCurrentTarget() : nullptr; }
+
+/// Hides the dialog holding the touched button; returns whether there was one.
+bool hideDialogOf(engine::Event* event) {
+    NDialog* dialog = NDialog::getDialog(touched(event));
+    if (!dialog) return false;
+    dialog->hide();
+    return true;
+}
+
+/// Back to the board: it takes touches again, and a new victory needs a new change.
+void resumeBoard() {
+    WorldController* controller = WorldController::getInstance();
+    controller->setChanged(false);
+    controller->setFinished(false);
+}
+
+void leaveFor(std::function<engine::Scene*()> factory) {
+    screens::setPendingScene(std::move(factory));
+    Linker::transitionScene(true);
+}
+
+void hideIfFound(engine::Node* parent, const std::string& name, bool& found) {
+    engine::Node* node = parent ? parent->getChildByName(name) : nullptr;
+    found = node != nullptr;
+    if (node) node->setVisible(false);
+}
+
+// ---- share ------------------------------------------------------------------------------------
+
+void onSnapshotSaved() {
+    Cache* cache = Cache::getInstance();
+    const int x = static_cast<int>(Util::parseQuickFloat(cache->get("share_popover_x"), 0.f, 0));
+    const int y = static_cast<int>(Util::parseQuickFloat(cache->get("share_popover_y"), 0.f, 0));
+    NativeShare::share("Check out this Strandix puzzle!", Dialogs::shareText(), Dialogs::kSnapshotFile, x, y);
+}
+
+void share(engine::Node* button) {
+    if (!button || !button->getParent()) return;
+
+    // 1. Where a host may anchor its share popover, measured from the top of the window.
+    Cache* cache = Cache::getInstance();
+    const engine::Vec2 anchor = button->getParent()->convertToWorldSpace(button->getPosition());
+    cache->add("share_popover_x", std::to_string(anchor.x));
+    cache->add("share_popover_y", std::to_string(Linker::getWinSize().height - anchor.y -
+                                                 button->getAnchorPointInPoints().y - kPopoverOffset));
+
+    // 2. The board, without its masks and lines, drawn into a picture of its own.
+    World* world = World::current();
+    Grid* grid = world ? world->getGrid() : nullptr;
+    engine::DrawNode* root = grid ? grid->getRoot() : nullptr;
+    if (!root) return;  // nothing to show
+    engine::Node* hidden[2] = {grid->getMaskLayer(), grid->getLineLayer()};
+    for (engine::Node* layer : hidden)
+        if (layer) layer->setVisible(false);
+    const engine::Size boardSize = root->getContentSize();
+    engine::RenderTexture* board = engine::RenderTexture::create(
+        int(root->getPositionX() + boardSize.width), int(root->getPositionY() + boardSize.height));
+    if (board) {
+        board->begin();
+        root->visit();
+        board->end();
+    }
+    for (engine::Node* layer : hidden)
+        if (layer) layer->setVisible(true);
+    if (!board) return;
+
+    // 3-5. The share background, the board picture upright between the margins, the logo on top.
+    engine::Sprite* background = engine::Sprite::create("ui/share_bg.png");
+    if (!background) return;
+    background->setAnchorPoint(engine::Vec2(0.f, 0.f));
+    const engine::Size bg = background->getContentSize();
+    if (engine::Sprite* picture = engine::Sprite::createWithTexture(board->getTexture(), root->getBoundingBox())) {
+        picture->setRotationX(180.f);
+        picture->setAnchorPoint(engine::Vec2(0.f, 1.f));
+        const engine::Size size = picture->getContentSize();
+        const float scale = size.height > 0.f ? (bg.height - kShareBottomMargin - kShareTopBand) / size.height : 1.f;
+        picture->setScale(scale);
+        picture->setPosition(engine::Vec2((bg.width - size.width * scale) / 2.f, kShareBottomMargin));
+        background->addChild(picture);
+    }
+    if (engine::Sprite* logo = engine::Sprite::create("ui/share_logo.png")) {
+        logo->setAnchorPoint(engine::Vec2(0.f, 0.f));
+        const engine::Size size = logo->getContentSize();
+        logo->setPosition(engine::Vec2((bg.width - size.width * logo->getScale()) / 2.f,
+                                       (bg.height - kShareTopBand) + (kShareTopBand - size.height) / 2.f));
+        background->addChild(logo);
+    }
+
+    // 6. The composed picture is drawn only into the snapshot: left in the screen (even behind
+    // its children) it would show through as a second board around the real one.
+    engine::RefPtr<engine::Sprite> keep(background);
+
+    // 7-8. The composed picture goes to the writable folder, then to the host.
+    engine::RenderTexture* snapshot = engine::RenderTexture::create(int(bg.width), int(bg.height));
+    if (!snapshot) return;
+    snapshot->begin();
+    background->visit();
+    snapshot->end();
+    snapshot->saveToFile(Dialogs::kSnapshotFile, engine::ImageFormat::PNG, true,
+                         [](engine::RenderTexture*, const std::string&) { onSnapshotSaved(); });
+}
+
+// ---- settings ---------------------------------------------------------------------------------
+
+/// Steps the stored volume by `delta` within 0..10 and shows it on the sibling "lbl_val".
+void stepVolume(engine::Event* event, int delta) {
+    const int v = Settings::getIntVal("sett_volume");
+    if (delta < 0 ? v < 1 : v > 9) return;
+    Settings::setVal("sett_volume", v + delta);
+    Sound::setVolume(static_cast<float>(Settings::getIntVal("sett_volume") / 10.0));
+    engine::Node* button = touched(event);
+    engine::Node* spinner = button ? button->getParent() : nullptr;
+    // A spinner configured without its value label still changes the volume.
+    if (auto* label = spinner ? dynamic_cast<engine::Label*>(spinner->getChildByName("lbl_val")) : nullptr)
+        label->setString(std::to_string(v + delta));
+}
+
+}  // namespace
+
+std::string Dialogs::resultText(int steps) {
+    return "You have completed the level in " + std::to_string(steps) + " steps.";
+}
+
+std::string Dialogs::shareText() {
+    Cache* cache = Cache::getInstance();
+    return "I solved " + cache->get("current_world") + ", " + cache->get("current_group") + " level " +
+           cache->get("current_relative_level") + " in Strandix! Can you? " +
+           XmlSetting::getInstance()->getVal("config.link_to_share", true);
+}
+
+void Dialogs::buildLevelCompleted(NLayer* layer) {
+    NDialog* dialog = NDialog::parse("level_completed", layer);
+    if (!dialog) return;
+
+    Level* level = Level::getInstance();
+    LvlWorld* world = level->getWL("");
+    const int current = level->getCurrentLevel();
+    std::string entry;
+    if (world) {
+        auto it = world->getProgress().find(current);
+        if (it != world->getProgress().end()) entry = it->second;
+    }
+    const std::vector<float> values = Util::parseFloat(entry);
+
+    // Stars: star k stays only when at least k were earned; a short entry leaves all three.
+    if (values.size() >= 3 && values[2] < 3.f) {
+        engine::Node* base = dialog->getSpt("spt_stars_base");
+        bool found = false;
+        hideIfFound(base, "spt_star3", found);
+        if (found && values[2] < 2.f) {
+            hideIfFound(base, "spt_star2", found);
+            if (found && values[2] < 1.f) hideIfFound(base, "spt_star1", found);
+        }
+    }
+
+    if (engine::Label* desc = dialog->getLbl("lbl_desc")) {
+        World* w = World::current();
+        desc->setString(resultText(w ? w->getSteps() : 0));
+    }
+
+    if (NButton* close = dialog->getBtn("btn_close")) {
+        close->clickCB = [](engine::Touch*, engine::Event* event) {
+            hideDialogOf(event);
+            resumeBoard();
+        };
+    }
+    if (NButton* next = dialog->getBtn("btn_next")) {
+        if (world && world->getTotal() == current + 1) {
+            next->setVisible(false);  // the world's last level has no next
+        } else {
+            next->clickCB = [](engine::Touch*, engine::Event* event) {
+                hideDialogOf(event);
+                Level::getInstance()->setCurrentLevel(Level::getInstance()->getCurrentLevel() + 1);
+                leaveFor([] { return GameLayer::createScene(); });
+            };
+        }
+    }
+    if (NButton* replay = dialog->getBtn("btn_reset")) {
+        replay->clickCB = [](engine::Touch*, engine::Event* event) {
+            hideDialogOf(event);
+            leaveFor([] { return GameLayer::createScene(); });
+        };
+    }
+    if (NButton* menu = dialog->getBtn("btn_menu")) {
+        menu->clickCB = [](engine::Touch*, engine::Event* event) {
+            hideDialogOf(event);
+            leaveFor([] { return MenuWorldLayer::createScene(""); });
+        };
+    }
+    if (NButton* shareButton = dialog->getBtn("btn_share"))
+        shareButton->clickCB = [](engine::Touch*, engine::Event* event) { share(touched(event)); };
+}
+
+void Dialogs::buildSettings(NLayer* layer) {
+    NDialog* dialog = NDialog::parse("settings", layer);
+    if (!dialog) return;
+
+    if (NButton* close = dialog->getBtn("btn_close")) {
+        close->clickCB = [](engine::Touch*, engine::Event* event) {
+            hideDialogOf(event);
+            resumeBoard();
+        };
+    }
+    if (NSprite* spinner = dialog->getSpt("spt_spn_vol")) {
+        if (auto* value = dynamic_cast<engine::Label*>(spinner->getChildByName("lbl_val")))
+            value->setString(std::to_string(Settings::getIntVal("sett_volume")));
+        if (auto* down = dynamic_cast<NButton*>(spinner->getChildByName("btn_vol_min")))
+            down->clickCB = [](engine::Touch*, engine::Event* event) { stepVolume(event, -1); };
+        if (auto* up = dynamic_cast<NButton*>(spinner->getChildByName("btn_vol_plus")))
+            up->clickCB = [](engine::Touch*, engine::Event* event) { stepVolume(event, +1); };
+    }
+    if (NButton* reset = dialog->getBtn("btn_reset")) {
+        reset->clickCB = [](engine::Touch*, engine::Event* event) {
+            Level::getInstance()->reset();
+            hideDialogOf(event);
+        };
+    }
+    if (NButton* policy = dialog->getBtn("btn_policy")) {
+        policy->clickCB = [](engine::Touch*, engine::Event*) {
+            NativeBridge::openUrl(XmlSetting::getInstance()->getVal("config.link_to_policyprivacy", true));
+        };
+    }
+}

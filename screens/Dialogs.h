@@ -1,10 +1,25 @@
 #pragma once
-/// Builders of the game's dialogs.
+/// Builders of the game's two dialogs, laid out from "config.ui.dialogs.level_completed" and
+/// "config.ui.dialogs.settings". Each finds its dialog again from the touched button, so the
+/// callbacks capture nothing.
+#include <string>
+
 class NLayer;
 
 class Dialogs {
 public:
-    /// Opens the level-completed dialog over `layer` (the game screen) for the level just
-    /// solved; `layer` may be null, then nothing opens.
+    /// Opens the level-completed dialog over `layer` (the game screen) for the level just solved:
+    /// the stars earned, the result text, close / next / replay / menu and share. Nothing opens
+    /// when the configuration has no such dialog.
     static void buildLevelCompleted(NLayer* layer);
+    /// Opens the settings dialog over `layer` (the home screen): volume 0 to 10, reset progress,
+    /// privacy policy, close.
+    static void buildSettings(NLayer* layer);
+
+    /// The result text for a solution of `steps` steps.
+    static std::string resultText(int steps);
+    /// The text shared with the snapshot, from the cached world, group and level number.
+    static std::string shareText();
+    /// File name of the shared picture in the writable folder.
+    static constexpr const char* kSnapshotFile = "snapshot.png";
 };

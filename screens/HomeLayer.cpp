@@ -1,5 +1,67 @@
 #include "screens/HomeLayer.h"
 
-#include "engine/Node.h"
+#include "config/XmlSetting.h"
+#include "engine/Action.h"
+#include "platform/NativeBridge.h"
+#include "platform/Sound.h"
+#include "screens/Dialogs.h"
+#include "screens/MenuWorldLayer.h"
+#include "screens/ScreenSupport.h"
+#include "uikit/Media.h"
+#include "uikit/NButton.h"
+#include "uikit/UI.h"
 
-engine::Scene* HomeLayer::createScene() { return engine::Scene::create(); }
+std::string screens::appsLink() {
+    return XmlSetting::getInstance()->getVal("config.platform." + Linker::getPlatform() + ".link_to_apps_developer",
+                                             true);
+}
+
+engine::Scene* HomeLayer::createScene() { return screens::makeScene(HomeLayer::create(), "home"); }
+
+HomeLayer* HomeLayer::create() {
+    auto* layer = new HomeLayer();
+    return engine::makeAutoreleased(layer, layer->init());
+}
+
+bool HomeLayer::init() { return NLayer::init(); }
+
+HomeLayer::~HomeLayer() { screens::releaseScreen(this); }
+
+void HomeLayer::onEnterTransitionDidFinish() {
+    NLayer::onEnterTransitionDidFinish();
+    UI::parseSpt("background", this);
+    // The running action keeps the layer alive; a replaced scene stops it before it fires.
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(kControlsDelay), engine::CallFunc::create([this] { addControls(); })}));
+}
+
+void HomeLayer::addControls() {
+    setup();
+    UI::parseSpt("name", this);
+
+    if (NButton* play = UI::parseBtn("btn_play", this)) {
+        play->clickCB = [](engine::Touch*, engine::Event*) {
+            screens::setPendingScene([] { return MenuWorldLayer::createScene(""); });
+            Linker::transitionScene(true);
+        };
+    }
+
+    if (NButton* music = UI::parseBtn("btn_music", this)) {
+        // The callback belongs to the button, so the button is alive whenever it runs.
+        music->clickCB = [music](engine::Touch*, engine::Event*) {
+            Sound::toogle();
+            const std::string src =
+                XmlSetting::getInstance()->getVal("config.ui.home.btn_music.src", true, "config.ui.default.btn_music.src");
+            // A picture that cannot be loaded leaves the button showing the one it had.
+            music->replaceTexture(Media::getImgText(src + Sound::getPrefix() + ".png"));
+        };
+    }
+
+    if (!screens::appsLink().empty()) {
+        if (NButton* more = UI::parseBtn("btn_more", this))
+            more->clickCB = [](engine::Touch*, engine::Event*) { NativeBridge::openUrl(screens::appsLink()); };
+    }
+
+    if (NButton* settings = UI::parseBtn("btn_setting", this))
+        settings->clickCB = [](engine::Touch*, engine::Event*) { Dialogs::buildSettings(Linker::getCurrentLayer()); };
+}

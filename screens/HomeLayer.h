@@ -1,12 +1,30 @@
 #pragma once
-/// The home screen. For now only its scene factory exists: an empty scene, so start-up has a
-/// first scene to run; the screen's content is built by the screens code.
+/// The home screen: background, title, play, the sound switch, more apps (only when a link is
+/// configured) and settings, all laid out from "config.ui.home". The background shows at once;
+/// the rest is built 0.02 s after the scene has appeared.
+#include "uikit/NLayer.h"
+
 namespace engine {
 class Scene;
 }
 
-class HomeLayer {
+class HomeLayer : public NLayer {
 public:
-    /// A new, empty home scene (autoreleased).
+    /// A new scene (autoreleased) holding a home layer named "current_layer", configuration
+    /// name "home", paddings read.
     static engine::Scene* createScene();
+    /// A new, empty home layer (autoreleased), or null when the layer cannot be initialised.
+    static HomeLayer* create();
+    bool init() override;
+    /// Stops the layer's actions, removes its children and empties the texture cache.
+    ~HomeLayer() override;
+    /// Builds the background, then runs addControls() after a delay of kControlsDelay seconds.
+    void onEnterTransitionDidFinish() override;
+    /// Builds the title and the buttons (paddings are read again first).
+    void addControls();
+    /// Seconds between the scene appearing and the controls being built.
+    static constexpr float kControlsDelay = 0.02f;
+
+protected:
+    HomeLayer() = default;
 };

@@ -301,22 +301,22 @@ def level_cells():
 
 
 def world_cell():
-    w, h = 600, 150
+    w, h = 600, 140
     # a tile with a small board emblem on the left and a chevron on the right
     emblem = ""
     for i in range(3):
         for j in range(3):
             emblem += ('<rect x="%d" y="%d" width="26" height="26" rx="6" fill="%s"/>'
-                       % (36 + i * 30, 30 + j * 30, UI["cell"]))
-    emblem += ('<path d="M49 43 H109 V73 H49 V103 H109" fill="none" stroke="%s" stroke-width="9" '
+                       % (36 + i * 30, 26 + j * 30, UI["cell"]))
+    emblem += ('<path d="M49 39 H109 V69 H49 V99 H109" fill="none" stroke="%s" stroke-width="9" '
                'stroke-linecap="round" stroke-linejoin="round"/>' % ROPES[1] +
-               '<circle cx="49" cy="43" r="11" fill="%s"/><circle cx="109" cy="103" r="11" fill="%s"/>'
+               '<circle cx="49" cy="39" r="11" fill="%s"/><circle cx="109" cy="99" r="11" fill="%s"/>'
                % (ROPES[1], ROPES[1]))
     body = ('<defs>%s</defs>' % gradient("c", UI["panel_hi"], UI["panel"]) +
-            '<rect x="4" y="4" width="%d" height="142" rx="30" fill="url(#c)" stroke="%s" stroke-width="3"/>'
-            % (w - 8, UI["panel_edge"]) +
-            '<rect x="22" y="18" width="114" height="114" rx="22" fill="#11142a"/>' + emblem +
-            '<path d="M%d 62 L%d 77 L%d 92" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round" '
+            '<rect x="4" y="4" width="%d" height="%d" rx="28" fill="url(#c)" stroke="%s" stroke-width="3"/>'
+            % (w - 8, h - 8, UI["panel_edge"]) +
+            '<rect x="22" y="13" width="114" height="114" rx="22" fill="#11142a"/>' + emblem +
+            '<path d="M%d 55 L%d 70 L%d 85" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round" '
             'stroke-linejoin="round" stroke-opacity="0.7"/>' % (w - 50, w - 35, w - 50, UI["text_dim"]))
     add("ui/world_cell", w, h, body)
 
@@ -330,11 +330,11 @@ def spinner():
 
 
 def share():
-    w, h = 840, 1020
+    w, h = 900, 1020
     body = ('<defs>%s</defs>' % gradient("g", UI["ground_top"], UI["ground_bottom"]) +
             '<rect width="%d" height="%d" fill="url(#g)"/>' % (w, h) +
             '<rect x="0" y="0" width="%d" height="180" fill="#ffffff" fill-opacity="0.04"/>' % w +
-            rope_ribbon(0, 174, w).replace('height="6"', 'height="6"'))
+            rope_ribbon(0, 174, w))
     add("ui/share_bg", w, h, body)
     lw, lh = 440, 140
     add("ui/share_logo", lw, lh,

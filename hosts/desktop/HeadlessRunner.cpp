@@ -6,6 +6,7 @@
 #include "engine/View.h"
 #include "engine/sdl/OffscreenRenderer.h"
 #include "hosts/desktop/Runners.h"
+#include "hosts/desktop/SceneScript.h"
 #include "hosts/desktop/TouchInput.h"
 
 namespace desktop {
@@ -28,6 +29,8 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
     // effect on the game, and the software renderer is the slow part of a long script).
     rt->setRenderer(nullptr);
 
+    installEffectCounter();  // before launch, so the music and every click go through it
+
     int status = 0;
     if (app.applicationDidFinishLaunching()) {
         const float dt = 1.f / 60.f;
@@ -35,6 +38,7 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
         TouchInput touches;
         auto pixel = [](float x, float y) { return TouchInput::worldToPixel(Vec2(x, y)); };
         const int finger = 0;
+        SceneDriver scene(frame, touches);
         frame();  // the first frame shows the first scene
         for (const ScriptCommand& c : script) {
             const float* a = c.args;
@@ -136,6 +140,14 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
                 case ScriptCommand::Kind::Foreground:
                     app.applicationWillEnterForeground();
                     break;
+                case ScriptCommand::Kind::Scene: {
+                    std::string why;
+                    if (!scene.run(c, why)) {
+                        std::fprintf(stderr, "%s:%d: %s\n", scriptName.c_str(), c.line, why.c_str());
+                        status = 1;
+                    }
+                    break;
+                }
             }
             if (status != 0) break;
         }

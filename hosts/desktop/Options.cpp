@@ -19,7 +19,20 @@ const char* usage() {
            "  wait SECONDS | down X Y | move X Y | up X Y | tap X Y | drag X1 Y1 X2 Y2 STEPS\n"
            "  shot FILE.png | background | foreground\n"
            "  downcell C R | movecell C R | upcell C R | tapcell C R | dragcells C1 R1 C2 R2 ...\n"
-           "  (board cells: column C, row R from the bottom-left, of the board on screen)\n";
+           "  (board cells: column C, row R from the bottom-left, of the board on screen)\n"
+           "  press PATH | tap-text TEXT | solve [COLOUR] | dump\n"
+           "  (press: the centre of the one visible node PATH; solve: drag every rope that is not yet\n"
+           "   right, or only the rope of colour index COLOUR, along the level's stored solution)\n"
+           "  expect-screen NAME | expect-label PATH TEXT | expect-visible PATH | expect-hidden PATH\n"
+           "  expect-count PATH N | expect-image PATH FILE | expect-cell C R COLOUR\n"
+           "  expect-animated PATH | expect-still PATH | expect-music on|off | expect-volume V\n"
+           "  expect-effects N\n"
+           "  (a failed expect-... line ends the run with status 1 and says what it found)\n"
+           "  PATH: NAME, =TEXT (a label showing TEXT), @FILE (a sprite showing the image FILE) or ..\n"
+           "  (the parent), joined by '/', each looked up below what the one before found\n"
+           "  e.g. press dialog/btn_next | expect-label lbl_step \"Steps: 3\" | tap-text Meadow\n"
+           "exit status: 0 done, 1 a script line failed, 2 a bad command line or script\n"
+           "saves: $XDG_DATA_HOME/strandix (default ~/.local/share/strandix) unless --data DIR\n";
 }
 
 std::string defaultDataDir() {

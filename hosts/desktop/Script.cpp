@@ -1,5 +1,7 @@
 #include "hosts/desktop/Script.h"
 
+#include "hosts/desktop/SceneScript.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -114,6 +116,9 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
         } else if (cmd == "background" || cmd == "foreground") {
             if (w.size() != 1) return fail("'" + cmd + "' takes nothing after it");
             c.kind = cmd == "background" ? ScriptCommand::Kind::Background : ScriptCommand::Kind::Foreground;
+        } else if (isSceneCommand(cmd)) {
+            std::string why;
+            if (!parseSceneCommand(w, line, fingerDown, c, why)) return fail(why);
         } else {
             return fail("unknown command '" + cmd + "'");
         }

@@ -14,6 +14,8 @@
 ///   dragcells C1 R1 C2 R2 ... down on the first cell, through each listed cell in a straight
 ///                             line (4 moves per leg, a frame after each), up on the last
 ///   # ...                     comment (also after a command)
+///   press, tap-text, solve, dump, expect-...
+///                             the commands that look into the running game (SceneScript.h)
 ///
 /// The whole script is checked before anything runs, so a bad line never leaves a half run.
 #include <string>
@@ -24,13 +26,15 @@ namespace desktop {
 struct ScriptCommand {
     enum class Kind {
         Wait, Down, Move, Up, Tap, Drag, Shot, Background, Foreground,
-        DownCell, MoveCell, UpCell, TapCell, DragCells
+        DownCell, MoveCell, UpCell, TapCell, DragCells,
+        Scene  ///< a command of SceneScript.h; `words` holds its name and arguments
     };
     Kind kind = Kind::Wait;
     float args[4] = {0.f, 0.f, 0.f, 0.f};
     int steps = 0;
     std::string file;
     std::vector<int> cells;  ///< column, row pairs of the cell commands
+    std::vector<std::string> words;  ///< Scene: the command and its checked arguments
     int line = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <tinyxml2.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <memory>
@@ -32,8 +33,6 @@ using engine::Node;
 using engine::Rect;
 using engine::Size;
 using engine::Vec2;
-
-using Image16 = std::vector<engine::Color4B>;
 
 /// The colour of rope c, read from the middle of its segment picture.
 engine::Color4B lineColour(int c) {
@@ -202,8 +201,42 @@ TEST_P(ScreenLayoutTest, ListHeadersAreTidy) {
                         layer);
         if (auto* header = dynamic_cast<engine::Label*>(layer->getChildByName("lbl_header")))
             if (header->getString().empty()) header->setString("Classic");
+        XmlSetting* xml = XmlSetting::getInstance();
+        if (std::string(name) == "menu_world") {
+            // the list's visible area, placed by the layout rules as the list is
+            XmlNode* area = xml->getNode(nullptr, "config.ui.menu_world.table_world.area", "");
+            ASSERT_NE(area, nullptr);
+            Node* table = Node::create();
+            table->setName("table_area");
+            table->setAnchorPoint(Vec2(0, 0));
+            table->setContentSize(Size(std::stof(xml->getVal(area, "width", "")), std::stof(xml->getVal(area, "height", ""))));
+            layer->addChild(table);
+            UI::parsePosition(table, xml->getNode(area, "position", ""), float(layer->paddingTop), float(layer->paddingRight),
+                              float(layer->paddingBottom), float(layer->paddingLeft));
+        } else {
+            // one page of the level grid (4 columns by 5 rows, centred on the window) and its title
+            XmlNode* cell = xml->getNode(nullptr, "config.ui.menu_level.cell", "");
+            ASSERT_NE(cell, nullptr);
+            const std::string padd = xml->getVal(cell, "padd", "");
+            const float px = std::stof(padd), py = std::stof(padd.substr(padd.find(',') + 1));
+            NSprite* sample = NSprite::create(xml->getVal(cell, "src_done", ""));
+            ASSERT_NE(sample, nullptr);
+            const Size c = sample->getContentSize();
+            const int cols = 4, rows = 5;
+            Node* page = Node::create();
+            page->setName("grid_page");
+            page->setAnchorPoint(Vec2(0.5f, 0.5f));
+            page->setContentSize(Size(px * (cols - 1) + c.width, py * (rows - 1) + c.height));
+            page->setPosition(Vec2(frame().w / 2, frame().h / 2));
+            layer->addChild(page);
+            engine::Label* title = UI::parseLbl(xml->getNode(nullptr, "config.ui.menu_level.sld_lbl_title", ""), layer, nullptr);
+            ASSERT_NE(title, nullptr);
+            title->setName("page_title");
+            title->setScale(1.f);
+            title->setPosition(Vec2(frame().w / 2, frame().h / 2 + py * rows * 0.5f + title->getContentSize().height * 0.5f));
+        }
         snapshot(name);
-        expectTidy(layer, std::string(name) == "menu_world" ? 2 : 3);
+        expectTidy(layer, std::string(name) == "menu_world" ? 3 : 5);
         layer->removeFromParent();
     }
 }
@@ -254,9 +287,9 @@ TEST_P(ScreenLayoutTest, DialogsLieOnTheirPanels) {
     }
 }
 
-/// The first level of a shipped pack that uses all sixteen colours, as rows of integers.
-Grid::Rows sixteenColourLevel() {
-    std::ifstream in(std::string(STRANDIX_PACKAGE_DIR) + "/worlds/grand.wld");
+/// The first level of a shipped pack that `accept`s, as rows of integers (empty when none does).
+Grid::Rows firstLevel(const std::string& slug, const std::function<bool(const Grid::Rows&)>& accept) {
+    std::ifstream in(std::string(STRANDIX_PACKAGE_DIR) + "/worlds/" + slug + ".wld");
     std::string line;
     while (std::getline(in, line)) {
         Grid::Rows rows;
@@ -270,63 +303,79 @@ Grid::Rows sixteenColourLevel() {
                 if (!piece.empty()) row.push_back(std::stoi(piece));
             if (!segment.empty()) rows.push_back(row);
         }
-        if (rows.size() == 17) return rows;
+        if (!rows.empty() && accept(rows)) return rows;
     }
     return {};
 }
 
-// A solved board of the largest pack drawn with the package's board art by the board's own cell
-// transitions: every rope shows its colour at every cell centre and across every edge it crosses,
-// so the turned segments join up whichever way a rope runs.
-TEST_F(BoardPictureTest, SolvedBoardJoinsEveryLinkInItsColour) {
-    const Grid::Rows rows = sixteenColourLevel();
-    if (rows.empty()) GTEST_SKIP() << "no sixteen-colour level in the package";
-    NLayer* play = screen("play");
-    buildPlay(play);
+/// Lays every rope of `rows` on a new board on `layer` as a finished drag would leave it: the
+/// cells entered from the first endpoint to the last, then the cells between them committed.
+std::unique_ptr<Grid> solvedBoard(const Grid::Rows& rows, Node* layer, float W, float H) {
     std::unique_ptr<Grid> grid = Grid::create();
-    const float W = frame().w, H = frame().h;
     grid->setup(rows, W - 40, H - 260);
     engine::DrawNode* root = grid->getRoot();
-    ASSERT_NE(root, nullptr);
     root->setPosition(Vec2((W - root->getContentSize().width) / 2,
                            (H - (root->getContentSize().height + 260)) / 2 + 120));
-    play->addChild(root, 0);
+    layer->addChild(root, 0);
     for (size_t r = 1; r < rows.size(); ++r) {
         const std::vector<int>& keys = rows[r];
-        // a drag from the first endpoint to the last, then the commit of the cells between them
         for (size_t i = 1; i < keys.size(); ++i) grid->getSquare(keys[i])->go(grid->getSquare(keys[i - 1]));
         for (size_t i = 1; i + 1 < keys.size(); ++i) grid->getSquare(keys[i])->apply();
     }
+    return grid;
+}
+
+/// The centre of the cell `key` in world points.
+Vec2 cellCentre(const Grid& grid, int key) {
+    const float step = 140 * grid.getScale();
+    const Vec2 origin = grid.getRoot()->convertToWorldSpace(Vec2(0, 0));
+    return Vec2(origin.x + (key % grid.getColumns() + 0.5f) * step, origin.y + (key / grid.getColumns() + 0.5f) * step);
+}
+
+TEST_F(BoardPictureTest, SolvedBoardJoinsEveryLinkInItsColour) {
+    const Grid::Rows rows = firstLevel("grand", [](const Grid::Rows& r) { return r.size() == 17; });
+    if (rows.empty()) GTEST_SKIP() << "no sixteen-colour level in the package";
+    NLayer* play = screen("play");
+    buildPlay(play);
+    std::unique_ptr<Grid> grid = solvedBoard(rows, play, frame().w, frame().h);
     grid->getSquare(rows[1].front())->setOk();
     grid->getSquare(rows[1].back())->setOk();
     snapshot("board16");
 
-    // the colour of each rope, read from its segment picture
-    Image16 colours;
-    for (int c = 0; c < 16; ++c) colours.push_back(lineColour(c));
-    const float step = 140 * grid->getScale();
-    const Vec2 origin = root->convertToWorldSpace(Vec2(0, 0));
-    auto centre = [&](int key) {
-        return Vec2(origin.x + (key % grid->getColumns() + 0.5f) * step, origin.y + (key / grid->getColumns() + 0.5f) * step);
-    };
     auto near = [](engine::Color4B a, engine::Color4B b) {
         return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6;
     };
     for (size_t r = 1; r < rows.size(); ++r) {
         const std::vector<int>& keys = rows[r];
-        const engine::Color4B want = colours[r - 1];
+        const engine::Color4B want = lineColour(static_cast<int>(r) - 1);
         for (size_t i = 1; i < keys.size(); ++i) {
-            const Vec2 a = centre(keys[i - 1]), b = centre(keys[i]);
+            const Vec2 a = cellCentre(*grid, keys[i - 1]), b = cellCentre(*grid, keys[i]);
             for (float t : {0.25f, 0.5f, 0.75f}) {  // across the shared edge and into both cells
                 const Vec2 p(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
-                EXPECT_TRUE(near(renderer->getPixelAtWorld(p), want))
-                    << "rope " << r - 1 << " between keys " << keys[i - 1] << " and " << keys[i] << " at " << t
-                    << ": " << int(renderer->getPixelAtWorld(p).r) << "," << int(renderer->getPixelAtWorld(p).g)
-                    << "," << int(renderer->getPixelAtWorld(p).b);
+                const engine::Color4B got = renderer->getPixelAtWorld(p);
+                EXPECT_TRUE(near(got, want)) << "rope " << r - 1 << " between keys " << keys[i - 1] << " and "
+                                             << keys[i] << " at " << t << ": " << int(got.r) << "," << int(got.g)
+                                             << "," << int(got.b);
             }
         }
     }
-    root->removeFromParent();
+    grid->getRoot()->removeFromParent();
+}
+
+// A tunnel covers the rope that runs beneath it and lights up while one does.
+TEST_F(BoardPictureTest, TunnelsLightUpWhileARopeRunsBeneath) {
+    const Grid::Rows rows = firstLevel("tunnels", [](const Grid::Rows& r) { return r[0].size() >= 6 && r[0][4] >= 2; });
+    if (rows.empty()) GTEST_SKIP() << "no level with two tunnels in the package";
+    NLayer* play = screen("play");
+    buildPlay(play);
+    std::unique_ptr<Grid> grid = solvedBoard(rows, play, frame().w, frame().h);
+    snapshot("tunnels");
+    const std::vector<int>& header = rows[0];
+    for (int t = 0; t < header[4]; ++t) {
+        const engine::Color4B c = renderer->getPixelAtWorld(cellCentre(*grid, header[5 + t]));
+        EXPECT_GT(c.r + c.g + c.b, 3 * 200) << "tunnel at key " << header[5 + t];
+    }
+    grid->getRoot()->removeFromParent();
 }
 
 // The list and grid cells with the longest texts the package gives them: every world's name,

@@ -190,6 +190,10 @@ TEST_F(RenderTest, LabelFontsResolve) {
     Label* sys = Label::createWithSystemFont("x", "Arial", 20);
     ASSERT_TRUE(sys);
     EXPECT_TRUE(sys->isSystemFont());
+    if (Files::getInstance()->isFileExist("fonts/DejaVuSans.ttf")) {
+        EXPECT_EQ(sys->getTTFConfig().fontFilePath, Files::getInstance()->fullPathForFilename("fonts/DejaVuSans.ttf"))
+            << "system fonts are the package's bundled font";
+    }
     // A TTF label in the same file as the system font has the same metrics.
     Label* ttf = Label::createWithTTF("Same", sys->getTTFConfig().fontFilePath, 20);
     ASSERT_TRUE(ttf);

@@ -73,13 +73,24 @@ class Search {
     return false;
   }
 
-  // Ways on for one tip: free neighbours, plus the join when the other tip is beside it.
-  int options(const State& s, int c, int side, int& only) const {
+  // The free regions of a state: a rope can enter a region only if both of its tips
+  // touch it, because a rope that goes in must come out again at its other tip.
+  struct Regions {
+    int16_t of[kMaxCells];
+    uint32_t crossing[kMaxCells];  // per region: the ropes with both tips beside it
+  };
+
+  bool enters(const State& s, const Regions& r, int c, int cell) const {
+    return s.owner[cell] == kEmpty && (r.crossing[r.of[cell]] >> c & 1u);
+  }
+
+  // Ways on for one tip: free neighbours it may enter, plus the join when the other tip is beside it.
+  int options(const State& s, const Regions& r, int c, int side, int& only) const {
     const int t = s.tip[side][c];
     int n = 0;
     for (int i = 0; i < nbrCount_[t]; ++i) {
       const int k = nbr_[t][i];
-      if (s.owner[k] == kEmpty) ++n, only = k;
+      if (enters(s, r, c, k)) ++n, only = k;
       else if (k == s.tip[1 - side][c]) ++n, only = kJoin;
     }
     return n;
@@ -95,14 +106,17 @@ class Search {
     s.tip[side][c] = int16_t(cell);
   }
 
-  // Repeats the local deductions until nothing changes; false on a contradiction.
-  bool propagate(State& s) const {
-    for (bool changed = true; changed;) {
-      changed = false;
+  // Repeats the local deductions until nothing changes; false on a contradiction. Moves
+  // made during one round leave the region data a little stale, which only ever allows
+  // more than the truth, so no deduction is wrong; the next round refreshes it.
+  bool propagate(State& s, Regions& r) const {
+    for (;;) {
+      if (!regionsSound(s, r)) return false;
+      bool changed = false;
       for (int c = 0; c < colours_; ++c) {
         for (int side = 0; side < 2 && open(s, c); ++side) {
           int only = -1;
-          const int n = options(s, c, side, only);
+          const int n = options(s, r, c, side, only);
           if (n == 0) return false;
           if (n == 1) {
             move(s, c, side, only);
@@ -112,17 +126,18 @@ class Search {
       }
       for (int e = 0; e < cells_; ++e) {
         if (s.owner[e] != kEmpty) continue;
-        // A free cell needs two rope neighbours in the end: free cells or open tips.
-        int possible = 0, tips = 0, tipCell[4], tipColour[4], tipSide[4];
+        // A free cell needs two rope neighbours in the end: free cells or tips that may enter it.
+        int possible = 0, tips = 0, tipColour[4], tipSide[4];
+        const uint32_t crossing = r.crossing[r.of[e]];
         for (int i = 0; i < nbrCount_[e]; ++i) {
           const int k = nbr_[e][i];
           const uint8_t o = s.owner[k];
           if (o == kEmpty) {
             ++possible;
-          } else if (open(s, o)) {
+          } else if (open(s, o) && (crossing >> o & 1u)) {
             for (int side = 0; side < 2; ++side) {
               if (s.tip[side][o] == k) {
-                tipCell[tips] = k, tipColour[tips] = o, tipSide[tips] = side;
+                tipColour[tips] = o, tipSide[tips] = side;
                 ++tips, ++possible;
               }
             }
@@ -138,33 +153,31 @@ class Search {
           } else {
             move(s, tipColour[0], tipSide[0], e);
           }
-          (void)tipCell;
           changed = true;
         }
       }
+      if (!changed) return true;
     }
-    return regionsSound(s);
   }
 
-  // Every free region must be crossable by some rope (both of its tips touch the region),
-  // and every open rope must have its tips side by side or on a common region.
-  bool regionsSound(const State& s) const {
-    int16_t region[kMaxCells];
+  // Labels the free regions. Every region must be crossable by some rope, and every open
+  // rope must have its tips side by side or on a common region.
+  bool regionsSound(const State& s, Regions& r) const {
     int16_t queue[kMaxCells];
     uint32_t mask[2][kMaxCells];
     int regions = 0;
-    for (int k = 0; k < cells_; ++k) region[k] = -1;
+    for (int k = 0; k < cells_; ++k) r.of[k] = -1;
     for (int start = 0; start < cells_; ++start) {
-      if (s.owner[start] != kEmpty || region[start] != -1) continue;
+      if (s.owner[start] != kEmpty || r.of[start] != -1) continue;
       int qh = 0, qt = 0;
       queue[qt++] = int16_t(start);
-      region[start] = int16_t(regions);
+      r.of[start] = int16_t(regions);
       while (qh < qt) {
         const int k = queue[qh++];
         for (int i = 0; i < nbrCount_[k]; ++i) {
           const int n = nbr_[k][i];
-          if (s.owner[n] == kEmpty && region[n] == -1) {
-            region[n] = int16_t(regions);
+          if (s.owner[n] == kEmpty && r.of[n] == -1) {
+            r.of[n] = int16_t(regions);
             queue[qt++] = int16_t(n);
           }
         }
@@ -177,19 +190,19 @@ class Search {
       for (int side = 0; side < 2; ++side) {
         const int t = s.tip[side][c];
         for (int i = 0; i < nbrCount_[t]; ++i) {
-          const int r = region[nbr_[t][i]];
-          if (r >= 0) mask[side][r] |= 1u << c;
+          const int g = r.of[nbr_[t][i]];
+          if (g >= 0) mask[side][g] |= 1u << c;
         }
       }
     }
-    uint32_t crossing = 0;  // ropes with both tips on one region
-    for (int r = 0; r < regions; ++r) {
-      const uint32_t both = mask[0][r] & mask[1][r];
-      if (!both) return false;
-      crossing |= both;
+    uint32_t crossingAny = 0;
+    for (int g = 0; g < regions; ++g) {
+      r.crossing[g] = mask[0][g] & mask[1][g];
+      if (!r.crossing[g]) return false;
+      crossingAny |= r.crossing[g];
     }
     for (int c = 0; c < colours_; ++c) {
-      if (open(s, c) && !(crossing >> c & 1u) && !adjacent(s.tip[0][c], s.tip[1][c])) return false;
+      if (open(s, c) && !(crossingAny >> c & 1u) && !adjacent(s.tip[0][c], s.tip[1][c])) return false;
     }
     return true;
   }
@@ -210,14 +223,15 @@ class Search {
   bool stop() const { return result_.count >= limit_ || !result_.exhausted; }
 
   void dfs(State& s) {
-    if (!propagate(s)) return;
+    Regions r;
+    if (!propagate(s, r)) return;
     // Branch on the open tip with the fewest ways on.
     int best = -1, bestSide = 0, bestOptions = 6;
     for (int c = 0; c < colours_; ++c) {
       if (!open(s, c)) continue;
       for (int side = 0; side < 2; ++side) {
         int only = -1;
-        const int n = options(s, c, side, only);
+        const int n = options(s, r, c, side, only);
         if (n < bestOptions) best = c, bestSide = side, bestOptions = n;
       }
     }
@@ -236,7 +250,7 @@ class Search {
     for (int i = 0; i < nbrCount_[t] && !stop(); ++i) {
       const int k = nbr_[t][i];
       int step = -1;
-      if (s.owner[k] == kEmpty) step = k;
+      if (enters(s, r, best, k)) step = k;
       else if (k == s.tip[1 - bestSide][best]) step = kJoin;
       else continue;
       State child = s;

@@ -32,6 +32,7 @@ group tunnels 7x7 40 711 --tunnels 2
 group tunnels 8x8 40 811 --tunnels 3
 # Grand (locked): the largest boards, with up to every one of the sixteen colours.
 group grand 10x10 60 1001 --ropes 11-14
+group grand 10x12 40 1201 --ropes 14-16
 group grand 11x11 60 1101 --ropes 13-16
 
 wc -l "$out"/*.wld

@@ -1,0 +1,205 @@
+#include "screens/GameLayer.h"
+
+#include <cmath>
+
+#include "board/World.h"
+#include "board/WorldController.h"
+#include "board/WorldLayer.h"
+#include "config/Cache.h"
+#include "config/Util.h"
+#include "config/XmlSetting.h"
+#include "platform/NAd.h"
+#include "platform/NativeBridge.h"
+#include "progress/BDiamonds.h"
+#include "progress/Level.h"
+#include "progress/LvlWorld.h"
+#include "screens/MenuLevelLayer.h"
+#include "screens/ScreenSupport.h"
+#include "uikit/Actions.h"
+#include "uikit/NButton.h"
+#include "uikit/UI.h"
+
+namespace {
+
+XmlSetting* xml() { return XmlSetting::getInstance(); }
+
+const char* const kTickKey = "game_tick";
+
+/// Replaces the running scene with a new game screen (of the level now current).
+void playCurrentLevel() {
+    screens::setPendingScene([] { return GameLayer::createScene(); });
+    Linker::transitionScene(true);
+}
+
+engine::Label* labelChild(engine::Node* parent, const std::string& name) {
+    return parent ? dynamic_cast<engine::Label*>(parent->getChildByName(name)) : nullptr;
+}
+
+std::string whole(float v) { return std::to_string(static_cast<int>(std::trunc(v))); }
+
+}  // namespace
+
+int GameLayer::rewardFor(int solvedCount) { return solvedCount <= 18 ? 1 : solvedCount <= 54 ? 2 : 3; }
+
+engine::Scene* GameLayer::createScene() { return screens::makeScene(GameLayer::create(), "play"); }
+
+GameLayer* GameLayer::create() {
+    auto* layer = new GameLayer();
+    return engine::makeAutoreleased(layer, layer->init());
+}
+
+bool GameLayer::init() { return NLayer::init(); }
+
+GameLayer::~GameLayer() {
+    unscheduleAllCallbacks();
+    flowsLabel = stepsLabel = recordLabel = nullptr;
+    hintButton = videoButton = nullptr;
+    screens::releaseScreen(this);
+}
+
+void GameLayer::onEnterTransitionDidFinish() {
+    NLayer::onEnterTransitionDidFinish();
+    Level* level = Level::getInstance();
+
+    if (NButton* back = UI::parseBtn("btn_back", this)) {
+        back->clickCB = [](engine::Touch*, engine::Event*) {
+            screens::setPendingScene([] {
+                Cache* cache = Cache::getInstance();
+                return MenuLevelLayer::createScene(cache->get("current_world"),
+                                                   Util::parseQuickInt(cache->get("current_level"), 0, 0));
+            });
+            screens::runPendingScene();
+        };
+    }
+    if (!screens::appsLink().empty()) {
+        if (NButton* more = UI::parseBtn("btn_more", this))
+            more->clickCB = [](engine::Touch*, engine::Event*) { NativeBridge::openUrl(screens::appsLink()); };
+    }
+    UI::parseSpt("background", this);
+
+    if (level->getCurrentLevel() >= 1) {
+        if (NButton* prev = UI::parseBtn("btn_prev", this)) {
+            prev->clickCB = [](engine::Touch*, engine::Event*) {
+                Level::getInstance()->setCurrentLevel(Level::getInstance()->getCurrentLevel() - 1);
+                playCurrentLevel();
+            };
+        }
+    }
+    if (NButton* reset = UI::parseBtn("btn_reset", this))
+        reset->clickCB = [](engine::Touch*, engine::Event*) { playCurrentLevel(); };
+
+    LvlWorld* world = level->getWL("");
+    // The next level is offered whether or not the level selection would show it locked.
+    if (world && world->getTotal() > level->getCurrentLevel() + 1) {
+        if (NButton* next = UI::parseBtn("btn_next", this)) {
+            next->clickCB = [](engine::Touch*, engine::Event*) {
+                Level::getInstance()->setCurrentLevel(Level::getInstance()->getCurrentLevel() + 1);
+                playCurrentLevel();
+            };
+        }
+    }
+
+    videoButton = UI::parseBtn("btn_video", this);
+    if (videoButton) {
+        if (engine::Label* reward = labelChild(videoButton, "lbl_video"))
+            reward->setString("x" + std::to_string(rewardFor(Linker::getInstance()->solvedCount)));
+        videoButton->clickCB = [this](engine::Touch*, engine::Event*) { onVideo(videoButton); };
+    }
+    hintButton = UI::parseBtn("btn_help", this);
+    if (hintButton) hintButton->clickCB = [this](engine::Touch*, engine::Event*) { onHint(); };
+
+    if (WorldLayer* board = WorldLayer::create()) addChild(board);
+
+    UI::processLbls(xml()->getNode(nullptr, "config.ui.play"), this, this);
+    flowsLabel = labelChild(this, "lbl_flow");
+    stepsLabel = labelChild(this, "lbl_step");
+    recordLabel = labelChild(this, "lbl_prog");
+
+    // Header: the level's number within its group and the group's figures. The groups are in
+    // ascending order of their first level, so the last one starting at or before the level wins.
+    const int current = level->getCurrentLevel();
+    const std::vector<Vec3> groups = Util::parseVec3(world ? xml()->getVal(world->getNode(), "levels.meta", "") : "");
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
+        if (it->x > float(current)) continue;
+        if (engine::Label* header = labelChild(this, "lbl_header")) {
+            const std::string number = whole(float(current) - it->x + 1.f);
+            Cache::getInstance()->add("current_relative_level", number);
+            header->setString(header->getString() + " " + number);
+        }
+        if (engine::Label* sub = labelChild(this, "lbl_header_sub")) {
+            const std::string group = whole(it->y) + "x" + whole(it->z);
+            Cache::getInstance()->add("current_group", group);
+            sub->setString(group);
+        }
+        break;
+    }
+
+    schedule([this](float dt) { updateWorld(dt); }, kTickInterval, kTickKey);
+}
+
+void GameLayer::onVideo(NButton* button) {
+    NAd* ad = NAd::getInstance();
+    if (ad->isVideoRequested()) {
+        ad->cancelVideo();  // a second press while the video is pending withdraws the request
+        return;
+    }
+    ad->rewardNode = engine::RefPtr<engine::Node>(button);
+    button->stopActionByTag(kWobbleTag);
+    button->stopActionByTag(kPulseTag);
+    engine::Action* wobble = Actions::rotateLoop(-10.f, 10.f, 0.3f);
+    wobble->setTag(kWobbleTag);
+    button->runAction(wobble);
+    ad->rewardCallback = [](bool rewarded, engine::Node*) {
+        // The reward follows the solves counted when the video ends, not when it was asked for.
+        if (rewarded) BDiamonds::getInstance()->add(rewardFor(Linker::getInstance()->solvedCount));
+    };
+    ad->showVideo();
+}
+
+void GameLayer::onHint() {
+    BDiamonds* diamonds = BDiamonds::getInstance();
+    if (diamonds->getCount() < 1) return;
+    World* world = World::current();
+    if (world && world->canHelp()) {
+        world->makeHelp();
+        diamonds->use(1);
+    }
+}
+
+void GameLayer::updateWorld(float dt) {
+    if (World* world = World::current()) {
+        if (flowsLabel)
+            flowsLabel->setString("Flows: " + std::to_string(world->getFlows()) + "/" +
+                                  std::to_string(world->getRopesCount()));
+        if (stepsLabel) stepsLabel->setString("Steps: " + std::to_string(world->getSteps()));
+        if (recordLabel)
+            recordLabel->setString(world->getRecord() != 0 ? " Record: " + std::to_string(world->getRecord())
+                                                           : "Record: -");
+    }
+
+    if (videoButton && !NAd::getInstance()->isVideoRequested() && videoButton->getActionByTag(kWobbleTag)) {
+        videoButton->stopActionByTag(kWobbleTag);
+        videoButton->setRotation(0.f);  // at rest, not frozen mid-swing
+    }
+
+    if (engine::Label* badge = labelChild(hintButton, "lbl_help")) {
+        const int n = BDiamonds::getInstance()->getCount();
+        if (n >= 1) {
+            if (badge->getString() == "+" && videoButton && videoButton->getActionByTag(kPulseTag)) {
+                videoButton->stopActionByTag(kPulseTag);
+                videoButton->setScale(Linker::getInstance()->uiScale);
+            }
+            badge->setString(std::to_string(n));
+        } else if (badge->getString() != "+") {
+            if (videoButton) {
+                videoButton->stopActionByTag(kPulseTag);
+                engine::Action* pulse = Actions::scaleLoop(1.2f, 1.f, 1.f);
+                pulse->setTag(kPulseTag);
+                videoButton->runAction(pulse);
+            }
+            badge->setString("+");
+        }
+    }
+
+    WorldController::getInstance()->updateWorld(dt);
+}

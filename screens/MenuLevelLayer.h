@@ -1,0 +1,52 @@
+#pragma once
+/// The level selection screen: the levels of the current world in a paged grid of numbered
+/// cells (locked, open, or solved with its stars), numbered within their groups, each page titled
+/// with its group ("5x5"). Laid out from "config.ui.menu_level"; tapping a cell plays that level.
+#include <functional>
+#include <string>
+
+#include "screens/SlidingMenuGrid.h"
+#include "uikit/NLayer.h"
+
+namespace engine {
+class Scene;
+}
+
+/// The level grid of the current world.
+class SMLevel : public SlidingMenuGrid {
+public:
+    /// Builds the grid of the current world (`Level::getWL("")`), opened on the page of the start
+    /// level (the current level, or the world's current level when it is negative); autoreleased;
+    /// null when there is no current world or the grid cannot be set up.
+    static SMLevel* setup();
+    /// The callback of every cell: calls onSelected with the cell's index.
+    void onSelectedCB(engine::Ref* item);
+    /// Called with the 0-based level index of a tapped cell.
+    std::function<void(int)> onSelected;
+    ~SMLevel() override = default;
+
+protected:
+    SMLevel() = default;
+};
+
+class MenuLevelLayer : public NLayer {
+public:
+    /// A new scene (autoreleased) holding a level selection layer named "current_layer",
+    /// configuration name "menu_level", paddings read. The arguments are accepted but the screen
+    /// always shows Level's current world and level.
+    static engine::Scene* createScene(const std::string& world, int level);
+    static MenuLevelLayer* create();
+    bool init() override;
+    /// Stops the layer's actions, removes its children and empties the texture cache.
+    ~MenuLevelLayer() override;
+    /// Builds the back button, the background, the grid and the labels (the header shows the
+    /// world's name).
+    void onEnterTransitionDidFinish() override;
+    /// Makes `index` the current level and opens the game screen.
+    void onItemSelected(int index);
+    /// The level grid (a child of the layer), or null before the screen is built.
+    SMLevel* grid = nullptr;
+
+protected:
+    MenuLevelLayer() = default;
+};
