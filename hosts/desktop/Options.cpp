@@ -7,7 +7,7 @@ namespace desktop {
 
 const char* usage() {
     return "usage: strandix [--size WxH] [--assets DIR] [--data DIR] [--headless --script FILE] [--help]\n"
-           "  --size WxH        window size in pixels (default 480x710)\n"
+           "  --size WxH        window size in pixels (default 480x710, smaller when the display is)\n"
            "  --assets DIR      the application package folder (default: the built package)\n"
            "  --data DIR        the save folder (default $XDG_DATA_HOME/strandix)\n"
            "  --headless        no window: play --script FILE in frames of 1/60 s\n"
@@ -28,8 +28,8 @@ const char* usage() {
            "  expect-animated PATH | expect-still PATH | expect-music on|off | expect-volume V\n"
            "  expect-effects N\n"
            "  (a failed expect-... line ends the run with status 1 and says what it found)\n"
-           "  PATH: NAME, =TEXT (a label showing TEXT), @FILE (a sprite showing the image FILE) or ..\n"
-           "  (the parent), joined by '/', each looked up below what the one before found\n"
+           "  PATH: NAME, =TEXT (a label showing TEXT), @FILE (a sprite showing an image file named FILE)\n"
+           "  or .. (the parent), joined by '/', each looked up below what the one before found\n"
            "  e.g. press dialog/btn_next | expect-label lbl_step \"Steps: 3\" | tap-text Meadow\n"
            "exit status: 0 done, 1 a script line failed, 2 a bad command line or script\n"
            "saves: $XDG_DATA_HOME/strandix (default ~/.local/share/strandix) unless --data DIR\n";
@@ -77,6 +77,7 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
                 error = "--size wants WxH with 16..8192 pixels each, not '" + v + "'";
                 return false;
             }
+            out.sizeGiven = true;
         } else if (a == "--assets") {
             if (!value(out.assetsDir)) return false;
         } else if (a == "--data") {

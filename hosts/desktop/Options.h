@@ -7,6 +7,7 @@ namespace desktop {
 struct Options {
     int width = 480;    ///< window (or headless frame) pixels: a phone-like portrait shape
     int height = 710;
+    bool sizeGiven = false;  ///< --size was on the command line (else the window fits the display)
     std::string assetsDir;  ///< the package folder; empty = the built package
     std::string dataDir;    ///< save data; empty = $XDG_DATA_HOME/strandix
     bool headless = false;

@@ -13,7 +13,8 @@
 ///   expect-visible PATH       at least one node PATH is visible on screen
 ///   expect-hidden PATH        no node PATH is visible on screen
 ///   expect-count PATH N       exactly N nodes PATH are visible on screen
-///   expect-image PATH FILE    the one visible sprite PATH shows the package image FILE
+///   expect-image PATH FILE    the one visible sprite PATH shows the package image FILE (or one of
+///                             that file name)
 ///   expect-cell C R COLOUR    board cell (column C, row R from the bottom) is owned by the rope
 ///                             of colour index COLOUR (-1: by none)
 ///   expect-animated PATH      the node moves (scale or rotation) over the next 0.5 s
@@ -24,8 +25,8 @@
 ///
 /// PATH: segments joined by '/', each looked up among the visible descendants of what the
 /// segment before it found (the first among the whole running scene): NAME (a node's name),
-/// =TEXT (a label showing TEXT, no spaces), @FILE (a sprite showing the image FILE), or ".." (the
-/// parent). "Visible on screen": the node and its ancestors are visible and its centre lies in
+/// =TEXT (a label showing TEXT, no spaces), @FILE (a sprite showing an image of the file name
+/// FILE, e.g. @star_small.png for "ui/star_small.png"), or ".." (the parent). "Visible on screen": the node and its ancestors are visible and its centre lies in
 /// the visible area. A failed expectation ends the run with status 1 and a line saying what was
 /// expected and what was found.
 #include <functional>

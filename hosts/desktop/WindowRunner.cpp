@@ -31,6 +31,17 @@ void applyContextAttrs() {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamplingCount);
 }
 
+// The default window shrinks, keeping its portrait shape, until it fits in nine tenths of the
+// display's usable height (a laptop screen with a task bar is often under 800 pixels tall).
+void fitToDisplay(int& width, int& height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0 || usable.w <= 0) return;
+    const float room = std::min(usable.h * 0.9f / height, usable.w * 0.9f / width);
+    if (room >= 1.f) return;
+    width = std::max(160, static_cast<int>(std::lround(width * room)));
+    height = std::max(236, static_cast<int>(std::lround(height * room)));
+}
+
 class WindowLoop {
 public:
     WindowLoop(SDL_Window* window, engine::sdl::WindowRenderer& renderer, engine::Application& app, float aspect)
@@ -190,8 +201,10 @@ int runWindow(const Options& options, engine::Application& app) {
     }
     app.initGLContextAttrs();
     applyContextAttrs();
-    SDL_Window* window = SDL_CreateWindow("Strandix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                          options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int width = options.width, height = options.height;
+    if (!options.sizeGiven) fitToDisplay(width, height);
+    SDL_Window* window = SDL_CreateWindow("Strandix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::fprintf(stderr, "strandix: cannot open a window (%s)\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -211,8 +224,7 @@ int runWindow(const Options& options, engine::Application& app) {
             rt->setView(std::make_unique<engine::View>(engine::Size(static_cast<float>(pw), static_cast<float>(ph))));
             rt->setRenderer(renderer.get());
             if (app.applicationDidFinishLaunching()) {
-                WindowLoop loop(window, *renderer, app,
-                                static_cast<float>(options.width) / static_cast<float>(options.height));
+                WindowLoop loop(window, *renderer, app, static_cast<float>(width) / static_cast<float>(height));
                 loop.run(options.frames);
                 if (!options.shotFile.empty()) {
                     // Draw the final frame once more and read it back before it is presented.

@@ -1,0 +1,69 @@
+#pragma once
+// Runs of the `strandix` program, headless, on one temporary profile: each run is a fresh
+// process (so what a later run sees was really saved), its touches and checks a script.
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/Types.h"
+
+namespace e2e {
+
+struct Outcome {
+    int status = -1;
+    std::string output;  ///< stdout and stderr of the run
+};
+
+/// Runs `prefix` (environment settings, a wrapper) + the program + `args`; the output of both
+/// streams is collected.
+Outcome runProgram(const std::string& prefix, const std::string& args);
+/// `s` quoted for the shell.
+std::string shellQuote(const std::string& s);
+
+class GameRun {
+public:
+    /// A profile folder of its own under the temporary folder, named after `tag`.
+    explicit GameRun(const std::string& tag);
+    ~GameRun();
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    /// Starts the program on the profile and plays `script`; "@" in the script stands for this
+    /// run's folder + "/" (so "shot @x.png" lands beside the profile). `env` is put before the
+    /// command ("NAME=value ...").
+    Outcome play(const std::string& script, const std::string& env = "");
+    /// The folder of the run's files.
+    const std::filesystem::path& dir() const { return dir_; }
+
+    /// Frame size of every run, in pixels: half the 768 x 1136 design, so a design point maps
+    /// to pixel (x / 2, (1136 - y) / 2).
+    static constexpr int kWidth = 384, kHeight = 568;
+
+private:
+    std::filesystem::path dir_;
+    int runs_ = 0;
+};
+
+/// The world point of the first line of a `dump` that starts (after its indent) with `prefix`,
+/// e.g. "spt_star1 image"; false when no line does.
+bool dumpedPoint(const std::string& output, const std::string& prefix, engine::Vec2& world);
+
+/// A screenshot of a run, read back as RGBA.
+class Shot {
+public:
+    explicit Shot(const std::filesystem::path& png);
+    ~Shot();
+    Shot(const Shot&) = delete;
+    Shot& operator=(const Shot&) = delete;
+    bool loaded() const { return surface_ != nullptr; }
+    int width() const { return surface_ ? surface_->w : 0; }
+    int height() const { return surface_ ? surface_->h : 0; }
+    /// The colour under a design point (y up).
+    SDL_Color at(engine::Vec2 world) const;
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+}  // namespace e2e

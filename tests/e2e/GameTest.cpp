@@ -1,0 +1,366 @@
+// Whole games through the real screens: each run starts the `strandix` program headless on a
+// temporary profile and plays a script of real touches (taps on what the screens show, drags
+// through board cells); the script's expect-... lines check the screens and fail the run with
+// a line saying what they found. Runs on the same profile are restarts of the program.
+//
+// The board checks use the first level of the "Meadow" pack, a 5 x 5 board of six ropes:
+//   rope 0: (0,2) (0,1) (0,0) (1,0) (2,0) (2,1)      rope 2: (1,1) (1,2) (1,3)
+//   rope 5 starts at (0,3)
+// (cells as column, row from the bottom-left).
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/GameRun.h"
+
+namespace {
+
+using e2e::GameRun;
+using e2e::Outcome;
+
+// From the home screen to the first level of a pack, on the game screen.
+std::string openFirstLevel(const std::string& pack) {
+    return "press btn_play\n"
+           "wait 0.3\n"
+           "expect-screen menu_world\n"
+           "tap-text " + pack + "\n"
+           "wait 0.3\n"
+           "expect-screen menu_level\n"
+           "tap-text 1\n"
+           "wait 0.3\n"
+           "expect-screen play\n";
+}
+
+bool golden(SDL_Color c) { return c.r > 180 && c.g > 120 && c.b < 120; }
+
+TEST(Game, AFirstGameFromAFreshProfileEndsInTheLevelCompletedDialogAndGoesOn) {
+    GameRun game("first");
+    Outcome r = game.play(
+        "wait 0.5\n"
+        "expect-screen home\n"
+        "press btn_play\n"
+        "wait 0.3\n"
+        "expect-screen menu_world\n"
+        "expect-label =Meadow/../lbl_progress 0/120\n"
+        "tap-text Meadow\n"
+        "wait 0.3\n"
+        "expect-screen menu_level\n"
+        "expect-label lbl_header Meadow\n"
+        "expect-image =1/.. ui/level_open.png\n"
+        "tap-text 1\n"
+        "wait 0.3\n"
+        "expect-screen play\n"
+        "expect-label lbl_header \"Level 1\"\n"
+        "expect-label lbl_header_sub 5x5\n"
+        "expect-label lbl_flow \"Flows: 0/6\"\n"
+        "expect-label lbl_step \"Steps: 0\"\n"
+        "expect-label lbl_prog \"Record: -\"\n"
+        "expect-hidden btn_prev\n"
+        // A touch on the last rope first: one step more than the six ropes need, so two stars.
+        "tapcell 0 3\n"
+        "wait 0.2\n"
+        "expect-label lbl_step \"Steps: 1\"\n"
+        "solve\n"
+        "wait 0.5\n"
+        "expect-visible dialog\n"
+        "expect-label dialog/lbl_desc \"You have completed the level in 7 steps.\"\n"
+        "expect-visible dialog/spt_stars_base/spt_star1\n"
+        "expect-visible dialog/spt_stars_base/spt_star2\n"
+        "expect-hidden dialog/spt_stars_base/spt_star3\n"
+        "expect-label lbl_flow \"Flows: 6/6\"\n"
+        "expect-label lbl_step \"Steps: 7\"\n"
+        "expect-label lbl_prog \" Record: 7\"\n"
+        "shot @completed.png\n"
+        "dump\n"
+        // The board takes no touches under the dialog.
+        "tapcell 0 3\n"
+        "wait 0.2\n"
+        "expect-label lbl_step \"Steps: 7\"\n"
+        "press dialog/btn_next\n"
+        "wait 0.3\n"
+        "expect-screen play\n"
+        "expect-hidden dialog\n"
+        "expect-label lbl_header \"Level 2\"\n"
+        "expect-label lbl_step \"Steps: 0\"\n"
+        "expect-label lbl_prog \"Record: -\"\n"
+        "expect-visible btn_prev\n"
+        // Back in the level selection the solved level shows its two stars.
+        "press btn_back\n"
+        "wait 0.3\n"
+        "expect-screen menu_level\n"
+        "expect-image =1/.. ui/level_done.png\n"
+        "expect-count =1/../@star_small.png 2\n"
+        "expect-image =2/.. ui/level_open.png\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    // The picture agrees: the first star is drawn in gold, the third slot (as far right of the
+    // holder's centre as the first is left of it) is empty.
+    e2e::Shot shot(game.dir() / "completed.png");
+    ASSERT_TRUE(shot.loaded());
+    engine::Vec2 star1, base;
+    ASSERT_TRUE(e2e::dumpedPoint(r.output, "spt_star1 image", star1)) << r.output;
+    ASSERT_TRUE(e2e::dumpedPoint(r.output, "spt_stars_base image", base)) << r.output;
+    EXPECT_TRUE(golden(shot.at(star1)));
+    EXPECT_FALSE(golden(shot.at(engine::Vec2(2 * base.x - star1.x, star1.y))));
+}
+
+TEST(Game, ProgressVolumeAndSpentDiamondsSurviveARestart) {
+    GameRun game("restart");
+    Outcome first = game.play(
+        "wait 0.5\n"
+        "expect-volume 0.5\n"
+        "press btn_setting\n"
+        "wait 0.5\n"
+        "expect-label dialog/spt_spn_vol/lbl_val 5\n"
+        "press dialog/spt_spn_vol/btn_vol_plus\n"
+        "press dialog/spt_spn_vol/btn_vol_plus\n"
+        "expect-label dialog/spt_spn_vol/lbl_val 7\n"
+        "expect-volume 0.7\n"
+        "press dialog/btn_close\n"
+        "wait 0.3\n"
+        "press btn_play\n"
+        "wait 0.3\n"
+        "tap-text Classic\n"
+        "wait 0.3\n"
+        // A pack where each level opens the next.
+        "expect-image =2/.. ui/level_locked.png\n"
+        "tap-text 1\n"
+        "wait 0.3\n"
+        "solve\n"
+        "wait 0.5\n"
+        "expect-visible dialog/spt_stars_base/spt_star3\n"
+        "press dialog/btn_next\n"
+        "wait 0.3\n"
+        "expect-label lbl_header \"Level 2\"\n"
+        "expect-label btn_help/lbl_help 3\n"
+        "press btn_help\n"
+        "wait 0.2\n"
+        "expect-label btn_help/lbl_help 2\n");
+    ASSERT_EQ(first.status, 0) << first.output;
+
+    Outcome second = game.play(
+        "wait 0.5\n"
+        "expect-volume 0.7\n"
+        "press btn_setting\n"
+        "wait 0.5\n"
+        "expect-label dialog/spt_spn_vol/lbl_val 7\n"
+        "press dialog/btn_close\n"
+        "wait 0.3\n"
+        "press btn_play\n"
+        "wait 0.3\n"
+        "expect-label =Classic/../lbl_progress 1/180\n"
+        "tap-text Classic\n"
+        "wait 0.3\n"
+        "expect-image =1/.. ui/level_done.png\n"
+        "expect-count =1/../@star_small.png 3\n"
+        "expect-image =2/.. ui/level_open.png\n"
+        "expect-image =3/.. ui/level_locked.png\n"
+        "tap-text 2\n"
+        "wait 0.3\n"
+        "expect-label lbl_header \"Level 2\"\n"
+        "expect-label btn_help/lbl_help 2\n");
+    ASSERT_EQ(second.status, 0) << second.output;
+}
+
+TEST(Game, AHintLaysARopeForADiamondAndARewardedVideoBringsMore) {
+    GameRun game("hint");
+    Outcome r = game.play(
+        "wait 0.5\n" + openFirstLevel("Meadow") +
+            "expect-label btn_help/lbl_help 3\n"
+            "expect-label lbl_video x1\n"
+            "expect-still btn_video\n"
+            "press btn_help\n"
+            "wait 0.2\n"
+            "expect-label btn_help/lbl_help 2\n"
+            "expect-label lbl_flow \"Flows: 1/6\"\n"
+            // The first rope, laid along its solution.
+            "expect-cell 0 2 0\n"
+            "expect-cell 0 0 0\n"
+            "expect-cell 1 0 0\n"
+            "expect-cell 2 1 0\n"
+            "expect-cell 1 2 -1\n"
+            "press btn_help\n"
+            "press btn_help\n"
+            "wait 0.2\n"
+            "expect-label lbl_flow \"Flows: 3/6\"\n"
+            // Out of diamonds: the hint button asks for more, the video button pulses.
+            "expect-label btn_help/lbl_help +\n"
+            "expect-animated btn_video\n"
+            "press btn_help\n"
+            "wait 0.2\n"
+            "expect-label lbl_flow \"Flows: 3/6\"\n"
+            "expect-label btn_help/lbl_help +\n"
+            "press btn_video\n"
+            "wait 0.3\n"
+            "expect-visible desktop_panel\n"
+            "wait 1.2\n"
+            // Once the reward is earned the panel's button reads "Close".
+            "tap-text Close\n"
+            "wait 0.3\n"
+            "expect-hidden desktop_panel\n"
+            "expect-label btn_help/lbl_help 1\n"
+            "expect-still btn_video\n",
+        "STRANDIX_AD_LOAD_DELAY=0.2 STRANDIX_AD_COUNTDOWN=1");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+TEST(Game, ADragOverAnotherRopeCutsItWhenTheFingerLifts) {
+    GameRun game("cross");
+    Outcome r = game.play(
+        "wait 0.5\n" + openFirstLevel("Meadow") +
+        "solve 0\n"
+        "wait 0.2\n"
+        "expect-label lbl_flow \"Flows: 1/6\"\n"
+        // Over the first rope and back again before lifting: nothing is cut.
+        "downcell 1 1\n"
+        "movecell 1 0\n"
+        "movecell 1 1\n"
+        "upcell 1 1\n"
+        "wait 0.2\n"
+        "expect-cell 1 0 0\n"
+        "expect-cell 2 0 0\n"
+        "expect-label lbl_flow \"Flows: 1/6\"\n"
+        // Over it and lift: the first rope is cut where it was crossed.
+        "dragcells 1 1 1 0\n"
+        "wait 0.2\n"
+        "expect-cell 1 0 2\n"
+        "expect-cell 0 0 0\n"
+        "expect-cell 2 0 -1\n"
+        "expect-label lbl_flow \"Flows: 0/6\"\n"
+        "expect-label lbl_step \"Steps: 2\"\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+TEST(Game, ResetInTheSettingsErasesEveryPackAndKeepsTheDiamonds) {
+    GameRun game("reset");
+    Outcome r = game.play(
+        "wait 0.5\n" + openFirstLevel("Meadow") +
+        "press btn_help\n"
+        "wait 0.2\n"
+        "expect-label btn_help/lbl_help 2\n"
+        "solve\n"
+        "wait 0.5\n"
+        "press dialog/btn_menu\n"
+        "wait 0.3\n"
+        "expect-screen menu_world\n"
+        "tap-text Classic\n"
+        "wait 0.3\n"
+        "tap-text 1\n"
+        "wait 0.3\n"
+        "solve\n"
+        "wait 0.5\n"
+        "press dialog/btn_menu\n"
+        "wait 0.3\n"
+        "expect-label =Meadow/../lbl_progress 1/120\n"
+        "expect-label =Classic/../lbl_progress 1/180\n"
+        "press btn_back\n"
+        "wait 0.3\n"
+        "expect-screen home\n"
+        "press btn_setting\n"
+        "wait 0.5\n"
+        "press dialog/btn_reset\n"
+        "wait 0.5\n"
+        "expect-hidden dialog\n"
+        "expect-screen home\n"
+        "press btn_play\n"
+        "wait 0.3\n"
+        "expect-label =Meadow/../lbl_progress 0/120\n"
+        "expect-label =Classic/../lbl_progress 0/180\n"
+        "tap-text Classic\n"
+        "wait 0.3\n"
+        "expect-image =1/.. ui/level_open.png\n"
+        "expect-image =2/.. ui/level_locked.png\n"
+        "tap-text 1\n"
+        "wait 0.3\n"
+        "expect-label btn_help/lbl_help 2\n"
+        "expect-label lbl_prog \"Record: -\"\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    // And the erased progress stays erased.
+    Outcome after = game.play(
+        "wait 0.5\n"
+        "press btn_play\n"
+        "wait 0.3\n"
+        "expect-label =Meadow/../lbl_progress 0/120\n"
+        "expect-label =Classic/../lbl_progress 0/180\n");
+    ASSERT_EQ(after.status, 0) << after.output;
+}
+
+TEST(Game, TheHomeSoundSwitchSilencesClicksAndMusicAndItsPictureFollows) {
+    GameRun game("sound");
+    Outcome r = game.play(
+        "wait 0.5\n"
+        "expect-music on\n"
+        "expect-image btn_music ui/btn_sound_on.png\n"
+        "expect-effects 0\n"
+        // The click of the press that switches sound off is still heard.
+        "press btn_music\n"
+        "expect-effects 1\n"
+        "expect-music off\n"
+        "expect-image btn_music ui/btn_sound_off.png\n"
+        "press btn_setting\n"
+        "wait 0.5\n"
+        "press dialog/btn_close\n"
+        "wait 0.3\n"
+        "expect-effects 0\n"
+        // Coming back from the background keeps the music off.
+        "background\n"
+        "foreground\n"
+        "wait 0.1\n"
+        "expect-music off\n"
+        "press btn_music\n"
+        "expect-effects 0\n"
+        "expect-music on\n"
+        "expect-image btn_music ui/btn_sound_on.png\n"
+        "press btn_setting\n"
+        "wait 0.5\n"
+        "expect-effects 1\n"
+        "press dialog/btn_close\n"
+        "wait 0.3\n"
+        "background\n"
+        "expect-music off\n"
+        "foreground\n"
+        "wait 0.1\n"
+        "expect-music on\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Desktop, SavesGoToTheDataHomeWhenNoFolderIsGiven) {
+    GameRun game("xdg");
+    std::filesystem::path script = game.dir() / "home.script";
+    std::ofstream(script) << "wait 0.3\nexpect-screen home\n";
+    Outcome r = e2e::runProgram(
+        "env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy XDG_DATA_HOME=" + e2e::shellQuote(game.dir().string()),
+        "--headless --script " + e2e::shellQuote(script.string()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(game.dir() / "strandix" / "store.sqlite")) << r.output;
+}
+
+TEST(Desktop, TheGameWindowKeepsThePortraitShapeAndFitsASmallDisplay) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    GameRun game("window");
+    std::filesystem::path png = game.dir() / "window.png";
+    Outcome r = e2e::runProgram(
+        // The X11 libraries keep allocations past exit that a sanitizer build would report.
+        "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout 120 "
+        "xvfb-run -a -s '-screen 0 1024x700x24'",
+        "--frames 40 --shot " + e2e::shellQuote(png.string()) + " --data " +
+            e2e::shellQuote((game.dir() / "profile").string()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    e2e::Shot shot(png);
+    ASSERT_TRUE(shot.loaded()) << r.output;
+    // Nine tenths of the 700-pixel display, in the 768 x 1136 shape.
+    EXPECT_EQ(shot.height(), 630);
+    EXPECT_NEAR(static_cast<float>(shot.width()) / shot.height(), 768.f / 1136.f, 0.01f);
+    // The home screen is on it: the play button's gold at the centre of its disc.
+    // (The play button sits at 384, 512 of the design; left of its dark arrow is gold.)
+    SDL_Color c = shot.at(engine::Vec2(318.f, 512.f));
+    EXPECT_TRUE(golden(c)) << "no play button: " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+}
+
+}  // namespace
