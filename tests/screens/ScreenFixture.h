@@ -187,8 +187,10 @@ protected:
     /// Replaces the catalogue with the worlds of `xml` (a document of world entries, listed in
     /// the order of their element names); their progress is read from the store as usual.
     void useCatalogue(const std::string& xml) {
-        XmlSetting::getInstance()->loadXmlText(xml, "testworlds");
-        XmlNode* root = XmlSetting::getInstance()->getXEDoc("testworlds");
+        // Each tree is registered once per root name, so every catalogue gets a name of its own.
+        const std::string rootName = "testworlds" + std::to_string(++catalogues_);
+        XmlSetting::getInstance()->loadXmlText(xml, rootName);
+        XmlNode* root = XmlSetting::getInstance()->getXEDoc(rootName);
         Level* level = Level::getInstance();
         level->worlds.clear();
         level->slugs.clear();
@@ -210,6 +212,7 @@ protected:
     }
 
     testenv::TestEnv env;
+    int catalogues_ = 0;
     HostLog host;
     AudioLog audio;
 };

@@ -1,0 +1,287 @@
+// The level-completed dialog over a real game screen and the settings dialog over the home
+// screen, both from the shipped configuration, pressed with real touches.
+#include "tests/screens/ScreenFixture.h"
+
+#include <filesystem>
+
+#include "engine/Store.h"
+#include "engine/Texture.h"
+#include "screens/Dialogs.h"
+#include "screens/GameLayer.h"
+#include "screens/HomeLayer.h"
+#include "screens/MenuWorldLayer.h"
+
+namespace screens_test {
+namespace {
+
+class Completed : public ScreenTest {
+protected:
+    GameLayer* play(int level) {
+        Level::getInstance()->setCurrentWorld("meadow");
+        Level::getInstance()->setCurrentLevel(level);
+        show(GameLayer::createScene());
+        return screenAs<GameLayer>();
+    }
+    /// The dialog for the current level with `record` as its progress entry.
+    NDialog* open(const std::string& record, int steps = 6) {
+        LvlWorld* meadow = Level::getInstance()->getWL("meadow");
+        meadow->progress[Level::getInstance()->getCurrentLevel()] = record;
+        World::current()->setSteps(steps);
+        Dialogs::buildLevelCompleted(screen());
+        env.step();
+        return dialog();
+    }
+    static bool shown(NDialog* d, const std::string& star) {
+        engine::Node* base = d->getSpt("spt_stars_base");
+        engine::Node* node = base ? base->getChildByName(star) : nullptr;
+        return node && node->isVisible();
+    }
+    void tick() { env.step(6); }
+};
+
+TEST_F(Completed, ShowsAStarForEveryStarEarned) {
+    struct Row {
+        const char* record;
+        bool s1, s2, s3;
+    } rows[] = {{"0,9,0,0", false, false, false}, {"0,8,1,0", true, false, false}, {"0,7,2,0", true, true, false},
+                {"0,6,3,0", true, true, true},    {"0,6", true, true, true},          {"", true, true, true}};
+    play(0);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.record);
+        NDialog* d = open(r.record);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(shown(d, "spt_star1"), r.s1);
+        EXPECT_EQ(shown(d, "spt_star2"), r.s2);
+        EXPECT_EQ(shown(d, "spt_star3"), r.s3);
+        d->hide();
+        env.step();
+    }
+}
+
+TEST_F(Completed, TellsTheStepsWithoutASingular) {
+    play(0);
+    NDialog* d = open("0,1,3,0", 1);
+    ASSERT_NE(d->getLbl("lbl_desc"), nullptr);
+    EXPECT_EQ(d->getLbl("lbl_desc")->getString(), "You have completed the level in 1 steps.");
+    EXPECT_EQ(Dialogs::resultText(14), "You have completed the level in 14 steps.");
+}
+
+TEST_F(Completed, NextIsHiddenOnTheWorldsLastLevelAndOtherwisePlaysTheNextOne) {
+    play(119);
+    NDialog* last = open("119,9,1,0");
+    ASSERT_NE(last->getBtn("btn_next"), nullptr);
+    EXPECT_FALSE(last->getBtn("btn_next")->isVisible());
+    last->hide();
+
+    play(4);
+    NDialog* d = open("4,9,1,0");
+    ASSERT_TRUE(d->getBtn("btn_next")->isVisible());
+    tapNode(d->getBtn("btn_next"));
+    env.step();
+    EXPECT_EQ(Level::getInstance()->getCurrentLevel(), 5);
+    ASSERT_NE(screenAs<GameLayer>(), nullptr);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(labelText(screen(), "lbl_header"), "Level 6");
+}
+
+TEST_F(Completed, ReplayRestartsTheLevelAndMenuOpensTheWorldSelection) {
+    GameLayer* before = play(2);
+    tapNode(open("2,9,1,0")->getBtn("btn_reset"));
+    env.step();
+    ASSERT_NE(screenAs<GameLayer>(), nullptr);
+    EXPECT_NE(screenAs<GameLayer>(), before);
+    EXPECT_EQ(Level::getInstance()->getCurrentLevel(), 2);
+
+    tapNode(open("2,9,1,0")->getBtn("btn_menu"));
+    env.step();
+    EXPECT_NE(screenAs<MenuWorldLayer>(), nullptr);
+}
+
+TEST_F(Completed, CloseReturnsToTheBoardUntilItIsChangedAndSolvedAgain) {
+    GameLayer* game = play(0);
+    solveBoard();
+    tick();
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(WorldController::getInstance()->getFinished());
+    EXPECT_TRUE(child("btn_back")->isPaused());  // the overlay holds the screen's buttons
+
+    tapNode(dialog()->getBtn("btn_close"));
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_FALSE(WorldController::getInstance()->getFinished());
+    EXPECT_FALSE(WorldController::getInstance()->getChanged());
+    EXPECT_FALSE(child("btn_back")->isPaused());
+    tick();
+    EXPECT_EQ(dialog(), nullptr);  // the same solved board is no new victory
+    EXPECT_EQ(screenAs<GameLayer>(), game);
+
+    // Cut the first rope back to two cells, then draw it whole again.
+    env.touchDown(cellPoint(0, 2));
+    env.touchMove(cellPoint(0, 1));
+    env.touchUp(cellPoint(0, 1));
+    tick();
+    EXPECT_EQ(dialog(), nullptr);
+    const int keys[] = {5, 0, 1, 2, 7};
+    env.touchDown(cellPoint(0, 1));
+    for (int key : keys) env.touchMove(cellPoint(key % 5, key / 5));
+    env.touchUp(cellPoint(2, 1));
+    tick();
+    EXPECT_NE(dialog(), nullptr);
+}
+
+TEST_F(Completed, ShareSavesTheSnapshotAndHandsItToTheHostEveryTime) {
+    play(0);
+    Cache::getInstance()->add("current_world", "Meadow");
+    NDialog* d = open("0,6,3,0");
+    NButton* share = d->getBtn("btn_share");
+    ASSERT_NE(share, nullptr);
+    const size_t children = screen()->getChildrenCount();
+    const std::string snapshot = env.dataDir() + "snapshot.png";
+
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        std::filesystem::remove(snapshot);
+        tapNode(share);
+        env.step();
+        ASSERT_EQ(host.shares.size(), size_t(press));
+        ASSERT_TRUE(std::filesystem::exists(snapshot));
+        const HostLog::Share& s = host.shares.back();
+        EXPECT_EQ(s.title, "Check out this Strandix puzzle!");
+        EXPECT_EQ(s.text, "I solved Meadow, 5x5 level 1 in Strandix! Can you? https://social.strandix.example/strandix");
+        EXPECT_EQ(s.image, "snapshot.png");
+        const engine::Vec2 at = share->getParent()->convertToWorldSpace(share->getPosition());
+        EXPECT_EQ(s.x, int(at.x));
+        EXPECT_EQ(s.y, int(1136.f - at.y - share->getAnchorPointInPoints().y - 10.f));
+        EXPECT_EQ(Cache::getInstance()->get("share_popover_x"), std::to_string(at.x));
+    }
+    EXPECT_NE(dialog(), nullptr);  // sharing keeps the dialog open
+    EXPECT_EQ(screen()->getChildrenCount(), children);  // and leaves the screen as it was
+
+    // The picture is the share background's size, the board drawn upright below the logo band.
+    engine::Texture2D* picture = engine::Texture2D::createWithFile(snapshot);
+    ASSERT_NE(picture, nullptr);
+    engine::Texture2D* background = engine::Texture2D::createWithFile("ui/share_bg.png");
+    ASSERT_NE(background, nullptr);
+    const engine::Size size = background->getContentSize();
+    EXPECT_EQ(picture->getContentSize(), size);
+    // The board fills the height between the 34-unit margin and the 180-unit band. Level 0 has an
+    // endpoint in column 3 of its top row (key 23) and none in column 3 of its bottom row (key 3):
+    // upright, the top of that column is the brighter end.
+    auto brightness = [&](float x, float y) {
+        const engine::Color4B c = picture->getPixel(int(x), int(y));
+        return int(c.r) + int(c.g) + int(c.b);
+    };
+    const float w = size.width, h = size.height, board = h - 34.f - 180.f, cell = board / 5.f;
+    const float x = (w - board) / 2.f + 3.5f * cell;
+    EXPECT_GT(brightness(x, 180.f + 0.5f * cell), brightness(x, h - 34.f - 0.5f * cell) + 60);
+}
+
+TEST_F(Completed, EmptyCacheEntriesLeaveTheShareTextsFixedPieces) {
+    EXPECT_EQ(Dialogs::shareText(), "I solved ,  level  in Strandix! Can you? https://social.strandix.example/strandix");
+}
+
+class SettingsDialog : public ScreenTest {
+protected:
+    NDialog* open() {
+        if (!screenAs<HomeLayer>()) show(HomeLayer::createScene());
+        tapNode(child("btn_setting"));
+        return dialog();
+    }
+    engine::Node* spinner(NDialog* d) const { return d->getSpt("spt_spn_vol"); }
+    std::string value(NDialog* d) const { return labelText(spinner(d), "lbl_val"); }
+    void press(NDialog* d, const char* name) { tapNode(spinner(d)->getChildByName(name)); }
+};
+
+TEST_F(SettingsDialog, VolumeStepsByTenthsBetweenZeroAndTen) {
+    NDialog* d = open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(value(d), "5");
+    press(d, "btn_vol_plus");
+    press(d, "btn_vol_plus");
+    EXPECT_EQ(value(d), "7");
+    EXPECT_EQ(Settings::getIntVal("sett_volume"), 7);
+    EXPECT_FLOAT_EQ(audio.effectsVolume, 0.7f);
+    EXPECT_FLOAT_EQ(audio.musicVolume, 0.7f);
+    for (int i = 0; i < 5; ++i) press(d, "btn_vol_plus");
+    EXPECT_EQ(value(d), "10");
+    EXPECT_EQ(Settings::getIntVal("sett_volume"), 10);
+    EXPECT_FLOAT_EQ(audio.effectsVolume, 1.f);
+    press(d, "btn_vol_min");
+    EXPECT_EQ(value(d), "9");
+    EXPECT_NE(dialog(), nullptr);
+}
+
+TEST_F(SettingsDialog, AtZeroTheDownButtonChangesNothing) {
+    Settings::setVal("sett_volume", 0);
+    NDialog* d = open();
+    EXPECT_EQ(value(d), "0");
+    audio.effectsVolume = -1.f;
+    press(d, "btn_vol_min");
+    EXPECT_EQ(value(d), "0");
+    EXPECT_EQ(Settings::getIntVal("sett_volume"), 0);
+    EXPECT_FLOAT_EQ(audio.effectsVolume, -1.f);
+}
+
+TEST_F(SettingsDialog, ASpinnerWithoutItsValueLabelStillStepsTheVolume) {
+    XmlSetting::getInstance()->getNode(nullptr, "config.ui.dialogs.settings.container.spt_spn_vol")->children.erase("lbl_val");
+    NDialog* d = open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(spinner(d)->getChildByName("lbl_val"), nullptr);
+    press(d, "btn_vol_plus");
+    EXPECT_EQ(Settings::getIntVal("sett_volume"), 6);
+    press(d, "btn_vol_min");
+    press(d, "btn_vol_min");
+    EXPECT_EQ(Settings::getIntVal("sett_volume"), 4);
+}
+
+TEST_F(SettingsDialog, ResetErasesEveryWorldsProgressButKeepsDiamondsAndVolume) {
+    engine::Store* store = engine::Store::getInstance();
+    store->setStringForKey("lvl_wld_meadow", "2,2");
+    store->setStringForKey("lvl_wld_progress_meadow", "0,6,3,0;1,7,2,0");
+    store->setStringForKey("lvl_wld_classic", "1,1");
+    store->setStringForKey("lvl_wld_progress_classic", "0,9,1,0");
+    Level::getInstance()->setup();
+    ASSERT_EQ(Level::getInstance()->getWL("meadow")->getCompleted(), 2);
+    BDiamonds::getInstance()->count = 7;
+    BDiamonds::getInstance()->update();
+    Settings::setVal("sett_volume", 8);
+
+    NDialog* d = open();
+    tapNode(d->getBtn("btn_reset"));
+    EXPECT_EQ(dialog(), nullptr);
+    for (const char* slug : {"meadow", "classic"}) {
+        SCOPED_TRACE(slug);
+        EXPECT_EQ(store->getStringForKey(std::string("lvl_wld_") + slug), "");
+        EXPECT_EQ(store->getStringForKey(std::string("lvl_wld_progress_") + slug), "");
+        EXPECT_EQ(Level::getInstance()->getWL(slug)->getCompleted(), 0);
+    }
+    EXPECT_EQ(BDiamonds::getInstance()->getCount(), 7);
+    EXPECT_EQ(Settings::getIntVal("bdiamonds"), 7);
+    EXPECT_EQ(Settings::getIntVal("sett_volume"), 8);
+
+    // The world selection now shows nothing completed.
+    show(MenuWorldLayer::createScene(""));
+    auto* table = screenAs<MenuWorldLayer>()->getTableView();
+    const int meadow = table->getWorldCount() - 1;
+    EXPECT_EQ(labelText(table->getCellElem(meadow)->getChildren()[0], "lbl_progress"), "0/120");
+}
+
+TEST_F(SettingsDialog, PolicyOpensThePrivacyPageAndStaysOpen) {
+    NDialog* d = open();
+    tapNode(d->getBtn("btn_policy"));
+    EXPECT_EQ(host.urls, std::vector<std::string>{"https://strandix.example/privacy"});
+    EXPECT_EQ(dialog(), d);
+}
+
+TEST_F(SettingsDialog, CloseGivesTheHomeScreenBack) {
+    NDialog* d = open();
+    EXPECT_TRUE(child("btn_play")->isPaused());
+    tapNode(d->getBtn("btn_close"));
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_FALSE(child("btn_play")->isPaused());
+    EXPECT_FALSE(WorldController::getInstance()->getFinished());
+    // The home screen works again: settings opens once more.
+    EXPECT_NE(open(), nullptr);
+}
+
+}  // namespace
+}  // namespace screens_test

@@ -1,0 +1,164 @@
+// The level selection screen over the shipped configuration: locks and stars from the progress,
+// numbering within groups and the page titles, the page it opens on, and where a tap leads.
+#include "tests/screens/ScreenFixture.h"
+
+#include "engine/Sprite.h"
+#include "engine/Store.h"
+#include "screens/GameLayer.h"
+#include "screens/MenuLevelLayer.h"
+#include "screens/MenuWorldLayer.h"
+
+namespace screens_test {
+namespace {
+
+class Levels : public ScreenTest {
+protected:
+    /// One world "w" as the current world, with its summary and records in the store, on screen.
+    SMLevel* showWorld(int total, const std::string& mode, const std::string& rowxcol, const std::string& meta,
+                       const std::string& summary = "", const std::string& records = "") {
+        engine::Store::getInstance()->setStringForKey("lvl_wld_w", summary);
+        engine::Store::getInstance()->setStringForKey("lvl_wld_progress_w", records);
+        useCatalogue("<worlds>" + worldXml("a", "w", "Woods", total, mode, rowxcol, meta) + "</worlds>");
+        Level::getInstance()->setCurrentWorld("w");
+        show(MenuLevelLayer::createScene("w", -1));
+        auto* layer = screenAs<MenuLevelLayer>();
+        return layer ? layer->grid : nullptr;
+    }
+    static SlidingMenuCell* cell(SMLevel* grid, int i) {
+        return dynamic_cast<SlidingMenuCell*>(grid->getMenu()->getChildren()[size_t(i)]);
+    }
+    /// The picture a cell is drawn with.
+    static std::string picture(SMLevel* grid, int i) {
+        auto* base = dynamic_cast<engine::Sprite*>(cell(grid, i)->getNormalImage());
+        return base && base->getTexture() ? base->getTexture()->getPath() : "";
+    }
+    static int stars(SMLevel* grid, int i) {
+        int n = 0;
+        for (engine::Node* part : cell(grid, i)->getNormalImage()->getChildren())
+            if (dynamic_cast<engine::Sprite*>(part)) ++n;
+        return n;
+    }
+    static std::string number(SMLevel* grid, int i) {
+        for (engine::Node* part : cell(grid, i)->getNormalImage()->getChildren())
+            if (auto* label = dynamic_cast<engine::Label*>(part)) return label->getString();
+        return "";
+    }
+    static std::vector<std::string> titles(SMLevel* grid) {
+        std::vector<std::string> out;
+        for (engine::Node* part : grid->getChildren())
+            if (auto* label = dynamic_cast<engine::Label*>(part)) out.push_back(label->getString());
+        return out;
+    }
+};
+
+TEST_F(Levels, ALockedWorldOpensOneLevelPastTheSolvedOnes) {
+    SMLevel* grid = showWorld(8, "locked", "4,5", "0,5,5", "3,3", "0,5,3,0;1,6,2,0;2,7,1,0");
+    ASSERT_NE(grid, nullptr);
+    const char* expected[] = {"ui/level_done.png",   "ui/level_done.png",   "ui/level_done.png",
+                              "ui/level_open.png",   "ui/level_locked.png", "ui/level_locked.png",
+                              "ui/level_locked.png", "ui/level_locked.png"};
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(picture(grid, i), expected[i]);
+        EXPECT_EQ(cell(grid, i)->index, i);
+        EXPECT_EQ(number(grid, i), std::to_string(i + 1));
+    }
+}
+
+TEST_F(Levels, AnOpenWorldLocksNothing) {
+    SMLevel* grid = showWorld(6, "open", "4,5", "0,5,5", "1,1", "0,5,3,0");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(picture(grid, 0), "ui/level_done.png");
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(picture(grid, i), "ui/level_open.png") << i;
+}
+
+TEST_F(Levels, StarsComeFromTheThirdValueOfTheRecord) {
+    SMLevel* grid = showWorld(5, "open", "4,5", "0,5,5", "4,4", "0,9,0,0;1,9,3,0;2,9;3,9,2,0");
+    ASSERT_NE(grid, nullptr);
+    struct Row {
+        int level, stars;
+        const char* picture;
+    } rows[] = {{0, 0, "ui/level_done.png"}, {1, 3, "ui/level_done.png"}, {2, 0, "ui/level_done.png"},
+                {3, 2, "ui/level_done.png"}, {4, 0, "ui/level_open.png"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.level);
+        EXPECT_EQ(picture(grid, r.level), r.picture);
+        EXPECT_EQ(stars(grid, r.level), r.stars);
+        EXPECT_EQ(number(grid, r.level), std::to_string(r.level + 1));
+    }
+}
+
+TEST_F(Levels, NumbersRestartWhereAGroupStartsOnAPageAndPagesAreTitled) {
+    struct Row {
+        const char* meta;
+        int restartAt;  // the index numbered 1 again, or -1
+        std::vector<std::string> titles;
+    } rows[] = {{"0,5,5;24,6,6", 24, {"5x5", "5x5", "6x6"}},
+                {"0,5,5;30,6,6", -1, {"5x5", "5x5", "5x5"}},
+                {"12,7,7", -1, {"", "7x7", "7x7"}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.meta);
+        SMLevel* grid = showWorld(36, "open", "4,3", r.meta);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->getPageCount(), 3);
+        for (int i = 0; i < 36; ++i) {
+            const int expected = r.restartAt >= 0 && i >= r.restartAt ? i - r.restartAt + 1 : i + 1;
+            EXPECT_EQ(number(grid, i), std::to_string(expected)) << i;
+        }
+        EXPECT_EQ(titles(grid), r.titles);
+    }
+}
+
+TEST_F(Levels, OpensOnThePageOfTheStartLevel) {
+    // From the world selection (current level -1) the world's own current level counts.
+    SMLevel* grid = showWorld(36, "open", "4,3", "0,5,5", "13,13");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->getCurrentPage(), 1);
+    // From the game screen the level just played counts.
+    Level::getInstance()->setCurrentLevel(25);
+    show(MenuLevelLayer::createScene("w", 25));
+    grid = screenAs<MenuLevelLayer>()->grid;
+    EXPECT_EQ(grid->getCurrentPage(), 2);
+    EXPECT_FLOAT_EQ(grid->getPositionX(), -2.f * grid->getPageSize().width);
+}
+
+TEST_F(Levels, ThePageStepLeavesTheNextPagePeekingIn) {
+    SMLevel* grid = showWorld(36, "open", "4,3", "0,5,5");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_NEAR(grid->getPageSize().width, 768.f * 0.95f - 268.f, 1e-3);
+    // The first cell of a page sits a page step to the right of the first cell of the one before.
+    EXPECT_NEAR(cell(grid, 12)->getPositionX() - cell(grid, 0)->getPositionX(), 461.6f, 1e-3);
+}
+
+TEST_F(Levels, TheHeaderNamesTheWorld) {
+    showWorld(4, "open", "4,5", "0,5,5");
+    EXPECT_EQ(labelText(screen(), "lbl_header"), "Woods");
+    EXPECT_EQ(Cache::getInstance()->get("current_world"), "Woods");
+}
+
+TEST_F(Levels, TappingACellPlaysItsLevelEvenWhenLocked) {
+    for (int index : {2, 9}) {
+        SCOPED_TRACE(index);
+        Level::getInstance()->setCurrentWorld("classic");  // locked mode, nothing solved
+        Level::getInstance()->setCurrentLevel(-1);
+        show(MenuLevelLayer::createScene("classic", -1));
+        SMLevel* grid = screenAs<MenuLevelLayer>()->grid;
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(picture(grid, 9), "ui/level_locked.png");
+        tapNode(cell(grid, index));
+        env.step();
+        EXPECT_NE(screenAs<GameLayer>(), nullptr);
+        EXPECT_EQ(Level::getInstance()->getCurrentLevel(), index);
+    }
+}
+
+TEST_F(Levels, TheBackButtonIsAboveTheGridAndLeadsToTheWorlds) {
+    Level::getInstance()->setCurrentWorld("meadow");
+    show(MenuLevelLayer::createScene("meadow", -1));
+    tapNode(child("btn_back"));
+    env.step();
+    EXPECT_NE(screenAs<MenuWorldLayer>(), nullptr);
+}
+
+}  // namespace
+}  // namespace screens_test
