@@ -106,6 +106,38 @@ TEST(Game, AFirstGameFromAFreshProfileEndsInTheLevelCompletedDialogAndGoesOn) {
     EXPECT_FALSE(golden(shot.at(engine::Vec2(2 * base.x - star1.x, star1.y))));
 }
 
+TEST(Game, ClosingTheDialogGivesTheBoardBackAndReplayStartsAfresh) {
+    GameRun game("close");
+    Outcome r = game.play(
+        "wait 0.5\n" + openFirstLevel("Meadow") +
+        "solve\n"
+        "wait 0.5\n"
+        "expect-label dialog/lbl_desc \"You have completed the level in 6 steps.\"\n"
+        "press dialog/btn_close\n"
+        "wait 0.5\n"
+        // The solved board does not count again until it changes.
+        "expect-hidden dialog\n"
+        "tapcell 0 2\n"
+        "wait 0.2\n"
+        "expect-label lbl_flow \"Flows: 5/6\"\n"
+        "expect-hidden dialog\n"
+        "solve\n"
+        "wait 0.5\n"
+        "expect-label dialog/lbl_desc \"You have completed the level in 7 steps.\"\n"
+        "expect-hidden dialog/spt_stars_base/spt_star3\n"
+        "expect-label lbl_prog \" Record: 6\"\n"
+        "press dialog/btn_reset\n"
+        "wait 0.3\n"
+        "expect-screen play\n"
+        "expect-hidden dialog\n"
+        "expect-label lbl_header \"Level 1\"\n"
+        "expect-label lbl_flow \"Flows: 0/6\"\n"
+        "expect-label lbl_step \"Steps: 0\"\n"
+        "expect-label lbl_prog \" Record: 6\"\n"
+        "expect-cell 0 0 -1\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
 TEST(Game, ProgressVolumeAndSpentDiamondsSurviveARestart) {
     GameRun game("restart");
     Outcome first = game.play(
@@ -361,6 +393,26 @@ TEST(Desktop, TheGameWindowKeepsThePortraitShapeAndFitsASmallDisplay) {
     // (The play button sits at 384, 512 of the design; left of its dark arrow is gold.)
     SDL_Color c = shot.at(engine::Vec2(318.f, 512.f));
     EXPECT_TRUE(golden(c)) << "no play button: " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+}
+
+}  // namespace
+
+namespace {
+
+// scripts/play shows this demo when there is no display: it must keep reaching the end.
+TEST(Desktop, TheDemoScriptPlaysToTheLevelCompletedDialog) {
+    GameRun game("demo");
+    Outcome r = e2e::runProgram("cd " + e2e::shellQuote(game.dir().string()) +
+                                    " && env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy",
+                                "--headless --script " +
+                                    e2e::shellQuote(std::string(STRANDIX_SOURCE_DIR) + "/hosts/desktop/scripts/demo.script") +
+                                    " --data " + e2e::shellQuote((game.dir() / "profile").string()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const char* name : {"01-home.png", "02-worlds.png", "03-levels.png", "04-level.png", "05-first-rope.png",
+                             "06-level-completed.png"}) {
+        EXPECT_NE(r.output.find(std::string("shot ") + name), std::string::npos) << name;
+        EXPECT_TRUE(e2e::Shot(game.dir() / name).loaded()) << name;
+    }
 }
 
 }  // namespace
