@@ -6,10 +6,11 @@
 // The board checks use the first level of the "Meadow" pack, a 5 x 5 board of six ropes:
 //   rope 0: (0,2) (0,1) (0,0) (1,0) (2,0) (2,1)      rope 2: (1,1) (1,2) (1,3)
 //   rope 5 starts at (0,3)
-// (cells as column, row from the bottom-left).
+// (cells as column, row from the bottom-left). MeadowFirstLevel below says so when it changes.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,25 @@ std::string openFirstLevel(const std::string& pack) {
 
 bool golden(SDL_Color c) { return c.r > 180 && c.g > 120 && c.b < 120; }
 
+// "done/total" as the world selection shows it for the pack named `name`, with the level count
+// read from the shipped catalogue (so new levels in a pack do not break the tests).
+std::string progress(const std::string& name, int done) {
+    std::ifstream in(std::string(STRANDIX_PACKAGE_DIR) + "/worlds.xml");
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = xml.find("<name>" + name + "</name>");
+    at = at == std::string::npos ? at : xml.find("<total>", at);
+    std::string total = at == std::string::npos ? "?" : xml.substr(at + 7, xml.find('<', at + 7) - at - 7);
+    return "expect-label =" + name + "/../lbl_progress " + std::to_string(done) + "/" + total + "\n";
+}
+
+// The board checks of these tests name cells of this level; a new first level needs new cells.
+TEST(Game, MeadowFirstLevelIsTheBoardTheseTestsNameCellsOf) {
+    std::ifstream in(std::string(STRANDIX_PACKAGE_DIR) + "/worlds/meadow.wld");
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "5,5,0,0,0;10,5,0,1,2,7;4,3,8,13;6,11,16;9,14,19,24;12,17,18;15,20,21,22,23");
+}
+
 TEST(Game, AFirstGameFromAFreshProfileEndsInTheLevelCompletedDialogAndGoesOn) {
     GameRun game("first");
     Outcome r = game.play(
@@ -42,8 +62,8 @@ TEST(Game, AFirstGameFromAFreshProfileEndsInTheLevelCompletedDialogAndGoesOn) {
         "expect-screen home\n"
         "press btn_play\n"
         "wait 0.3\n"
-        "expect-screen menu_world\n"
-        "expect-label =Meadow/../lbl_progress 0/120\n"
+        "expect-screen menu_world\n" +
+        progress("Meadow", 0) +
         "tap-text Meadow\n"
         "wait 0.3\n"
         "expect-screen menu_level\n"
@@ -138,6 +158,40 @@ TEST(Game, ClosingTheDialogGivesTheBoardBackAndReplayStartsAfresh) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
+TEST(Game, SharingASolvedLevelWritesItsTextAndPictureAndKeepsTheDialog) {
+    GameRun game("share");
+    Outcome r = game.play("wait 0.5\n" + openFirstLevel("Meadow") +
+                          "solve\n"
+                          "wait 0.5\n"
+                          "press dialog/btn_share\n"
+                          "wait 0.5\n"
+                          "expect-visible dialog/btn_share\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    // The desktop host writes what a phone would hand to its share sheet.
+    std::ifstream in(game.dir() / "profile" / "shared" / "share-1.txt");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Check out this Strandix puzzle!"), std::string::npos) << text;
+    EXPECT_NE(text.find("I solved Meadow, 5x5 level 1 in Strandix! Can you? "), std::string::npos) << text;
+    e2e::Shot picture(game.dir() / "profile" / "shared" / "share-1.png");
+    ASSERT_TRUE(picture.loaded());
+    EXPECT_GT(picture.width(), 100);
+    EXPECT_GT(picture.height(), picture.width());  // the board under the title band
+}
+
+TEST(Game, TheFirstLevelOfEveryPackIsSolvedByDraggingItsRopes) {
+    // Tunnel cells and large boards of small cells included; one step per rope earns three stars.
+    std::string script = "wait 0.5\npress btn_play\nwait 0.3\n";
+    for (const char* pack : {"Meadow", "Classic", "Tunnels", "Grand"}) {
+        script += std::string("tap-text ") + pack +
+                  "\nwait 0.3\ntap-text 1\nwait 0.3\nexpect-screen play\nsolve\nwait 0.5\n"
+                  "expect-visible dialog/spt_stars_base/spt_star3\n"
+                  "press dialog/btn_menu\nwait 0.3\n" + progress(pack, 1);
+    }
+    GameRun game("packs");
+    Outcome r = game.play(script);
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
 TEST(Game, ProgressVolumeAndSpentDiamondsSurviveARestart) {
     GameRun game("restart");
     Outcome first = game.play(
@@ -181,8 +235,8 @@ TEST(Game, ProgressVolumeAndSpentDiamondsSurviveARestart) {
         "press dialog/btn_close\n"
         "wait 0.3\n"
         "press btn_play\n"
-        "wait 0.3\n"
-        "expect-label =Classic/../lbl_progress 1/180\n"
+        "wait 0.3\n" +
+        progress("Classic", 1) +
         "tap-text Classic\n"
         "wait 0.3\n"
         "expect-image =1/.. ui/level_done.png\n"
@@ -284,9 +338,9 @@ TEST(Game, ResetInTheSettingsErasesEveryPackAndKeepsTheDiamonds) {
         "solve\n"
         "wait 0.5\n"
         "press dialog/btn_menu\n"
-        "wait 0.3\n"
-        "expect-label =Meadow/../lbl_progress 1/120\n"
-        "expect-label =Classic/../lbl_progress 1/180\n"
+        "wait 0.3\n" +
+        progress("Meadow", 1) +
+        progress("Classic", 1) +
         "press btn_back\n"
         "wait 0.3\n"
         "expect-screen home\n"
@@ -297,9 +351,9 @@ TEST(Game, ResetInTheSettingsErasesEveryPackAndKeepsTheDiamonds) {
         "expect-hidden dialog\n"
         "expect-screen home\n"
         "press btn_play\n"
-        "wait 0.3\n"
-        "expect-label =Meadow/../lbl_progress 0/120\n"
-        "expect-label =Classic/../lbl_progress 0/180\n"
+        "wait 0.3\n" +
+        progress("Meadow", 0) +
+        progress("Classic", 0) +
         "tap-text Classic\n"
         "wait 0.3\n"
         "expect-image =1/.. ui/level_open.png\n"
@@ -313,9 +367,9 @@ TEST(Game, ResetInTheSettingsErasesEveryPackAndKeepsTheDiamonds) {
     Outcome after = game.play(
         "wait 0.5\n"
         "press btn_play\n"
-        "wait 0.3\n"
-        "expect-label =Meadow/../lbl_progress 0/120\n"
-        "expect-label =Classic/../lbl_progress 0/180\n");
+        "wait 0.3\n" +
+        progress("Meadow", 0) +
+        progress("Classic", 0));
     ASSERT_EQ(after.status, 0) << after.output;
 }
 
