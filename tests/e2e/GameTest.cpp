@@ -416,3 +416,42 @@ TEST(Desktop, TheDemoScriptPlaysToTheLevelCompletedDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script mistake is reported with its line before anything runs; a check that cannot be
+// made on the screen on show fails that line, and the run stops there.
+TEST(Desktop, ScriptMistakesAndFailedChecksNameTheirLine) {
+    struct Case {
+        std::string script;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"wait 0.1\npress\n", 2, ":2: 'press' wants PATH"},
+        {"press a//b\n", 2, ":1: 'a//b' is not a node path"},
+        {"solve red\n", 2, ":1: 'red' is not a colour index"},
+        {"expect-cell 1 2\n", 2, ":1: 'expect-cell' wants C R COLOUR"},
+        {"expect-music loud\n", 2, ":1: 'expect-music' wants on or off, not 'loud'"},
+        {"expect-volume 2\n", 2, ":1: '2' is not a volume from 0 to 1"},
+        {"downcell 0 0\npress btn_play\n", 2, ":2: press while the finger is down"},
+        {"wait 0.3\npress btn_nowhere\n", 1, ":2: nothing visible on screen is btn_nowhere"},
+        {"wait 0.3\nsolve\n", 1, ":2: no board on screen to solve"},
+        {"wait 0.3\nexpect-screen play\n", 1, ":2: expected the screen play, the screen on show is home"},
+        {"wait 0.3\nexpect-image btn_music ui/btn_sound_off.png\n", 1,
+         ":2: expected btn_music to show the image ui/btn_sound_off.png, it shows ui/btn_sound_on.png"},
+        {"wait 0.3\n" + openFirstLevel("Meadow") + "solve\nwait 0.5\npress btn_next\n", 1,
+         "btn_next names 2 visible nodes"},
+        {"wait 0.3\n" + openFirstLevel("Meadow") + "expect-label lbl_step \"Steps: 9\"\n", 1,
+         "expected lbl_step to show \"Steps: 9\", it shows \"Steps: 0\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        GameRun game("bad");
+        Outcome r = game.play(c.script);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
+}  // namespace
