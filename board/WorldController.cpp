@@ -67,6 +67,9 @@ int WorldController::bestSteps(int record, int steps) { return record == 0 || st
 
 void WorldController::updateWorld(float /*dt*/) {
     if (finished_ || !world_) return;
+    // Flows and fill are those of the last lift; a drag begun since may be undoing the solution,
+    // and once finished its lift would be dropped, leaving the drag half done. Decide at rest.
+    if (world_->getActiveRope()) return;
     if (world_->getFlows() != world_->getRopesCount() || world_->getFill() < 100) return;
     if (!changed_) return;
     finished_ = true;

@@ -103,3 +103,8 @@ XmlNode* XmlSetting::mergeNode(XmlNode* target, XmlNode* source) {
 }
 
 void XmlSetting::clear() { roots_.clear(); }
+
+void XmlSetting::releaseNodes() {
+    roots_.clear();
+    nodes_.clear();
+}

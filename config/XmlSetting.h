@@ -52,6 +52,9 @@ public:
     XmlNode* newNode();
     /// Forgets every registered root (tests only; nodes stay allocated).
     void clear();
+    /// Forgets every root and frees every node; only for a caller that holds no node (a fuzz
+    /// target loading one tree per input).
+    void releaseNodes();
 
 private:
     XmlSetting() = default;

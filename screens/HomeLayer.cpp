@@ -11,11 +11,6 @@
 #include "uikit/NButton.h"
 #include "uikit/UI.h"
 
-std::string screens::appsLink() {
-    return XmlSetting::getInstance()->getVal("config.platform." + Linker::getPlatform() + ".link_to_apps_developer",
-                                             true);
-}
-
 engine::Scene* HomeLayer::createScene() { return screens::makeScene(HomeLayer::create(), "home"); }
 
 HomeLayer* HomeLayer::create() {

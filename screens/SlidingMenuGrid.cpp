@@ -164,8 +164,7 @@ void SlidingMenuGrid::moveToCurrentPage() {
 }
 
 void SlidingMenuGrid::gotoPage(int page) {
-    // A grid without pages stays on page 0 rather than on the page before it.
-    currentPage = page <= 0 ? 0 : std::max(0, std::min(pageCount, page) - 1);
+    currentPage = page <= 0 ? 0 : std::min(pageCount, page) - 1;
     moveToCurrentPage();
 }
 

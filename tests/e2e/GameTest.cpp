@@ -6,10 +6,13 @@
 // The board checks use the first level of the "Meadow" pack, a 5 x 5 board of six ropes:
 //   rope 0: (0,2) (0,1) (0,0) (1,0) (2,0) (2,1)      rope 2: (1,1) (1,2) (1,3)
 //   rope 5 starts at (0,3)
-// (cells as column, row from the bottom-left).
+// (cells as column, row from the bottom-left). MeadowFirstLevel below says so when it changes.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,25 @@ std::string openFirstLevel(const std::string& pack) {
 
 bool golden(SDL_Color c) { return c.r > 180 && c.g > 120 && c.b < 120; }
 
+// "done/total" as the world selection shows it for the pack named `name`, with the level count
+// read from the shipped catalogue (so new levels in a pack do not break the tests).
+std::string progress(const std::string& name, int done) {
+    std::ifstream in(std::string(STRANDIX_PACKAGE_DIR) + "/worlds.xml");
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = xml.find("<name>" + name + "</name>");
+    at = at == std::string::npos ? at : xml.find("<total>", at);
+    std::string total = at == std::string::npos ? "?" : xml.substr(at + 7, xml.find('<', at + 7) - at - 7);
+    return "expect-label =" + name + "/../lbl_progress " + std::to_string(done) + "/" + total + "\n";
+}
+
+// The board checks of these tests name cells of this level; a new first level needs new cells.
+TEST(Game, MeadowFirstLevelIsTheBoardTheseTestsNameCellsOf) {
+    std::ifstream in(std::string(STRANDIX_PACKAGE_DIR) + "/worlds/meadow.wld");
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "5,5,0,0,0;10,5,0,1,2,7;4,3,8,13;6,11,16;9,14,19,24;12,17,18;15,20,21,22,23");
+}
+
 TEST(Game, AFirstGameFromAFreshProfileEndsInTheLevelCompletedDialogAndGoesOn) {
     GameRun game("first");
     Outcome r = game.play(
@@ -42,8 +64,8 @@ TEST(Game, AFirstGameFromAFreshProfileEndsInTheLevelCompletedDialogAndGoesOn) {
         "expect-screen home\n"
         "press btn_play\n"
         "wait 0.3\n"
-        "expect-screen menu_world\n"
-        "expect-label =Meadow/../lbl_progress 0/120\n"
+        "expect-screen menu_world\n" +
+        progress("Meadow", 0) +
         "tap-text Meadow\n"
         "wait 0.3\n"
         "expect-screen menu_level\n"
@@ -106,6 +128,72 @@ TEST(Game, AFirstGameFromAFreshProfileEndsInTheLevelCompletedDialogAndGoesOn) {
     EXPECT_FALSE(golden(shot.at(engine::Vec2(2 * base.x - star1.x, star1.y))));
 }
 
+TEST(Game, ClosingTheDialogGivesTheBoardBackAndReplayStartsAfresh) {
+    GameRun game("close");
+    Outcome r = game.play(
+        "wait 0.5\n" + openFirstLevel("Meadow") +
+        "solve\n"
+        "wait 0.5\n"
+        "expect-label dialog/lbl_desc \"You have completed the level in 6 steps.\"\n"
+        "press dialog/btn_close\n"
+        "wait 0.5\n"
+        // The solved board does not count again until it changes.
+        "expect-hidden dialog\n"
+        "tapcell 0 2\n"
+        "wait 0.2\n"
+        "expect-label lbl_flow \"Flows: 5/6\"\n"
+        "expect-hidden dialog\n"
+        "solve\n"
+        "wait 0.5\n"
+        "expect-label dialog/lbl_desc \"You have completed the level in 7 steps.\"\n"
+        "expect-hidden dialog/spt_stars_base/spt_star3\n"
+        "expect-label lbl_prog \" Record: 6\"\n"
+        "press dialog/btn_reset\n"
+        "wait 0.3\n"
+        "expect-screen play\n"
+        "expect-hidden dialog\n"
+        "expect-label lbl_header \"Level 1\"\n"
+        "expect-label lbl_flow \"Flows: 0/6\"\n"
+        "expect-label lbl_step \"Steps: 0\"\n"
+        "expect-label lbl_prog \" Record: 6\"\n"
+        "expect-cell 0 0 -1\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+TEST(Game, SharingASolvedLevelWritesItsTextAndPictureAndKeepsTheDialog) {
+    GameRun game("share");
+    Outcome r = game.play("wait 0.5\n" + openFirstLevel("Meadow") +
+                          "solve\n"
+                          "wait 0.5\n"
+                          "press dialog/btn_share\n"
+                          "wait 0.5\n"
+                          "expect-visible dialog/btn_share\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    // The desktop host writes what a phone would hand to its share sheet.
+    std::ifstream in(game.dir() / "profile" / "shared" / "share-1.txt");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Check out this Strandix puzzle!"), std::string::npos) << text;
+    EXPECT_NE(text.find("I solved Meadow, 5x5 level 1 in Strandix! Can you? "), std::string::npos) << text;
+    e2e::Shot picture(game.dir() / "profile" / "shared" / "share-1.png");
+    ASSERT_TRUE(picture.loaded());
+    EXPECT_GT(picture.width(), 100);
+    EXPECT_GT(picture.height(), picture.width());  // the board under the title band
+}
+
+TEST(Game, TheFirstLevelOfEveryPackIsSolvedByDraggingItsRopes) {
+    // Tunnel cells and large boards of small cells included; one step per rope earns three stars.
+    std::string script = "wait 0.5\npress btn_play\nwait 0.3\n";
+    for (const char* pack : {"Meadow", "Classic", "Tunnels", "Grand"}) {
+        script += std::string("tap-text ") + pack +
+                  "\nwait 0.3\ntap-text 1\nwait 0.3\nexpect-screen play\nsolve\nwait 0.5\n"
+                  "expect-visible dialog/spt_stars_base/spt_star3\n"
+                  "press dialog/btn_menu\nwait 0.3\n" + progress(pack, 1);
+    }
+    GameRun game("packs");
+    Outcome r = game.play(script);
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
 TEST(Game, ProgressVolumeAndSpentDiamondsSurviveARestart) {
     GameRun game("restart");
     Outcome first = game.play(
@@ -149,8 +237,8 @@ TEST(Game, ProgressVolumeAndSpentDiamondsSurviveARestart) {
         "press dialog/btn_close\n"
         "wait 0.3\n"
         "press btn_play\n"
-        "wait 0.3\n"
-        "expect-label =Classic/../lbl_progress 1/180\n"
+        "wait 0.3\n" +
+        progress("Classic", 1) +
         "tap-text Classic\n"
         "wait 0.3\n"
         "expect-image =1/.. ui/level_done.png\n"
@@ -252,9 +340,9 @@ TEST(Game, ResetInTheSettingsErasesEveryPackAndKeepsTheDiamonds) {
         "solve\n"
         "wait 0.5\n"
         "press dialog/btn_menu\n"
-        "wait 0.3\n"
-        "expect-label =Meadow/../lbl_progress 1/120\n"
-        "expect-label =Classic/../lbl_progress 1/180\n"
+        "wait 0.3\n" +
+        progress("Meadow", 1) +
+        progress("Classic", 1) +
         "press btn_back\n"
         "wait 0.3\n"
         "expect-screen home\n"
@@ -265,9 +353,9 @@ TEST(Game, ResetInTheSettingsErasesEveryPackAndKeepsTheDiamonds) {
         "expect-hidden dialog\n"
         "expect-screen home\n"
         "press btn_play\n"
-        "wait 0.3\n"
-        "expect-label =Meadow/../lbl_progress 0/120\n"
-        "expect-label =Classic/../lbl_progress 0/180\n"
+        "wait 0.3\n" +
+        progress("Meadow", 0) +
+        progress("Classic", 0) +
         "tap-text Classic\n"
         "wait 0.3\n"
         "expect-image =1/.. ui/level_open.png\n"
@@ -281,9 +369,9 @@ TEST(Game, ResetInTheSettingsErasesEveryPackAndKeepsTheDiamonds) {
     Outcome after = game.play(
         "wait 0.5\n"
         "press btn_play\n"
-        "wait 0.3\n"
-        "expect-label =Meadow/../lbl_progress 0/120\n"
-        "expect-label =Classic/../lbl_progress 0/180\n");
+        "wait 0.3\n" +
+        progress("Meadow", 0) +
+        progress("Classic", 0));
     ASSERT_EQ(after.status, 0) << after.output;
 }
 
@@ -347,8 +435,10 @@ TEST(Desktop, TheGameWindowKeepsThePortraitShapeAndFitsASmallDisplay) {
     std::filesystem::path png = game.dir() / "window.png";
     Outcome r = e2e::runProgram(
         // The X11 libraries keep allocations past exit that a sanitizer build would report.
+        // The display number search starts at a number of this process, so parallel tests that
+        // start their own X servers do not race for the same one.
         "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout 120 "
-        "xvfb-run -a -s '-screen 0 1024x700x24'",
+        "xvfb-run -a -n " + std::to_string(200 + ::getpid() % 600) + " -s '-screen 0 1024x700x24'",
         "--frames 40 --shot " + e2e::shellQuote(png.string()) + " --data " +
             e2e::shellQuote((game.dir() / "profile").string()));
     ASSERT_EQ(r.status, 0) << r.output;
@@ -361,6 +451,66 @@ TEST(Desktop, TheGameWindowKeepsThePortraitShapeAndFitsASmallDisplay) {
     // (The play button sits at 384, 512 of the design; left of its dark arrow is gold.)
     SDL_Color c = shot.at(engine::Vec2(318.f, 512.f));
     EXPECT_TRUE(golden(c)) << "no play button: " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+}
+
+}  // namespace
+
+namespace {
+
+// scripts/play shows this demo when there is no display: it must keep reaching the end.
+TEST(Desktop, TheDemoScriptPlaysToTheLevelCompletedDialog) {
+    GameRun game("demo");
+    Outcome r = e2e::runProgram("cd " + e2e::shellQuote(game.dir().string()) +
+                                    " && env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy",
+                                "--headless --script " +
+                                    e2e::shellQuote(std::string(STRANDIX_SOURCE_DIR) + "/hosts/desktop/scripts/demo.script") +
+                                    " --data " + e2e::shellQuote((game.dir() / "profile").string()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const char* name : {"01-home.png", "02-worlds.png", "03-levels.png", "04-level.png", "05-first-rope.png",
+                             "06-level-completed.png"}) {
+        EXPECT_NE(r.output.find(std::string("shot ") + name), std::string::npos) << name;
+        EXPECT_TRUE(e2e::Shot(game.dir() / name).loaded()) << name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A script mistake is reported with its line before anything runs; a check that cannot be
+// made on the screen on show fails that line, and the run stops there.
+TEST(Desktop, ScriptMistakesAndFailedChecksNameTheirLine) {
+    struct Case {
+        std::string script;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"wait 0.1\npress\n", 2, ":2: 'press' wants PATH"},
+        {"press a//b\n", 2, ":1: 'a//b' is not a node path"},
+        {"solve red\n", 2, ":1: 'red' is not a colour index"},
+        {"expect-cell 1 2\n", 2, ":1: 'expect-cell' wants C R COLOUR"},
+        {"expect-music loud\n", 2, ":1: 'expect-music' wants on or off, not 'loud'"},
+        {"expect-volume 2\n", 2, ":1: '2' is not a volume from 0 to 1"},
+        {"downcell 0 0\npress btn_play\n", 2, ":2: press while the finger is down"},
+        {"wait 0.3\npress btn_nowhere\n", 1, ":2: nothing visible on screen is btn_nowhere"},
+        {"wait 0.3\nsolve\n", 1, ":2: no board on screen to solve"},
+        {"wait 0.3\ntap-text Play now\n", 1, ":2: no visible label on screen shows \"Play now\""},
+        {"wait 0.3\nexpect-screen play\n", 1, ":2: expected the screen play, the screen on show is home"},
+        {"wait 0.3\nexpect-image btn_music ui/btn_sound_off.png\n", 1,
+         ":2: expected btn_music to show the image ui/btn_sound_off.png, it shows ui/btn_sound_on.png"},
+        {"wait 0.3\n" + openFirstLevel("Meadow") + "solve\nwait 0.5\npress btn_next\n", 1,
+         "btn_next names 2 visible nodes"},
+        {"wait 0.3\n" + openFirstLevel("Meadow") + "expect-label lbl_step \"Steps: 9\"\n", 1,
+         "expected lbl_step to show \"Steps: 9\", it shows \"Steps: 0\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        GameRun game("bad");
+        Outcome r = game.play(c.script);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
 }
 
 }  // namespace

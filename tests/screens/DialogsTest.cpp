@@ -58,6 +58,23 @@ TEST_F(Completed, ShowsAStarForEveryStarEarned) {
     }
 }
 
+TEST_F(Completed, AMissingStarHolderOrDialogIsNoFault) {
+    play(0);
+    XmlNode* container = XmlSetting::getInstance()->getNode(nullptr, "config.ui.dialogs.level_completed.container");
+    container->children.erase("spt_stars_base");
+    container->children.erase("btn_share");
+    NDialog* d = open("0,9,0,0");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->getSpt("spt_stars_base"), nullptr);
+    EXPECT_NE(d->getBtn("btn_close"), nullptr);
+    d->hide();
+    env.step();
+
+    XmlSetting::getInstance()->getNode(nullptr, "config.ui.dialogs")->children.erase("level_completed");
+    EXPECT_EQ(open("0,9,0,0"), nullptr);
+    EXPECT_FALSE(child("btn_back")->isPaused());
+}
+
 TEST_F(Completed, TellsTheStepsWithoutASingular) {
     play(0);
     NDialog* d = open("0,1,3,0", 1);

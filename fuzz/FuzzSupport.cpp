@@ -1,0 +1,41 @@
+#include "fuzz/FuzzSupport.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/Files.h"
+#include "engine/Runtime.h"
+#include "engine/Store.h"
+
+namespace fuzz {
+
+namespace {
+void dropLine(const char*) {}
+}  // namespace
+
+const std::string& scratchDir() {
+    // Never destroyed, so the exit handler that removes the folder can still name it.
+    static const std::string* dir = [] {
+        auto* d = new std::string(
+            (std::filesystem::temp_directory_path() / ("strandix-fuzz-" + std::to_string(::getpid()))).string() + "/");
+        std::filesystem::create_directories(*d + "worlds");
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(scratchDir(), ec);
+        });
+        return d;
+    }();
+    return *dir;
+}
+
+void setUp(const std::string& packageRoot) {
+    // Log lines are part of the code under test (they are formatted) but not of the output.
+    engine::setLogSink(&dropLine);
+    engine::Files* files = engine::Files::getInstance();
+    files->setPackageRoot(packageRoot.empty() ? scratchDir() : packageRoot);
+    files->setWritablePath(scratchDir() + "data");
+    engine::Store::getInstance()->open(":memory:");
+}
+
+}  // namespace fuzz
