@@ -229,9 +229,17 @@ bool SceneDriver::run(const ScriptCommand& c, std::string& error) {
         return true;
     }
     if (cmd == "tap-text") {
-        Node* n = findOne("=" + arg, error);
-        if (!n) return false;
-        tapAt(centreOf(n));
+        // Looked up whole, not as a path: the text may hold '/' ("1/120") and spaces.
+        std::vector<Node*> labels;
+        if (Node* scene = engine::Runtime::getInstance()->getRunningScene()) collect(scene, "=" + arg, labels);
+        labels.erase(std::remove_if(labels.begin(), labels.end(), [](Node* n) { return !visibleOnScreen(n); }),
+                     labels.end());
+        if (labels.size() != 1) {
+            error = labels.empty() ? "no visible label on screen shows " + quoted(arg)
+                                   : std::to_string(labels.size()) + " visible labels show " + quoted(arg);
+            return false;
+        }
+        tapAt(centreOf(labels[0]));
         return true;
     }
     if (cmd == "dump") {

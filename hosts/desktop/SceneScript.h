@@ -25,7 +25,7 @@
 ///
 /// PATH: segments joined by '/', each looked up among the visible descendants of what the
 /// segment before it found (the first among the whole running scene): NAME (a node's name),
-/// =TEXT (a label showing TEXT, no spaces), @FILE (a sprite showing an image of the file name
+/// =TEXT (a label showing TEXT; no spaces or '/' in it), @FILE (a sprite showing an image of the file name
 /// FILE, e.g. @star_small.png for "ui/star_small.png"), or ".." (the parent). "Visible on screen": the node and its ancestors are visible and its centre lies in
 /// the visible area. A failed expectation ends the run with status 1 and a line saying what was
 /// expected and what was found.

@@ -7,6 +7,8 @@
 //   rope 0: (0,2) (0,1) (0,0) (1,0) (2,0) (2,1)      rope 2: (1,1) (1,2) (1,3)
 //   rope 5 starts at (0,3)
 // (cells as column, row from the bottom-left). MeadowFirstLevel below says so when it changes.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -433,8 +435,10 @@ TEST(Desktop, TheGameWindowKeepsThePortraitShapeAndFitsASmallDisplay) {
     std::filesystem::path png = game.dir() / "window.png";
     Outcome r = e2e::runProgram(
         // The X11 libraries keep allocations past exit that a sanitizer build would report.
+        // The display number search starts at a number of this process, so parallel tests that
+        // start their own X servers do not race for the same one.
         "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout 120 "
-        "xvfb-run -a -s '-screen 0 1024x700x24'",
+        "xvfb-run -a -n " + std::to_string(200 + ::getpid() % 600) + " -s '-screen 0 1024x700x24'",
         "--frames 40 --shot " + e2e::shellQuote(png.string()) + " --data " +
             e2e::shellQuote((game.dir() / "profile").string()));
     ASSERT_EQ(r.status, 0) << r.output;
@@ -491,6 +495,7 @@ TEST(Desktop, ScriptMistakesAndFailedChecksNameTheirLine) {
         {"downcell 0 0\npress btn_play\n", 2, ":2: press while the finger is down"},
         {"wait 0.3\npress btn_nowhere\n", 1, ":2: nothing visible on screen is btn_nowhere"},
         {"wait 0.3\nsolve\n", 1, ":2: no board on screen to solve"},
+        {"wait 0.3\ntap-text Play now\n", 1, ":2: no visible label on screen shows \"Play now\""},
         {"wait 0.3\nexpect-screen play\n", 1, ":2: expected the screen play, the screen on show is home"},
         {"wait 0.3\nexpect-image btn_music ui/btn_sound_off.png\n", 1,
          ":2: expected btn_music to show the image ui/btn_sound_off.png, it shows ui/btn_sound_on.png"},

@@ -67,6 +67,14 @@ TEST_F(Game, TheHeaderNumbersTheLevelWithinItsGroup) {
     }
 }
 
+TEST_F(Game, WithoutGroupsTheHeaderKeepsItsConfiguredText) {
+    useCatalogue("<worlds>" + worldXml("a", "meadow", "Meadow", 120, "open", "4,5", "") + "</worlds>");
+    play(3);
+    EXPECT_EQ(labelText(screen(), "lbl_header"), "Level");
+    EXPECT_EQ(labelText(screen(), "lbl_header_sub"), "");
+    EXPECT_FALSE(Cache::getInstance()->contains("current_group"));
+}
+
 TEST_F(Game, TheCountersFollowTheBoard) {
     GameLayer* game = play(0);
     tick();

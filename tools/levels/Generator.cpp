@@ -164,9 +164,7 @@ bool randomCover(const Board& board, int target, Rng& rng, std::vector<std::vect
 // endpoints pin that part of the board down. Returns false when no rope can be split.
 bool splitAtDifference(const Board& board, std::vector<std::vector<int>>& ropes,
                        const std::vector<std::vector<int>>& other, Rng& rng) {
-  std::vector<int> mine(board.cells()), theirs(board.cells());
-  for (size_t r = 0; r < ropes.size(); ++r)
-    for (int k : ropes[r]) mine[k] = int(r);
+  std::vector<int> theirs(static_cast<size_t>(board.cells()));
   for (size_t r = 0; r < other.size(); ++r)
     for (size_t i = 0; i < other[r].size(); ++i) theirs[other[r][i]] = int(r);
   struct Cut { size_t rope, at; };
@@ -183,7 +181,6 @@ bool splitAtDifference(const Board& board, std::vector<std::vector<int>>& ropes,
   std::vector<int> tail(rope.begin() + long(cut.at), rope.end());
   rope.resize(cut.at);
   ropes.push_back(tail);
-  (void)board;
   return true;
 }
 

@@ -2,12 +2,12 @@
 // endpoints through orthogonal neighbours, every cell is covered by exactly one rope,
 // and a rope may run alongside itself (self-touching paths are legal).
 //
-// Depth-first search that grows one rope at a time from one of its ends, with
-// propagation after every move: forced rope moves (one way on), forced cell moves (a
-// free cell with only two possible neighbours one of which is a rope tip), dead ends
-// (a free cell or an unjoined endpoint with too few possible neighbours), and stranded
-// regions (a free region no rope can both enter and leave, or a rope whose tip and
-// target share no free region).
+// Depth-first search in which every rope grows from both of its endpoints until its two
+// tips join, with propagation after every move: forced tip moves (one way on), forced
+// cell moves (a free cell with only two possible neighbours, a tip among them), dead
+// ends (a free cell with fewer than two), and regions: a rope may enter a free region only
+// when both of its tips touch it, so a region no rope can cross, or a rope whose tips share
+// no region, ends the branch. It branches on the tip with the fewest ways on.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 // strandix-levels: checks, solves and generates level files.
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -159,6 +160,21 @@ void printSolution(const Input& in, const std::vector<std::vector<int>>& ropes) 
   std::printf("  %s\n", formatLine(Level{cols, rows, in.tunnels, ropes}).c_str());
 }
 
+// Endpoints must lie on the board and belong to one rope each.
+std::string endpointProblem(const Puzzle& p) {
+  std::vector<bool> used(static_cast<size_t>(p.columns * p.rows), false);
+  for (size_t r = 0; r < p.ends.size(); ++r) {
+    for (int k : {p.ends[r].first, p.ends[r].second}) {
+      if (k < 0 || k >= p.columns * p.rows) return "rope " + std::to_string(r + 1) + ": endpoint " + std::to_string(k) + " is off the board";
+      if (used[size_t(k)]) return "rope " + std::to_string(r + 1) + ": endpoint " + std::to_string(k) + " is used twice";
+      used[size_t(k)] = true;
+    }
+  }
+  if (p.ends.empty()) return "no ropes";
+  if (p.ends.size() > size_t(kMaxRopes) * 2) return "too many ropes";
+  return "";
+}
+
 int runSolve(const std::vector<std::string>& args) {
   int limit = 2;
   std::vector<std::string> files;
@@ -204,7 +220,8 @@ int runSolve(const std::vector<std::string>& args) {
   }
   int status = 0;
   for (size_t n = 0; n < inputs.size(); ++n) {
-    const Input& in = inputs[n];
+    Input& in = inputs[n];
+    if (in.error.empty()) in.error = endpointProblem(in.puzzle);
     if (!in.error.empty()) {
       std::printf("puzzle %zu: %s\n", n + 1, in.error.c_str());
       status = 1;
