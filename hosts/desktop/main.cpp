@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -102,6 +103,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "strandix: cannot create the data folder %s\n", data.c_str());
         return 2;
     }
+    // Absolute folders: a package path is joined to the root once, and a relative root would be
+    // joined again wherever a full path is passed back through the file lookups.
+    std::error_code ec;
+    const std::string absoluteAssets = std::filesystem::absolute(assets, ec).string();
+    if (!ec) assets = absoluteAssets;
+    const std::string absoluteData = std::filesystem::absolute(data, ec).string();
+    if (!ec) data = absoluteData;
     engine::Files::getInstance()->setPackageRoot(assets);
     engine::Files::getInstance()->setWritablePath(data);
 
