@@ -194,6 +194,30 @@ TEST(Game, TheFirstLevelOfEveryPackIsSolvedByDraggingItsRopes) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
+TEST(Game, ALevelIsPlayedThroughOnATallPhoneAndASquareFrame) {
+    // The start-up fits the design to the frame's shape; every control must stay on screen.
+    for (const char* size : {"360x800", "600x600", "1080x1920"}) {
+        SCOPED_TRACE(size);
+        GameRun game(std::string("frame-") + size);
+        Outcome r = game.play("wait 0.5\n"
+                              "expect-visible btn_setting\n"
+                              "expect-visible btn_music\n" +
+                                  openFirstLevel("Meadow") +
+                                  "expect-visible btn_back\n"
+                                  "expect-visible btn_help\n"
+                                  "expect-visible btn_video\n"
+                                  "expect-visible btn_next\n"
+                                  "solve\n"
+                                  "wait 0.5\n"
+                                  "expect-visible dialog/spt_stars_base/spt_star3\n"
+                                  "press dialog/btn_next\n"
+                                  "wait 0.3\n"
+                                  "expect-label lbl_header \"Level 2\"\n",
+                              "", size);
+        EXPECT_EQ(r.status, 0) << r.output;
+    }
+}
+
 TEST(Game, ProgressVolumeAndSpentDiamondsSurviveARestart) {
     GameRun game("restart");
     Outcome first = game.play(
