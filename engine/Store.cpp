@@ -1,6 +1,7 @@
 #include "engine/Store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -17,17 +18,41 @@ namespace {
 enum ValueType { kInt, kReal, kText };
 
 // Durability choices. The store holds progress and settings that the game writes one value at
-// a time and never flushes, and "a crash loses nothing" must hold even on power loss:
-//  - journal_mode=DELETE: a rollback journal that exists only while a write is in flight, so at
-//    rest the store is exactly one file (no -wal/-shm companions to lose or copy apart);
-//  - synchronous=EXTRA: the journal and the database are fsynced before a commit returns, and
-//    the folder is synced after the journal is unlinked, so a committed value cannot be rolled
-//    back by a journal that reappears after a power cut.
-// Writes are rare (a handful per level), so the extra syncs cost nothing a player notices.
+// a time, on the main thread, and never flushes:
+//  - journal_mode=WAL with synchronous=NORMAL: a commit appends to the write-ahead log and
+//    returns without waiting for the disk. A killed process loses nothing (the log is in the
+//    operating system's hands once the write returns); a power cut may take back the last few
+//    commits but always leaves a consistent store (log frames are checksummed, a torn tail is
+//    dropped). The log is synced and folded into the database at checkpoints, every 100 pages.
+//    (Rollback journalling with full syncs made every set wait for three or four fsyncs, about
+//    2 ms on an ordinary disk: too slow for a write between two frames.)
+//  - WAL mode needs its log and index files beside the store. Where they cannot be made (a
+//    read-only data folder, a full disk) the store is opened read-only as it stands on disk, so
+//    what was stored still reads and every set fails (and says so once).
 constexpr const char* kSetup =
-    "PRAGMA journal_mode=DELETE;"
-    "PRAGMA synchronous=EXTRA;"
+    "PRAGMA journal_mode=WAL;"
+    "PRAGMA synchronous=NORMAL;"
+    "PRAGMA wal_autocheckpoint=100;"
     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+
+// The files SQLite keeps beside a store: they belong to it and go where it goes.
+constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
+
+// "file:" URI of a path for a read-only, immutable open.
+std::string immutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char* const hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            uri += hex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
 
 bool quickCheckOk(sqlite3* db) {
     sqlite3_stmt* st = nullptr;
@@ -84,16 +109,36 @@ bool Store::open(const std::string& filePath) {
     int rc = openChecked(filePath);
     if (rc == SQLITE_OK) return true;
 
+    // A store that cannot be opened for writing where it stands (a read-only folder, a full
+    // disk or a file-size limit that leaves no room for the log and its index) is read as it is
+    // on disk; every set then fails and the first failure is logged. A busy store (another
+    // process holds it) is not opened behind its back.
+    const int primary = rc & 0xff;
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    const bool folderWritable = ::access(folder.c_str(), W_OK) == 0;
+    const bool cannotWrite = primary == SQLITE_READONLY || primary == SQLITE_IOERR || primary == SQLITE_FULL ||
+                             (primary == SQLITE_CANTOPEN && !folderWritable);
+    if (cannotWrite && fs::exists(filePath, ec)) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(immutableUri(filePath).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+                SQLITE_OK &&
+            quickCheckOk(db)) {
+            db_ = db;
+            return true;
+        }
+        sqlite3_close(db);
+    }
+
     // Not a database, damaged, or unreadable: keep the file for inspection and start afresh.
     // Anything else (a busy lock, an I/O error) says nothing about the file, which stays put.
-    const int primary = rc & 0xff;
     const bool damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_CANTOPEN;
     if (damaged && fs::exists(filePath, ec)) {
         const std::string aside = asideName(filePath);
         fs::rename(filePath, aside, ec);
         if (!ec) {
-            // A journal left beside a damaged store must not be played into the fresh one.
-            if (fs::exists(filePath + "-journal", ec)) fs::rename(filePath + "-journal", aside + "-journal", ec);
+            // A journal or log left beside a damaged store must not be played into the fresh one.
+            for (const char* companion : kCompanions)
+                if (fs::exists(filePath + companion, ec)) fs::rename(filePath + companion, aside + companion, ec);
             log("%s", ("engine: store " + filePath + " is damaged or unreadable; kept as " + aside +
                        ", starting a fresh store")
                           .c_str());

@@ -1,7 +1,8 @@
 #pragma once
 /// The persistent key/value store: typed values under text keys in one SQLite file of the
 /// writable folder. Absent keys read as the type's zero (or the given default). Every set is
-/// committed before it returns, so a crash right after loses nothing. A store file that is not
+/// committed before it returns, so a crash of the process right after loses nothing (a power
+/// cut may take back the last sets, never leaving a torn store). A store file that is not
 /// a database or is damaged is moved aside (with one log line) and a fresh one is used.
 /// A failed write (full disk, read-only folder) is logged once and loses nothing stored before.
 #include <string>
@@ -24,7 +25,7 @@ public:
     int getIntegerForKey(const std::string& key, int def = 0);
     float getFloatForKey(const std::string& key, float def = 0.f);
     std::string getStringForKey(const std::string& key, const std::string& def = "");
-    /// Each returns whether the value was stored durably.
+    /// Each returns whether the value was committed (kept if the process dies next).
     bool setBoolForKey(const std::string& key, bool value);
     bool setIntegerForKey(const std::string& key, int value);
     bool setFloatForKey(const std::string& key, float value);

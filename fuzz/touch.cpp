@@ -60,19 +60,25 @@ Rows soundLevel(fuzz::Input& in, int columns, int height) {
     return rows;
 }
 
-// Any level the level check lets through: keys anywhere on the board, shared endpoints,
-// solutions that are not paths, tunnels.
+// A level with its endpoints apart (as the level tool makes them) but otherwise anything the
+// level check lets through: solutions that are not paths, keys shared between solutions,
+// tunnels anywhere. (Endpoints shared between ropes make a board no one can play; that content
+// is refused by the level tool, not repaired by the board.)
 Rows arbitraryLevel(fuzz::Input& in, int columns, int height) {
     const int cells = columns * height;
     Rows rows{{columns, height == columns ? 0 : height, 0, 0}};
     const int tunnels = in.range(0, 2);
     rows[0].push_back(tunnels);
     for (int t = 0; t < tunnels; ++t) rows[0].push_back(in.range(0, cells - 1));
+    std::vector<bool> endpoint(cells, false);
     for (int ropes = in.range(1, 5); ropes > 0; --ropes) {
         std::vector<int> keys;
         for (int n = in.range(2, 6); n > 0; --n) keys.push_back(in.range(0, cells - 1));
+        if (keys.front() == keys.back() || endpoint[keys.front()] || endpoint[keys.back()]) continue;
+        endpoint[keys.front()] = endpoint[keys.back()] = true;
         rows.push_back(keys);
     }
+    if (rows.size() == 1) return {};
     return rows;
 }
 
@@ -157,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         controller->setup(world.get());
         world->setupRows(rows, 600.f, 700.f);
         Grid* grid = world->getGrid();
-        if (grid->getSquares().empty()) return 0;  // refused by the level check
+        if (grid->getSquares().empty()) return 0;  // no level, or refused by the level check
         const float cell = Grid::kSquareSize * grid->getScale();
         const std::string level = describe(rows);
 

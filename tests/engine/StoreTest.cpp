@@ -159,7 +159,9 @@ TEST_F(EngineTest, StoreLeavesALockedHealthyFileInPlace) {
     store()->close();
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // In WAL mode readers do not wait for a writer; a connection in exclusive locking mode keeps
+    // everyone else out.
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     {
         LogCapture log;
         EXPECT_FALSE(store()->open(path));

@@ -1,0 +1,78 @@
+#pragma once
+// The writes the crash test's writer makes, and what the store must hold after any prefix of
+// them. Write i (from 1) is, by i % 4: the setting "volume" = i, the setting "name" = a text of
+// i's own letters (long enough to span pages), the setting "ratio" = i as a float, or a solved
+// level of world "w" ((i / 4) % 300, i steps) stored through the world's progress keys.
+#include <map>
+#include <string>
+
+#include "config/Settings.h"
+#include "config/Util.h"
+#include "config/XmlNode.h"
+#include "progress/LvlWorld.h"
+
+namespace savemodel {
+
+constexpr int kLevels = 300;
+
+inline std::string nameText(int i) {
+    return "v" + std::to_string(i) + ":" + std::string(static_cast<size_t>(i * 37 % 6000), static_cast<char>('a' + i % 26));
+}
+inline int levelOf(int i) { return i / 4 % kLevels; }
+
+/// The catalogue entry of world "w" with kLevels levels (the nodes live as long as the entry).
+struct WorldEntry {
+    WorldEntry() {
+        slug.name = "slug";
+        slug.value = "w";
+        total.name = "total";
+        total.value = std::to_string(kLevels);
+        levels.name = "levels";
+        levels.addChild("total", &total);
+        entry.addChild("slug", &slug);
+        entry.addChild("levels", &levels);
+    }
+    XmlNode entry, slug, levels, total;
+};
+
+/// Makes write i through the game's own code.
+inline void write(int i, LvlWorld& world) {
+    switch (i % 4) {
+        case 0: Settings::setVal("volume", i); break;
+        case 1: Settings::setVal("name", nameText(i)); break;
+        case 2: Settings::setVal("ratio", static_cast<float>(i)); break;
+        default: world.onLevelCompleted(levelOf(i), i, i % 4, 0); break;
+    }
+}
+
+/// The store's content after writes 1..n, as text per store key (absent keys absent).
+class State {
+public:
+    void apply(int i) {
+        switch (i % 4) {
+            case 0: values_["__sett__volume"] = std::to_string(i); break;
+            case 1: values_["__sett__name"] = nameText(i); break;
+            case 2: values_["__sett__ratio"] = std::to_string(i); break;
+            default: {
+                records_[levelOf(i)] = std::to_string(levelOf(i)) + "," + std::to_string(i) + "," +
+                                       std::to_string(i % 4) + ",0";
+                std::string joined;
+                for (const auto& r : records_) joined += (joined.empty() ? "" : ";") + r.second;
+                values_["lvl_wld_progress_w"] = joined;
+                const int current = levelOf(i) + 1 < kLevels ? levelOf(i) + 1 : levelOf(i);
+                values_["lvl_wld_w"] = std::to_string(records_.size()) + "," + std::to_string(current);
+            }
+        }
+    }
+    const std::map<std::string, std::string>& values() const { return values_; }
+    static const char* const keys[5];
+
+private:
+    std::map<std::string, std::string> values_;
+    std::map<int, std::string> records_;
+};
+
+inline const char* const State::keys[5] = {"__sett__volume", "__sett__name", "__sett__ratio", "lvl_wld_progress_w",
+                                           "lvl_wld_w"};
+
+}  // namespace savemodel
