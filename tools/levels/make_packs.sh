@@ -35,5 +35,6 @@ group grand 10x10 60 1001 --ropes 11-14
 group grand 10x12 40 1201 --ropes 14-16
 group grand 11x11 60 1101 --ropes 13-16
 group grand 12x11 20 1211 --ropes 14-16
+group grand 12x12 20 1212 --ropes 14-16
 
 wc -l "$out"/*.wld
