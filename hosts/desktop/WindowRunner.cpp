@@ -38,8 +38,9 @@ void fitToDisplay(int& width, int& height) {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0 || usable.w <= 0) return;
     const float room = std::min(usable.h * 0.9f / height, usable.w * 0.9f / width);
     if (room >= 1.f) return;
-    width = std::max(160, static_cast<int>(std::lround(width * room)));
-    height = std::max(236, static_cast<int>(std::lround(height * room)));
+    // Never 320 pixels wide or less: start-up picks the small-screen resources for such frames.
+    width = std::max(330, static_cast<int>(std::lround(width * room)));
+    height = std::max(488, static_cast<int>(std::lround(height * room)));
 }
 
 class WindowLoop {

@@ -46,7 +46,7 @@ GameRun::~GameRun() {
     fs::remove_all(dir_, ignored);
 }
 
-Outcome GameRun::play(const std::string& script, const std::string& env) {
+Outcome GameRun::play(const std::string& script, const std::string& env, const std::string& size) {
     // "@" at the start of a word is this run's folder; elsewhere (inside a node path) it stays.
     std::string s;
     for (size_t i = 0; i < script.size(); ++i) {
@@ -61,7 +61,8 @@ Outcome GameRun::play(const std::string& script, const std::string& env) {
     // The dummy drivers are set for the child itself: the runs never need a display or a sound
     // card, whatever the environment of the test.
     return runProgram("env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + env,
-                      "--headless --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --script " +
+                      "--headless --size " + (size.empty() ? std::to_string(kWidth) + "x" + std::to_string(kHeight) : size) +
+                          " --script " +
                           shellQuote(file.string()) + " --data " + shellQuote((dir_ / "profile").string()));
 }
 

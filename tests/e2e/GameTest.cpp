@@ -194,6 +194,58 @@ TEST(Game, TheFirstLevelOfEveryPackIsSolvedByDraggingItsRopes) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
+TEST(Game, ALevelIsPlayedThroughOnATallPhoneAndASquareFrame) {
+    // The start-up fits the design to the frame's shape; every control must stay on screen.
+    for (const char* size : {"360x800", "600x600", "1080x1920"}) {
+        SCOPED_TRACE(size);
+        GameRun game(std::string("frame-") + size);
+        Outcome r = game.play("wait 0.5\n"
+                              "expect-visible btn_setting\n"
+                              "expect-visible btn_music\n" +
+                                  openFirstLevel("Meadow") +
+                                  "expect-visible btn_back\n"
+                                  "expect-visible btn_help\n"
+                                  "expect-visible btn_video\n"
+                                  "expect-visible btn_next\n"
+                                  "solve\n"
+                                  "wait 0.5\n"
+                                  "expect-visible dialog/spt_stars_base/spt_star3\n"
+                                  "press dialog/btn_next\n"
+                                  "wait 0.3\n"
+                                  "expect-label lbl_header \"Level 2\"\n",
+                              "", size);
+        EXPECT_EQ(r.status, 0) << r.output;
+    }
+}
+
+TEST(Game, TheLastLevelOfAPackIsReachedBySwipingAndOffersNoNextLevel) {
+    // Meadow: 120 levels, 20 to a page; its second group (6x6) numbers levels 61 to 120 as 1 to 60.
+    std::string swipes;
+    for (int page = 1; page < 6; ++page) swipes += "drag 600 568 150 568 12\nwait 0.5\n";
+    GameRun game("last");
+    Outcome r = game.play("wait 0.5\n"
+                          "press btn_play\n"
+                          "wait 0.3\n"
+                          "tap-text Meadow\n"
+                          "wait 0.3\n"
+                          "expect-visible =20\n"
+                          "expect-hidden =60\n" +
+                          swipes +
+                          "expect-hidden =20\n"
+                          "tap-text 60\n"
+                          "wait 0.3\n"
+                          "expect-screen play\n"
+                          "expect-label lbl_header \"Level 60\"\n"
+                          "expect-label lbl_header_sub 6x6\n"
+                          "expect-visible btn_prev\n"
+                          "expect-hidden btn_next\n"
+                          "solve\n"
+                          "wait 0.5\n"
+                          "expect-visible dialog/btn_menu\n"
+                          "expect-hidden dialog/btn_next\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
 TEST(Game, ProgressVolumeAndSpentDiamondsSurviveARestart) {
     GameRun game("restart");
     Outcome first = game.play(
