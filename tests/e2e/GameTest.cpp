@@ -346,6 +346,22 @@ TEST(Game, AHintLaysARopeForADiamondAndARewardedVideoBringsMore) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
+TEST(Game, AVideoClosedBeforeItsRewardBringsNothing) {
+    GameRun game("early");
+    Outcome r = game.play("wait 0.5\n" + openFirstLevel("Meadow") +
+                              "press btn_video\n"
+                              "wait 0.3\n"
+                              "expect-visible desktop_panel\n"
+                              "expect-animated btn_video\n"  // it wobbles while the video runs
+                              "tap-text Close (no reward)\n"
+                              "wait 0.3\n"
+                              "expect-hidden desktop_panel\n"
+                              "expect-label btn_help/lbl_help 3\n"
+                              "expect-still btn_video\n",
+                          "STRANDIX_AD_LOAD_DELAY=0.2 STRANDIX_AD_COUNTDOWN=5");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
 TEST(Game, ADragOverAnotherRopeCutsItWhenTheFingerLifts) {
     GameRun game("cross");
     Outcome r = game.play(
