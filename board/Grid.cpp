@@ -52,6 +52,7 @@ Grid::~Grid() {
         entry.second->release();
     }
     squares_.clear();
+    byKey_.clear();
     if (root_ && root_->getParent()) root_->removeFromParent();
 }
 
@@ -133,6 +134,7 @@ int Grid::getKey(const engine::Vec2& location) const {
 }
 
 Square* Grid::getSquare(int key) const {
+    if (key >= 0 && static_cast<size_t>(key) < byKey_.size()) return byKey_[static_cast<size_t>(key)];
     auto it = squares_.find(key);
     return it == squares_.end() ? nullptr : it->second;
 }
@@ -148,6 +150,12 @@ void Grid::addSquare(int key, Square* square) {
         it->second = square;
     } else {
         squares_.emplace(key, square);
+    }
+    // The board's own keys (0 .. columns * rows - 1) are also found by index: every cell a drag
+    // passes is looked up several times.
+    if (key >= 0 && key < kIndexedKeys) {
+        if (byKey_.size() <= static_cast<size_t>(key)) byKey_.resize(static_cast<size_t>(key) + 1, nullptr);
+        byKey_[static_cast<size_t>(key)] = square;
     }
 }
 

@@ -101,4 +101,7 @@ private:
     float scale_ = 1.f;
     std::vector<int> codes_;
     std::map<int, Square*> squares_;
+    /// squares_ by key for keys below kIndexedKeys (null where none).
+    std::vector<Square*> byKey_;
+    static constexpr int kIndexedKeys = 1 << 16;
 };

@@ -1,5 +1,6 @@
 #include "board/Square.h"
 
+#include <deque>
 #include <string>
 
 #include "board/Grid.h"
@@ -11,13 +12,24 @@
 
 namespace {
 
-constexpr const char* kBlank = "blank.png";
-
 Rope* ropeOf(int color) { return color < 0 ? nullptr : World::getInstance()->getRope(color); }
 
-std::string colored(const char* prefix, int color) {
+// The board's image names, made once: a drag shows and hides lines cell by cell, and building
+// a name for each would cost more than showing the picture.
+const std::string kBlank = "blank.png";
+const std::string kTunnelMask = "flow/tunnel_mask.png";
+const std::string kTunnelFill = "flow/tunnel_mask_fill.png";
+enum Prefix { kLinePoint, kLine, kMask, kPoint };
+
+/// prefix + colour + ".png", or the blank image for no colour; the reference stays valid.
+const std::string& colored(Prefix prefix, int color) {
+    static const char* const prefixes[] = {"flow/line_point_", "flow/line_", "flow/mask_", "flow/point_"};
+    static std::deque<std::string> names[4];
     if (color < 0) return kBlank;
-    return std::string(prefix) + std::to_string(color) + ".png";
+    std::deque<std::string>& table = names[prefix];
+    while (table.size() <= static_cast<size_t>(color))
+        table.push_back(std::string(prefixes[prefix]) + std::to_string(table.size()) + ".png");
+    return table[static_cast<size_t>(color)];
 }
 
 }  // namespace
@@ -158,10 +170,18 @@ void Square::clearLineTemp() {
 }
 
 // ---- appearance ------------------------------------------------------------------------------
-NSprite* Square::showImage(NSprite*& slot, const char* name, int layer, int z) {
+NSprite* Square::showImage(NSprite*& slot, Shown& shown, const std::string& name, int layer, int z) {
     if (slot) {
-        engine::Texture2D* texture = Media::getImgText(name);
-        if (texture && texture != slot->getTexture()) slot->replaceTexture(texture);
+        if (shown.name == &name) return slot;
+        engine::Texture2D* texture = shown.previousName == &name ? shown.previous.get() : Media::getImgText(name);
+        if (!texture) return slot;  // a missing image leaves the picture as it was
+        if (texture != slot->getTexture()) {
+            engine::RefPtr<engine::Texture2D> before(slot->getTexture());
+            slot->replaceTexture(texture);
+            shown.previous = before;
+            shown.previousName = shown.name;
+        }
+        shown.name = &name;
         return slot;
     }
     engine::Node* parent = grid_ ? grid_->getLayer(layer) : nullptr;
@@ -179,6 +199,8 @@ NSprite* Square::showImage(NSprite*& slot, const char* name, int layer, int z) {
     }
     parent->addChild(sprite, z);
     slot = sprite;
+    shown = Shown();
+    shown.name = &name;
     return sprite;
 }
 
@@ -186,11 +208,11 @@ void Square::setImg(char kind, int color, const engine::Vec2& offset, int rotati
     switch (kind) {
         case 'L': {
             if (isTunnel_) {
-                if (tunnelFill_) showImage(tunnelFill_, color < 0 ? kBlank : "flow/tunnel_mask_fill.png", 13, 2);
+                if (tunnelFill_) showImage(tunnelFill_, tunnelFillShown_, color < 0 ? kBlank : kTunnelFill, 13, 2);
                 return;
             }
-            if (!isPoint_) showImage(linePoint_, colored("flow/line_point_", color).c_str(), 12, 3);
-            if (NSprite* line = showImage(line_, colored("flow/line_", color).c_str(), 12, 4)) {
+            if (!isPoint_) showImage(linePoint_, linePointShown_, colored(kLinePoint, color), 12, 3);
+            if (NSprite* line = showImage(line_, lineShown_, colored(kLine, color), 12, 4)) {
                 const engine::Vec2 cell = background_ ? background_->getPosition() : grid_->getPosition(location_);
                 const float scale = background_ ? background_->getScaleX() : grid_->getScale();
                 line->setRotation(static_cast<float>(rotation));
@@ -199,14 +221,14 @@ void Square::setImg(char kind, int color, const engine::Vec2& offset, int rotati
             return;
         }
         case 'M':
-            if (!isTunnel_) showImage(mask_, colored("flow/mask_", color).c_str(), 10, 2);
+            if (!isTunnel_) showImage(mask_, maskShown_, colored(kMask, color), 10, 2);
             return;
         case 'P':
-            if (!isTunnel_) showImage(point_, colored("flow/point_", color).c_str(), 11, 3);
+            if (!isTunnel_) showImage(point_, pointShown_, colored(kPoint, color), 11, 3);
             return;
         case 'T':
-            if (!tunnel_) showImage(tunnel_, "flow/tunnel_mask.png", 13, 1);
-            if (!tunnelFill_) showImage(tunnelFill_, kBlank, 13, 2);
+            if (!tunnel_) showImage(tunnel_, tunnelShown_, kTunnelMask, 13, 1);
+            if (!tunnelFill_) showImage(tunnelFill_, tunnelFillShown_, kBlank, 13, 2);
             return;
         default:
             return;

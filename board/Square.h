@@ -9,7 +9,10 @@
 ///
 /// Colours are rope colour indices (0, 1, 2 ...); -1 means none. Locations are (column, row)
 /// with row 0 at the bottom, held as floats with whole values.
+#include <string>
+
 #include "engine/Ref.h"
+#include "engine/Texture.h"
 #include "engine/Types.h"
 
 class Grid;
@@ -96,9 +99,17 @@ public:
     NSprite* getTunnelFillSprite() const { return tunnelFill_; }
 
 private:
+    /// What one sprite slot shows: the image name (an entry of a table of names that never
+    /// moves, so names compare by address) and the picture it showed before, kept so that a
+    /// line hidden and shown again (as a crossing drag passes) swaps back without a lookup.
+    struct Shown {
+        const std::string* name = nullptr;
+        const std::string* previousName = nullptr;
+        engine::RefPtr<engine::Texture2D> previous;
+    };
     Square() = default;
     /// Shows `name` in `*slot`, creating the sprite in `layer` at local z-order `z` first.
-    NSprite* showImage(NSprite*& slot, const char* name, int layer, int z);
+    NSprite* showImage(NSprite*& slot, Shown& shown, const std::string& name, int layer, int z);
     static void releaseSprite(NSprite*& slot);
 
     Grid* grid_ = nullptr;
@@ -119,4 +130,5 @@ private:
     NSprite* linePoint_ = nullptr;
     NSprite* tunnel_ = nullptr;
     NSprite* tunnelFill_ = nullptr;
+    Shown pointShown_, maskShown_, lineShown_, linePointShown_, tunnelShown_, tunnelFillShown_;
 };

@@ -1,0 +1,201 @@
+// The game at the size of its design (768 x 1136), on a 14 x 14 level of a 150-line level file:
+//  - BM_GameFrame: one frame of the game screen with every rope of the board drawn: the frame's
+//    update (timers, actions, the 0.1 s tick) and its drawing by the offscreen software renderer
+//    (goal: 4 ms median); BM_GameFrameUpdate and BM_GameFrameRender split it;
+//  - BM_LevelSetup: setting the level up from its file: reading the file, parsing the 150th
+//    line, building the board with its squares and sprites and the ropes (goal: 2 ms), and
+//    tearing it down again (measured apart).
+// The level file is made here (worlds/perf.wld in a package folder that links everything else
+// to the built package): every line a full 14 x 14 board of 14 ropes.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/AppDelegate.h"
+#include "board/Rope.h"
+#include "board/World.h"
+#include "board/WorldController.h"
+#include "engine/Engine.h"
+#include "engine/sdl/OffscreenRenderer.h"
+#include "progress/Level.h"
+#include "progress/LvlWorld.h"
+#include "screens/GameLayer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kSide = 14, kLines = 150;
+
+// Line `l`: rows 2k and 2k+1 form a U (right along 2k, back along 2k+1) cut in two ropes at a
+// point that moves with l.
+std::string levelLine(int l) {
+    std::string line = std::to_string(kSide) + ",0,0,0,0";
+    for (int k = 0; k < kSide / 2; ++k) {
+        std::vector<int> u;
+        for (int x = 0; x < kSide; ++x) u.push_back(x + 2 * k * kSide);
+        for (int x = kSide - 1; x >= 0; --x) u.push_back(x + (2 * k + 1) * kSide);
+        const size_t cut = 2 + static_cast<size_t>(l * 7 + k * 5) % (u.size() - 3);
+        for (size_t part = 0; part < 2; ++part) {
+            line += ";";
+            const size_t from = part ? cut : 0, to = part ? u.size() : cut;
+            for (size_t i = from; i < to; ++i) line += (i > from ? "," : "") + std::to_string(u[i]);
+        }
+    }
+    return line;
+}
+
+// A package folder: the built package's entries linked, plus worlds/perf.wld.
+struct PerfPackage {
+    PerfPackage() {
+        std::string pattern = (fs::temp_directory_path() / "strandix-perf-XXXXXX").string();
+        root = mkdtemp(pattern.data());
+        fs::create_directories(root / "package" / "worlds");
+        const fs::path pkg(STRANDIX_PACKAGE_DIR);
+        for (const auto& e : fs::directory_iterator(pkg))
+            if (e.path().filename() != "worlds") fs::create_symlink(e.path(), root / "package" / e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(pkg / "worlds"))
+            fs::create_symlink(e.path(), root / "package" / "worlds" / e.path().filename());
+        std::ofstream out(root / "package" / "worlds" / "perf.wld");
+        for (int l = 0; l < kLines; ++l) out << levelLine(l) << "\n";
+    }
+    ~PerfPackage() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    fs::path root;
+};
+
+PerfPackage& package() {
+    static PerfPackage p;
+    return p;
+}
+
+// Makes world "perf" the current world at its last level.
+void choosePerfLevel() {
+    Level* level = Level::getInstance();
+    if (!level->containsWL("perf")) {
+        auto* world = new LvlWorld();
+        world->slug = "perf";
+        world->total = kLines;
+        level->addWL("perf", world);
+    }
+    level->setCurrentWorld("perf");
+    level->setCurrentLevel(kLines - 1);
+}
+
+struct Game {
+    Game() {
+        engine::Files::getInstance()->setPackageRoot((package().root / "package").string());
+        engine::Files::getInstance()->setWritablePath((package().root / "data").string());
+        rt = engine::Runtime::getInstance();
+        renderer = engine::sdl::OffscreenRenderer::create(768, 1136);
+        app.initGLContextAttrs();
+        rt->setView(std::make_unique<engine::View>(engine::Size(768, 1136)));
+        rt->setRenderer(nullptr);
+        app.applicationDidFinishLaunching();
+        step(10);
+        choosePerfLevel();
+        rt->replaceScene(GameLayer::createScene());
+        step(30);
+        // Every rope drawn; the puzzle is kept from ending so no dialog covers the board.
+        if (WorldController* controller = WorldController::current()) controller->setFinished(true);
+        if (World* world = World::current())
+            for (int c = 0; c < world->getRopesCount(); ++c) world->getRope(c)->makeSolution();
+        step(30);
+        renderer->renderScene(rt->getRunningScene());  // uploads every texture once
+    }
+    ~Game() {
+        rt->reset();
+        rt->setView(nullptr);
+    }
+    void step(int frames) {
+        for (int i = 0; i < frames; ++i) rt->mainLoop(1.f / 60);
+    }
+    AppDelegate app;
+    engine::Runtime* rt = nullptr;
+    std::unique_ptr<engine::sdl::OffscreenRenderer> renderer;
+};
+
+// One game for every frame benchmark (the runtime's services live for the process).
+Game& game() {
+    static Game* g = new Game();
+    return *g;
+}
+
+void BM_GameFrame(benchmark::State& state) {
+    Game& game = ::game();
+    // PERF_SHOT=file.png keeps a picture of the measured frame.
+    if (const char* shot = std::getenv("PERF_SHOT")) {
+        game.renderer->renderScene(game.rt->getRunningScene());
+        game.renderer->savePNG(shot);
+    }
+    World* world = World::current();
+    if (!world || world->getRopesCount() != kSide) {
+        state.SkipWithError("the 14 x 14 level did not come up on the game screen");
+        return;
+    }
+    for (auto _ : state) {
+        game.rt->mainLoop(1.f / 60);
+        game.renderer->renderScene(game.rt->getRunningScene());
+        benchmark::DoNotOptimize(game.renderer->getSurface()->pixels);
+    }
+    state.counters["flows"] = world->getFlows();
+    state.counters["triangles"] = static_cast<double>(game.renderer->getTrianglesDrawn());
+}
+
+void BM_GameFrameUpdate(benchmark::State& state) {
+    Game& game = ::game();
+    for (auto _ : state) game.rt->mainLoop(1.f / 60);
+}
+
+void BM_GameFrameRender(benchmark::State& state) {
+    Game& game = ::game();
+    for (auto _ : state) {
+        game.renderer->renderScene(game.rt->getRunningScene());
+        benchmark::DoNotOptimize(game.renderer->getSurface()->pixels);
+    }
+}
+
+void BM_LevelSetup(benchmark::State& state) {
+    engine::Files::getInstance()->setPackageRoot((package().root / "package").string());
+    choosePerfLevel();
+    for (auto _ : state) {
+        std::unique_ptr<World> world = World::create();
+        world->setup(768.f, 900.f);
+        benchmark::DoNotOptimize(world->getGrid());
+        state.PauseTiming();
+        if (world->getRopesCount() != kSide) state.SkipWithError("the level did not set up");
+        world.reset();
+        engine::AutoreleasePool::drain();
+        state.ResumeTiming();
+    }
+}
+
+void BM_LevelTeardown(benchmark::State& state) {
+    engine::Files::getInstance()->setPackageRoot((package().root / "package").string());
+    choosePerfLevel();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<World> world = World::create();
+        world->setup(768.f, 900.f);
+        state.ResumeTiming();
+        world.reset();
+        engine::AutoreleasePool::drain();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GameFrameUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelSetup)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LevelTeardown)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
