@@ -13,7 +13,10 @@ namespace engine {
 namespace sdl {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int width, int height)
-    : renderer_(renderer), width_(width), height_(height) {}
+    : renderer_(renderer), width_(width), height_(height) {
+    SDL_RendererInfo info;
+    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 SdlRenderer::~SdlRenderer() {
     releaseUploads();
@@ -22,10 +25,22 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::releaseUploads() {
     for (auto& [tex, up] : uploads_) {
+        dropPrepared(up);
         if (up.texture) SDL_DestroyTexture(up.texture);
         tex->release();
     }
     uploads_.clear();
+}
+
+void SdlRenderer::dropPrepared(Upload& up) {
+    for (auto& [key, copy] : up.prepared) SDL_DestroyTexture(copy.texture);
+    up.prepared.clear();
+}
+
+size_t SdlRenderer::getPreparedCopyCount() const {
+    size_t n = 0;
+    for (const auto& [tex, up] : uploads_) n += up.prepared.size();
+    return n;
 }
 
 AffineTransform SdlRenderer::worldToPixel() const {
@@ -57,9 +72,20 @@ void SdlRenderer::beginFrame() {
 
 void SdlRenderer::endFrame() {
     if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
-    // Let go of uploaded copies of textures that nobody else holds any more.
+    // Let go of uploaded copies of textures that nobody else holds any more, and of prepared
+    // copies not drawn in this frame or the one before (an animated size makes a new one a frame).
+    ++frame_;
     for (auto it = uploads_.begin(); it != uploads_.end();) {
+        for (auto p = it->second.prepared.begin(); p != it->second.prepared.end();) {
+            if (frame_ - p->second.lastFrame > 2) {
+                SDL_DestroyTexture(p->second.texture);
+                p = it->second.prepared.erase(p);
+            } else {
+                ++p;
+            }
+        }
         if (it->first->getReferenceCount() <= 1) {
+            dropPrepared(it->second);
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it->first->release();
             it = uploads_.erase(it);
@@ -80,6 +106,7 @@ SdlRenderer::Upload* SdlRenderer::uploadedTexture(Texture2D* texture) {
     }
     Upload& up = it->second;
     if (up.texture && up.generation == texture->getGeneration()) return &up;
+    dropPrepared(up);
     if (up.texture && (up.width != src->w || up.height != src->h)) {
         SDL_DestroyTexture(up.texture);
         up.texture = nullptr;
@@ -101,6 +128,126 @@ SdlRenderer::Upload* SdlRenderer::uploadedTexture(Texture2D* texture) {
     return &up;
 }
 
+// Area-averages an sw x sh block of ARGB8888 pixels (row pitch `pitch` pixels) down to dw x dh
+// (dw <= sw, dh <= sh): every target pixel is the mean of the source area it covers, weighted by
+// alpha so transparent texels lend no colour (a premultiplied source is averaged as it is).
+static std::vector<uint32_t> areaAverage(const uint32_t* src, int pitch, int sw, int sh, int dw, int dh,
+                                         bool premultiplied) {
+    // For each target index along an axis: the source indices it covers and their weights.
+    struct Tap {
+        int index;
+        float weight;
+    };
+    auto taps = [](int s, int d) {
+        std::vector<std::vector<Tap>> out(static_cast<size_t>(d));
+        const double step = static_cast<double>(s) / d;
+        for (int i = 0; i < d; ++i) {
+            double a = i * step, b = (i + 1) * step;
+            for (int k = static_cast<int>(a); k < s && k < b; ++k) {
+                double w = std::min<double>(b, k + 1) - std::max<double>(a, k);
+                if (w > 1e-9) out[static_cast<size_t>(i)].push_back({k, static_cast<float>(w / step)});
+            }
+        }
+        return out;
+    };
+    const auto tx = taps(sw, dw), ty = taps(sh, dh);
+    // Horizontal pass into premultiplied floats (a in 0..255, colour times alpha / 255).
+    std::vector<float> mid(static_cast<size_t>(dw) * sh * 4);
+    for (int y = 0; y < sh; ++y) {
+        const uint32_t* row = src + static_cast<size_t>(y) * pitch;
+        float* out = &mid[static_cast<size_t>(y) * dw * 4];
+        for (int x = 0; x < dw; ++x) {
+            float a = 0.f, r = 0.f, g = 0.f, b = 0.f;
+            for (const Tap& t : tx[static_cast<size_t>(x)]) {
+                uint32_t p = row[t.index];
+                float pa = static_cast<float>(p >> 24), k = premultiplied ? t.weight : t.weight * pa / 255.f;
+                a += t.weight * pa;
+                r += k * static_cast<float>((p >> 16) & 0xFF);
+                g += k * static_cast<float>((p >> 8) & 0xFF);
+                b += k * static_cast<float>(p & 0xFF);
+            }
+            out[x * 4 + 0] = a, out[x * 4 + 1] = r, out[x * 4 + 2] = g, out[x * 4 + 3] = b;
+        }
+    }
+    std::vector<uint32_t> result(static_cast<size_t>(dw) * dh);
+    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.f, 255.f))); };
+    for (int y = 0; y < dh; ++y) {
+        for (int x = 0; x < dw; ++x) {
+            float a = 0.f, r = 0.f, g = 0.f, b = 0.f;
+            for (const Tap& t : ty[static_cast<size_t>(y)]) {
+                const float* m = &mid[(static_cast<size_t>(t.index) * dw + x) * 4];
+                a += t.weight * m[0], r += t.weight * m[1], g += t.weight * m[2], b += t.weight * m[3];
+            }
+            uint32_t A = byte(a);
+            if (!premultiplied) {
+                // Back to straight colour.
+                float k = a > 1e-3f ? 255.f / a : 0.f;
+                r *= k, g *= k, b *= k;
+            }
+            result[static_cast<size_t>(y) * dw + x] = A << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+        }
+    }
+    return result;
+}
+
+// The copy of `key` (see PreparedKey) made from the texture's pixels: area-averaged to the drawn
+// size, then tinted exactly as SDL's blitters tint (channel * mod / 255).
+const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Upload& up, const PreparedKey& key) {
+    auto it = up.prepared.find(key);
+    if (it != up.prepared.end()) {
+        it->second.lastFrame = frame_;
+        return &it->second;
+    }
+    SDL_Surface* src = texture->getSurface();
+    const int sx = static_cast<int>(key[0]), sy = static_cast<int>(key[1]), sw = static_cast<int>(key[2]),
+              sh = static_cast<int>(key[3]), dw = static_cast<int>(key[4]), dh = static_cast<int>(key[5]);
+    if (!src || sx < 0 || sy < 0 || sw <= 0 || sh <= 0 || sx + sw > src->w || sy + sh > src->h || dw <= 0 ||
+        dh <= 0 || dw > sw || dh > sh)
+        return nullptr;
+    std::vector<uint32_t> argb(static_cast<size_t>(src->w) * src->h);
+    if (SDL_ConvertPixels(src->w, src->h, src->format->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ARGB8888,
+                          argb.data(), src->w * 4) != 0)
+        return nullptr;
+    const uint32_t* block = argb.data() + static_cast<size_t>(sy) * src->w + sx;
+    std::vector<uint32_t> pixels;
+    if (dw == sw && dh == sh) {
+        pixels.resize(static_cast<size_t>(dw) * dh);
+        for (int y = 0; y < dh; ++y)
+            std::copy(block + static_cast<size_t>(y) * src->w, block + static_cast<size_t>(y) * src->w + dw,
+                      pixels.begin() + static_cast<size_t>(y) * dw);
+    } else {
+        pixels = areaAverage(block, src->w, sw, sh, dw, dh, (key[7] & 1) != 0);
+    }
+    const uint32_t tint = key[6];
+    if (tint != 0xFFFFFFFFu) {
+        const uint32_t ma = tint >> 24, mr = (tint >> 16) & 0xFF, mg = (tint >> 8) & 0xFF, mb = tint & 0xFF;
+        for (uint32_t& p : pixels) {
+            uint32_t a = (p >> 24) * ma / 255, r = ((p >> 16) & 0xFF) * mr / 255, g = ((p >> 8) & 0xFF) * mg / 255,
+                     b = (p & 0xFF) * mb / 255;
+            p = a << 24 | r << 16 | g << 8 | b;
+        }
+    }
+    // A trimmed copy keeps only the box of pixels that are not fully transparent.
+    SDL_Rect box{0, 0, dw, dh};
+    if (key[7] & 2) {
+        int x0 = dw, y0 = dh, x1 = -1, y1 = -1;
+        for (int y = 0; y < dh; ++y)
+            for (int x = 0; x < dw; ++x)
+                if (pixels[static_cast<size_t>(y) * dw + x] >> 24) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        box = x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    }
+    Prepared made{nullptr, frame_, box.x, box.y, box.w, box.h};
+    if (box.w > 0 && box.h > 0) {
+        made.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
+        if (!made.texture) return nullptr;
+        SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeNearest);
+        SDL_UpdateTexture(made.texture, nullptr, pixels.data() + static_cast<size_t>(box.y) * dw + box.x, dw * 4);
+    }
+    return &up.prepared.emplace(key, made).first->second;
+}
+
 // A quad whose texture u axis runs up or down the target (a sprite turned by a quarter).
 static bool isTransposedQuad(const std::vector<SDL_Vertex>& q) {
     float dx = q[1].position.x - q[0].position.x, dy = q[1].position.y - q[0].position.y;
@@ -110,8 +257,10 @@ static bool isTransposedQuad(const std::vector<SDL_Vertex>& q) {
 // A textured rectangle of one colour, upright, mirrored or turned by quarter turns, goes through
 // SDL_RenderCopy: the software renderer blits such copies about ten times faster than it fills
 // triangles (and its quarter turns are exact).
-bool SdlRenderer::drawAsCopy(SDL_Texture* tex, int texW, int texH, const std::vector<SDL_Vertex>& q,
-                             const std::vector<int>& indices) {
+bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool premultiplied,
+                             const std::vector<SDL_Vertex>& q, const std::vector<int>& indices) {
+    SDL_Texture* tex = up.texture;
+    const int texW = up.width, texH = up.height;
     static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
     if (q.size() != 4 || indices.size() != 6 || !std::equal(indices.begin(), indices.end(), kQuad)) return false;
     for (const SDL_Vertex& v : q) {
@@ -152,8 +301,41 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* tex, int texW, int texH, const std::ve
     SDL_FPoint centre{(q[0].position.x + q[2].position.x) * 0.5f, (q[0].position.y + q[2].position.y) * 0.5f};
     SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
     const SDL_Color& c = q[0].color;
-    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_Color mod = c;
+    if (software_) {
+        // SDL copies the rectangle at the truncated size of `dst`; a copy made at that size (or
+        // tinted) turns the scaled, modulated blit into a plain one at the same place.
+        const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+        const bool shrink = dw > 0 && dh > 0 && dw <= src.w && dh <= src.h && (dw < src.w || dh < src.h);
+        const uint32_t tint = static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 |
+                              static_cast<uint32_t>(c.g) << 8 | c.b;
+        if (shrink || tint != 0xFFFFFFFFu) {
+            const int cw = shrink ? dw : src.w, ch = shrink ? dh : src.h;
+            const bool plain = angle == 0.0 && !flipV;
+            PreparedKey key{static_cast<uint32_t>(src.x), static_cast<uint32_t>(src.y), static_cast<uint32_t>(src.w),
+                            static_cast<uint32_t>(src.h), static_cast<uint32_t>(cw), static_cast<uint32_t>(ch), tint,
+                            (premultiplied ? 1u : 0u) | (plain && shrink ? 2u : 0u)};
+            if (const Prepared* copy = preparedCopy(texture, up, key)) {
+                if (!copy->texture) return true;  // nothing but transparent pixels
+                tex = copy->texture;
+                if (plain && shrink) {
+                    // The trimmed box, placed where SDL puts the whole copy (it truncates).
+                    src = SDL_Rect{0, 0, copy->w, copy->h};
+                    dst = SDL_FRect{static_cast<float>(static_cast<int>(dst.x) + copy->x),
+                                    static_cast<float>(static_cast<int>(dst.y) + copy->y), static_cast<float>(copy->w),
+                                    static_cast<float>(copy->h)};
+                } else {
+                    src = SDL_Rect{0, 0, cw, ch};
+                }
+                mod = SDL_Color{255, 255, 255, 255};
+                if (blendMode == SDL_BLENDMODE_NONE && clear_.a == 255) blendMode = SDL_BLENDMODE_BLEND;
+                if (SDL_SetTextureBlendMode(tex, static_cast<SDL_BlendMode>(blendMode)) != 0)
+                    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            }
+        }
+    }
+    SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(tex, mod.a);
     if (angle == 0.0 && !flipV)
         SDL_RenderCopyF(renderer_, tex, &src, &dst);
     else
@@ -196,7 +378,7 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const std::vector<Vertex>& v
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
     if (tex) {
-        if (drawAsCopy(tex, up->width, up->height, out, indices)) {
+        if (drawAsCopy(texture, *up, mode, blend == BlendFunc::AlphaPremultiplied, out, indices)) {
             triangles_ += 2;
             return;
         }

@@ -7,6 +7,14 @@
 /// bottom-left" (render textures). Textures are uploaded on first use and re-uploaded when their
 /// generation changes; an uploaded copy is dropped once nothing but this renderer holds the
 /// texture.
+///
+/// A software renderer scales and colour-modulates pixel by pixel on every draw, several times
+/// slower than it copies. There, an upright, mirrored or quarter-turned textured rectangle drawn
+/// smaller than its source, or tinted, is drawn from a copy of the texture made once at the drawn
+/// pixel size (area-averaged) with the tint applied, so the draw becomes a plain 1:1 blit. Such
+/// copies are kept per texture, dropped with the texture's upload, when its generation changes,
+/// or after two frames without use.
+#include <array>
 #include <map>
 #include <memory>
 
@@ -55,6 +63,8 @@ public:
     size_t getUploadedTextureCount() const { return uploads_.size(); }
     /// Drops every uploaded texture copy (they are uploaded again on next use).
     void releaseUploads();
+    /// Number of pre-scaled / pre-tinted copies currently kept (software renderers only).
+    size_t getPreparedCopyCount() const;
 
 protected:
     /// Takes ownership of `renderer` (may be null: the renderer then draws nothing).
@@ -66,21 +76,35 @@ protected:
     SDL_Renderer* renderer_ = nullptr;
 
 private:
+    // A copy of a source rectangle of a texture, resized to the pixel size it is drawn at and
+    // tinted; key: source x, y, w, h, copy w, h, tint (ARGB), flags (1: premultiplied source,
+    // 2: trimmed to its pixels that are not fully transparent).
+    using PreparedKey = std::array<uint32_t, 8>;
+    struct Prepared {
+        SDL_Texture* texture = nullptr;  // null when every pixel is transparent
+        unsigned lastFrame = 0;
+        int x = 0, y = 0, w = 0, h = 0;  // where the texture sits in the copy (trimmed copies)
+    };
     struct Upload {
         SDL_Texture* texture = nullptr;
         unsigned generation = 0;
         int width = 0, height = 0;
         bool opaque = false;  // every pixel has alpha 255: drawn without blending when it can be
+        std::map<PreparedKey, Prepared> prepared;
     };
     Upload* uploadedTexture(Texture2D* texture);
-    bool drawAsCopy(SDL_Texture* tex, int texW, int texH, const std::vector<SDL_Vertex>& quad,
-                    const std::vector<int>& indices);
+    static void dropPrepared(Upload& up);
+    const Prepared* preparedCopy(Texture2D* texture, Upload& up, const PreparedKey& key);
+    bool drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool premultiplied,
+                    const std::vector<SDL_Vertex>& quad, const std::vector<int>& indices);
     int width_ = 0, height_ = 0;
     Mapping mapping_ = Mapping::View;
     bool smooth_ = false;
     Color4B clear_ = Color4B(0, 0, 0, 255);
     AffineTransform toPixel_;
     size_t triangles_ = 0;
+    bool software_ = false;  // pixels are made by SDL's software renderer
+    unsigned frame_ = 0;
     std::map<Texture2D*, Upload> uploads_;  // keys are retained
 };
 
