@@ -69,7 +69,8 @@ void wrapParagraph(TTF_Font* font, const std::string& para, int maxWidth, std::v
         while (measure(font, word) > maxWidth) {
             size_t cut = 0;
             while (cut < word.size()) {
-                size_t next = cut + utf8Length(static_cast<unsigned char>(word[cut]));
+                // A sequence cut off by the end of the word ends with the word.
+                size_t next = std::min(word.size(), cut + utf8Length(static_cast<unsigned char>(word[cut])));
                 if (cut > 0 && measure(font, word.substr(0, next)) > maxWidth) break;
                 cut = next;
             }

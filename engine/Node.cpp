@@ -182,18 +182,7 @@ Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
 }
 
 Rect Node::getBoundingBox() const {
-    const AffineTransform t = getNodeToParentTransform();
-    const Vec2 corners[4] = {t.apply({0.f, 0.f}), t.apply({contentSize_.width, 0.f}),
-                             t.apply({0.f, contentSize_.height}),
-                             t.apply({contentSize_.width, contentSize_.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return getNodeToParentTransform().apply(Rect(0.f, 0.f, contentSize_.width, contentSize_.height));
 }
 
 // ---- life cycle ----------------------------------------------------------------------------

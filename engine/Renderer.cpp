@@ -23,20 +23,6 @@ struct Clip {
     bool empty;
 };
 
-// The axis-aligned world hull of a node's content rectangle.
-Rect worldHull(const AffineTransform& t, const Size& size) {
-    Vec2 c[4] = {t.apply(Vec2(0.f, 0.f)), t.apply(Vec2(size.width, 0.f)), t.apply(Vec2(size.width, size.height)),
-                 t.apply(Vec2(0.f, size.height))};
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vec2& p : c) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    return Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
 class Flattener {
 public:
     std::vector<DrawItem> items;
@@ -48,7 +34,7 @@ public:
         float opacity = parentOpacity * (node->getOpacity() / 255.f);
         int childClip = clip;
         if (node->clipsChildren()) {
-            Rect r = worldHull(toWorld, node->getContentSize());
+            Rect r = toWorld.apply(Rect(Vec2(), node->getContentSize()));
             bool empty = r.size.width <= 0.f || r.size.height <= 0.f;
             if (clip >= 0) {
                 const Clip& outer = clips[clip];

@@ -81,6 +81,20 @@ enum class BlendFunc { AlphaNonPremultiplied, AlphaPremultiplied };
 struct AffineTransform {
     float a = 1.f, b = 0.f, c = 0.f, d = 1.f, tx = 0.f, ty = 0.f;
     Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    /// The axis-aligned box around the four transformed corners of `r` (a rotated or skewed
+    /// rectangle's hull), in the transform's target space.
+    Rect apply(const Rect& r) const {
+        const Vec2 corners[4] = {apply(r.origin), apply(Vec2(r.getMaxX(), r.getMinY())),
+                                 apply(Vec2(r.getMaxX(), r.getMaxY())), apply(Vec2(r.getMinX(), r.getMaxY()))};
+        float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+        for (const Vec2& p : corners) {
+            minX = p.x < minX ? p.x : minX;
+            maxX = maxX < p.x ? p.x : maxX;
+            minY = p.y < minY ? p.y : minY;
+            maxY = maxY < p.y ? p.y : maxY;
+        }
+        return Rect(minX, minY, maxX - minX, maxY - minY);
+    }
     /// this ∘ other: first `other`, then `this`.
     AffineTransform operator*(const AffineTransform& o) const {
         return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,

@@ -230,17 +230,8 @@ void SdlRenderer::setClip(const Rect& worldRect) {
         clearClip();  // the renderer culls whatever an empty clip would hide
         return;
     }
-    Vec2 corners[4] = {toPixel_.apply(worldRect.origin),
-                       toPixel_.apply(Vec2(worldRect.getMaxX(), worldRect.getMinY())),
-                       toPixel_.apply(Vec2(worldRect.getMaxX(), worldRect.getMaxY())),
-                       toPixel_.apply(Vec2(worldRect.getMinX(), worldRect.getMaxY()))};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
+    const Rect pixels = toPixel_.apply(worldRect);
+    const float minX = pixels.getMinX(), maxX = pixels.getMaxX(), minY = pixels.getMinY(), maxY = pixels.getMaxY();
     int x0 = static_cast<int>(std::lround(minX)), y0 = static_cast<int>(std::lround(minY));
     int x1 = static_cast<int>(std::lround(maxX)), y1 = static_cast<int>(std::lround(maxY));
     SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};

@@ -114,7 +114,15 @@ TEST(Game, AFirstGameFromAFreshProfileEndsInTheLevelCompletedDialogAndGoesOn) {
         "expect-screen menu_level\n"
         "expect-image =1/.. ui/level_done.png\n"
         "expect-count =1/../@star_small.png 2\n"
-        "expect-image =2/.. ui/level_open.png\n");
+        "expect-image =2/.. ui/level_open.png\n"
+        // And back out the way it came.
+        "press btn_back\n"
+        "wait 0.3\n"
+        "expect-screen menu_world\n" +
+        progress("Meadow", 1) +
+        "press btn_back\n"
+        "wait 0.3\n"
+        "expect-screen home\n");
     ASSERT_EQ(r.status, 0) << r.output;
 
     // The picture agrees: the first star is drawn in gold, the third slot (as far right of the

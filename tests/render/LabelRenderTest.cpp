@@ -109,6 +109,17 @@ TEST_F(RenderTest, LabelSizeFollowsTheText) {
     EXPECT_EQ(l->getTextTexture(), nullptr);
 }
 
+// A word wider than its box is broken between characters; a text that ends inside a multi-byte
+// character (cut off, or not UTF-8 at all) must still be broken, not read past its end.
+TEST_F(RenderTest, NarrowLabelBreaksTextEndingInsideACharacter) {
+    for (const char* text : {"ab\xF0", "\xF0\x9F", "wide \xE2\x82", "\xC3"}) {
+        Label* l = Label::createWithSystemFont(text, "Arial", 30, Size(4, 0));
+        ASSERT_TRUE(l) << text;
+        EXPECT_GT(l->getContentSize().height, 0.f) << text;
+        EXPECT_EQ(l->getContentSize().width, 4.f) << text;
+    }
+}
+
 TEST_F(RenderTest, LabelRendersOncePerChange) {
     Label* l = Label::createWithSystemFont("12", "Arial", 30);
     ASSERT_TRUE(l);
