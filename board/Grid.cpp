@@ -203,7 +203,10 @@ int Grid::getState(int key) const {
     return codes_[key];
 }
 
-int Grid::getState(const engine::Vec2& location) const { return getState(getKey(location)); }
+int Grid::getState(const engine::Vec2& location) const {
+    // Checked first: off the board, column + row * columns can still name a cell of the board.
+    return isValid(location) ? getState(getKey(location)) : -1;
+}
 
 bool Grid::canGo(const engine::Vec2& location) const {
     if (!isValid(location)) return false;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -163,51 +164,49 @@ engine::Color4B Util::parseColor4B(const std::string& s, engine::Color4B def) {
     return def;
 }
 
-Util::IntMap Util::addVal(int key, int value, IntMap m) {
-    m[key] = value;
-    return m;
-}
+namespace {
 
-int Util::getVal(int key, IntMap m) {
-    auto it = m.find(key);
-    return it == m.end() ? -999 : it->second;
-}
-
-bool Util::containsKey(int key, IntMap m) { return m.count(key) != 0; }
-
-bool Util::containsVal(int value, IntMap m) {
-    for (const auto& kv : m)
-        if (kv.second == value) return true;
-    return false;
-}
-
-Util::IntMap Util::removeByKey(int key, IntMap m) {
-    m.erase(key);
-    return m;
-}
-
-Util::TextMap Util::addVal(int key, std::string value, TextMap m) {
+// The two map kinds differ only in their value type and in what a missing key reads as.
+template <class Map>
+Map withVal(int key, typename Map::mapped_type value, Map m) {
     m[key] = std::move(value);
     return m;
 }
 
-std::string Util::getVal(int key, TextMap m) {
+template <class Map>
+typename Map::mapped_type valOr(int key, const Map& m, typename Map::mapped_type missing) {
     auto it = m.find(key);
-    return it == m.end() ? std::string() : it->second;
+    return it == m.end() ? missing : it->second;
 }
 
-bool Util::containsKey(int key, TextMap m) { return m.count(key) != 0; }
-
-bool Util::containsVal(std::string value, TextMap m) {
+template <class Map>
+bool holdsVal(const typename Map::mapped_type& value, const Map& m) {
     for (const auto& kv : m)
         if (kv.second == value) return true;
     return false;
 }
 
-Util::TextMap Util::removeByKey(int key, TextMap m) {
+template <class Map>
+Map withoutKey(int key, Map m) {
     m.erase(key);
     return m;
 }
+
+}  // namespace
+
+Util::IntMap Util::addVal(int key, int value, IntMap m) { return withVal(key, value, std::move(m)); }
+int Util::getVal(int key, IntMap m) { return valOr(key, m, -999); }
+bool Util::containsKey(int key, IntMap m) { return m.count(key) != 0; }
+bool Util::containsVal(int value, IntMap m) { return holdsVal(value, m); }
+Util::IntMap Util::removeByKey(int key, IntMap m) { return withoutKey(key, std::move(m)); }
+
+Util::TextMap Util::addVal(int key, std::string value, TextMap m) {
+    return withVal(key, std::move(value), std::move(m));
+}
+std::string Util::getVal(int key, TextMap m) { return valOr(key, m, std::string()); }
+bool Util::containsKey(int key, TextMap m) { return m.count(key) != 0; }
+bool Util::containsVal(std::string value, TextMap m) { return holdsVal(value, m); }
+Util::TextMap Util::removeByKey(int key, TextMap m) { return withoutKey(key, std::move(m)); }
 
 int Util::dayForTime(int64_t unixSeconds) {
     int64_t day = unixSeconds / 86400;

@@ -1,7 +1,7 @@
 #pragma once
 /// The diamond counter (the currency of hints), stored under the setting "bdiamonds" after every
-/// change, with a daily top-up to 1 for a player who ran out (once per UTC day, day number kept
-/// under "bdiamonds_track").
+/// change, with a daily top-up of one diamond for a player who ran out (once per UTC day, day
+/// number kept under "bdiamonds_track").
 class BDiamonds {
 public:
     /// The single instance; the first call loads the count and applies the daily top-up.

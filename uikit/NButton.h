@@ -24,8 +24,8 @@ public:
     /// A touch began on the button: sets `pressed`, calls touchBeganCB, runs the press animation.
     /// Returns true (the touch is claimed).
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    /// The touch ended (anywhere): calls touchEndedCB, runs the release animation, and when the
-    /// button was pressed plays `clickSound` and then calls clickCB; clears `pressed`.
+    /// The touch ended (anywhere): calls touchEndedCB and, when the button was pressed, runs the
+    /// release animation, plays `clickSound` and then calls clickCB; clears `pressed`.
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
     /// Calls touchMovedCB.
     void onTouchMoved(engine::Touch* touch, engine::Event* event);

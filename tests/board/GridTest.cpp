@@ -93,6 +93,11 @@ TEST(Grid, MarksEndpointsAndTunnelsOnlyWhenTheHeaderListsThemExactly) {
     EXPECT_TRUE(g.canGo(Vec2(0, 1)));
     EXPECT_FALSE(g.canGo(Vec2(0, 0)));  // an endpoint
     EXPECT_FALSE(g.canGo(Vec2(3, 0)));  // off the board
+    EXPECT_EQ(g.getState(Vec2(0, 0)), Grid::kPoint);
+    EXPECT_EQ(g.getState(Vec2(1, 1)), Grid::kTunnel);
+    // Off the board, even where column + row * columns names a cell of the board.
+    for (Vec2 off : {Vec2(3, 0), Vec2(-1, 1), Vec2(0, 3), Vec2(-1, 0)})
+        EXPECT_EQ(g.getState(off), -1) << off.x << "," << off.y;
 }
 
 TEST(Grid, ConvertsScreenPointsToCellsAtTheBoardEdges) {
