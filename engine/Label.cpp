@@ -175,10 +175,11 @@ Label::~Label() {
     if (texture_) texture_->release();
 }
 
-Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+// The TTF and the system-font labels differ only in how the font file is found.
+Label* Label::createWith(const std::string& text, const std::string& fontFile, float fontSize,
+                         const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign, bool systemFont) {
     auto* l = new Label();
-    bool ok = l->initWith(text, fontFile, fontSize, false);
+    bool ok = l->initWith(text, fontFile, fontSize, systemFont);
     if (ok) {
         l->dimensions_ = dimensions;
         l->hAlign_ = hAlign;
@@ -186,6 +187,11 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
         l->setString(text);
     }
     return makeAutoreleased(l, ok);
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    return createWith(text, fontFile, fontSize, dimensions, hAlign, vAlign, false);
 }
 
 Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment hAlign) {
@@ -195,15 +201,7 @@ Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, Te
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
     (void)fontName;  // every system font name maps to the bundled font
-    auto* l = new Label();
-    bool ok = l->initWith(text, systemFontPath(), fontSize, true);
-    if (ok) {
-        l->dimensions_ = dimensions;
-        l->hAlign_ = hAlign;
-        l->vAlign_ = vAlign;
-        l->setString(text);
-    }
-    return makeAutoreleased(l, ok);
+    return createWith(text, systemFontPath(), fontSize, dimensions, hAlign, vAlign, true);
 }
 
 bool Label::initWith(const std::string& text, const std::string& fontFile, float size, bool systemFont) {

@@ -68,6 +68,8 @@ public:
 private:
     Label();
     bool initWith(const std::string& text, const std::string& fontFile, float size, bool systemFont);
+    static Label* createWith(const std::string& text, const std::string& fontFile, float fontSize,
+                             const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign, bool systemFont);
     void updateTexture();
     std::string text_;
     TTFConfig config_;
