@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "board/Grid.h"
 #include "board/Rope.h"
@@ -24,8 +25,18 @@ enum Prefix { kLinePoint, kLine, kMask, kPoint };
 /// prefix + colour + ".png", or the blank image for no colour; the reference stays valid.
 const std::string& colored(Prefix prefix, int color) {
     static const char* const prefixes[] = {"flow/line_point_", "flow/line_", "flow/mask_", "flow/point_"};
+    // The colours of real boards by direct index; more (a level with very many ropes) in a
+    // table that grows without moving its entries.
+    constexpr int kCommon = 64;
+    static const std::vector<std::string>* common = [] {
+        auto* made = new std::vector<std::string>[4];
+        for (int p = 0; p < 4; ++p)
+            for (int c = 0; c < kCommon; ++c) made[p].push_back(std::string(prefixes[p]) + std::to_string(c) + ".png");
+        return made;
+    }();
     static std::deque<std::string> names[4];
     if (color < 0) return kBlank;
+    if (color < kCommon) return common[prefix][static_cast<size_t>(color)];
     std::deque<std::string>& table = names[prefix];
     while (table.size() <= static_cast<size_t>(color))
         table.push_back(std::string(prefixes[prefix]) + std::to_string(table.size()) + ".png");
