@@ -200,7 +200,8 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
     }
     SDL_Surface* src = texture->getSurface();
     const int sx = static_cast<int>(key[0]), sy = static_cast<int>(key[1]), sw = static_cast<int>(key[2]),
-              sh = static_cast<int>(key[3]), dw = static_cast<int>(key[4]), dh = static_cast<int>(key[5]);
+              sh = static_cast<int>(key[3]);
+    int dw = static_cast<int>(key[4]), dh = static_cast<int>(key[5]);
     if (!src || sx < 0 || sy < 0 || sw <= 0 || sh <= 0 || sx + sw > src->w || sy + sh > src->h || dw <= 0 ||
         dh <= 0 || dw > sw || dh > sh)
         return nullptr;
@@ -226,6 +227,25 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
                      b = (p & 0xFF) * mb / 255;
             p = a << 24 | r << 16 | g << 8 | b;
         }
+    }
+    // A turned copy: mirrored top to bottom first, then turned clockwise by quarter turns.
+    const int turn = static_cast<int>((key[7] >> 2) & 3);
+    if ((key[7] & 2) && (turn != 0 || (key[7] & 16))) {
+        const bool flip = (key[7] & 16) != 0;
+        const int ow = turn % 2 ? dh : dw, oh = turn % 2 ? dw : dh;
+        std::vector<uint32_t> turned(pixels.size());
+        for (int y = 0; y < dh; ++y)
+            for (int x = 0; x < dw; ++x) {
+                const int fy = flip ? dh - 1 - y : y;
+                int X = x, Y = fy;
+                if (turn == 1) X = dh - 1 - fy, Y = x;
+                else if (turn == 2) X = dw - 1 - x, Y = dh - 1 - fy;
+                else if (turn == 3) X = fy, Y = dw - 1 - x;
+                turned[static_cast<size_t>(Y) * ow + X] = pixels[static_cast<size_t>(y) * dw + x];
+            }
+        pixels.swap(turned);
+        dw = ow;
+        dh = oh;
     }
     // A trimmed copy keeps only the box of pixels that are not fully transparent.
     SDL_Rect box{0, 0, dw, dh};
@@ -309,21 +329,32 @@ bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool
         const bool shrink = dw > 0 && dh > 0 && dw <= src.w && dh <= src.h && (dw < src.w || dh < src.h);
         const uint32_t tint = static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 |
                               static_cast<uint32_t>(c.g) << 8 | c.b;
-        if (shrink || tint != 0xFFFFFFFFu) {
-            const int cw = shrink ? dw : src.w, ch = shrink ? dh : src.h;
-            const bool plain = angle == 0.0 && !flipV;
+        const int cw = shrink ? dw : src.w, ch = shrink ? dh : src.h;
+        // Drawn pixel for pixel: the copy can be trimmed, and turned or mirrored ahead as well.
+        const int turn = angle == 90.0 ? 1 : angle == 180.0 ? 2 : angle == 270.0 ? 3 : 0;
+        // (SDL places a quarter-turned rectangle whose sides differ by an odd number of pixels
+        // by its own rounding; those stay with SDL.)
+        const bool exact = dw == cw && dh == ch && (turn % 2 == 0 || (cw - ch) % 2 == 0);
+        const bool plain = turn == 0 && !flipV;
+        if (shrink || tint != 0xFFFFFFFFu || (exact && !plain)) {
             PreparedKey key{static_cast<uint32_t>(src.x), static_cast<uint32_t>(src.y), static_cast<uint32_t>(src.w),
                             static_cast<uint32_t>(src.h), static_cast<uint32_t>(cw), static_cast<uint32_t>(ch), tint,
-                            (premultiplied ? 1u : 0u) | (plain && shrink ? 2u : 0u)};
+                            (premultiplied ? 1u : 0u) |
+                                (exact ? 2u | static_cast<uint32_t>(turn) << 2 | (flipV ? 16u : 0u) : 0u)};
             if (const Prepared* copy = preparedCopy(texture, up, key)) {
                 if (!copy->texture) return true;  // nothing but transparent pixels
                 tex = copy->texture;
-                if (plain && shrink) {
-                    // The trimmed box, placed where SDL puts the whole copy (it truncates).
+                if (exact) {
+                    // The trimmed box of the turned copy, placed where SDL puts the whole turned
+                    // copy: it truncates the rectangle and turns it about its centre.
+                    const int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
+                    const int ow = turn % 2 ? ch : cw, oh = turn % 2 ? cw : ch;
+                    const int ox = x0 + (cw - ow) / 2, oy = y0 + (ch - oh) / 2;
                     src = SDL_Rect{0, 0, copy->w, copy->h};
-                    dst = SDL_FRect{static_cast<float>(static_cast<int>(dst.x) + copy->x),
-                                    static_cast<float>(static_cast<int>(dst.y) + copy->y), static_cast<float>(copy->w),
-                                    static_cast<float>(copy->h)};
+                    dst = SDL_FRect{static_cast<float>(ox + copy->x), static_cast<float>(oy + copy->y),
+                                    static_cast<float>(copy->w), static_cast<float>(copy->h)};
+                    angle = 0.0;
+                    flipV = false;
                 } else {
                     src = SDL_Rect{0, 0, cw, ch};
                 }

@@ -11,7 +11,8 @@
 /// A software renderer scales and colour-modulates pixel by pixel on every draw, several times
 /// slower than it copies. There, an upright, mirrored or quarter-turned textured rectangle drawn
 /// smaller than its source, or tinted, is drawn from a copy of the texture made once at the drawn
-/// pixel size (area-averaged) with the tint applied, so the draw becomes a plain 1:1 blit. Such
+/// pixel size (area-averaged) with the tint applied, so the draw becomes a plain 1:1 blit; a copy
+/// drawn pixel for pixel is also kept turned or mirrored and trimmed to its visible pixels. Such
 /// copies are kept per texture, dropped with the texture's upload, when its generation changes,
 /// or after two frames without use.
 #include <array>
@@ -78,7 +79,8 @@ protected:
 private:
     // A copy of a source rectangle of a texture, resized to the pixel size it is drawn at and
     // tinted; key: source x, y, w, h, copy w, h, tint (ARGB), flags (1: premultiplied source,
-    // 2: trimmed to its pixels that are not fully transparent).
+    // 2: trimmed to its pixels that are not fully transparent, then turned clockwise by bits 2-3
+    // quarter turns after mirroring top to bottom when bit 4 is set).
     using PreparedKey = std::array<uint32_t, 8>;
     struct Prepared {
         SDL_Texture* texture = nullptr;  // null when every pixel is transparent
