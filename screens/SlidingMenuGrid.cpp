@@ -95,36 +95,23 @@ void SlidingMenuGrid::onExit() {
 
 // ---- layout -----------------------------------------------------------------------------------
 
-void SlidingMenuGrid::buildGrid(int cols, int rowsIn) {
-    int c = 0, r = 0, p = 0, count = 0;
-    if (menu) {
-        for (engine::Node* item : menu->getChildren()) {
-            const float x = pitch.x * 0.5f + (position.x - pitch.x * float(cols) * 0.5f) + pitch.x * float(c) +
-                            pageSize.width * float(p);
-            const float y = (pageSize.height - position.y) + pitch.y * float(rowsIn) * 0.5f - pitch.y * 0.5f -
-                            pitch.y * float(r);
-            item->setPosition(Vec2(x, y));
-            ++count;
-            if (++c == cols) {
-                c = 0;
-                if (++r == rowsIn) {
-                    r = 0;
-                    ++p;
-                }
-            }
-        }
-    }
-    if (count > cols * rowsIn * p) ++p;
-    pageCount = p;
-}
+void SlidingMenuGrid::buildGrid(int cols, int rowsIn) { layOutPages(cols, rowsIn, false); }
 
-void SlidingMenuGrid::buildGridVertical(int cols, int rowsIn) {
+void SlidingMenuGrid::buildGridVertical(int cols, int rowsIn) { layOutPages(cols, rowsIn, true); }
+
+void SlidingMenuGrid::layOutPages(int cols, int rowsIn, bool vertical) {
+    // Items fill a page row by row from the top-left; each full page moves the next one a page
+    // further along the paging axis (right when horizontal, down when vertical).
     int c = 0, r = 0, p = 0, count = 0;
     if (menu) {
         for (engine::Node* item : menu->getChildren()) {
-            const float x = pitch.x * 0.5f + (position.x - pitch.x * float(cols) * 0.5f) + pitch.x * float(c);
-            const float y = (pageSize.height - position.y) + pitch.y * float(rowsIn) * 0.5f - pitch.y * 0.5f -
-                            pitch.y * float(r) - pageSize.height * float(p);
+            float x = pitch.x * 0.5f + (position.x - pitch.x * float(cols) * 0.5f) + pitch.x * float(c);
+            float y = (pageSize.height - position.y) + pitch.y * float(rowsIn) * 0.5f - pitch.y * 0.5f -
+                      pitch.y * float(r);
+            if (vertical)
+                y -= pageSize.height * float(p);
+            else
+                x += pageSize.width * float(p);
             item->setPosition(Vec2(x, y));
             ++count;
             if (++c == cols) {

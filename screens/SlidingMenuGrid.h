@@ -85,6 +85,8 @@ protected:
     SlidingMenuGrid() = default;
     /// The touch location with y growing downwards from the top of the window (design points).
     engine::Vec2 viewLocation(engine::Touch* touch) const;
+    /// What buildGrid and buildGridVertical share: the item positions and the page count.
+    void layOutPages(int cols, int rows, bool vertical);
 
     int tracking = 0;
     engine::MenuItem* selectedItem = nullptr;
