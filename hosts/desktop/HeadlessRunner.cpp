@@ -1,6 +1,9 @@
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 #include "engine/Runtime.h"
 #include "engine/View.h"
@@ -13,6 +16,20 @@ namespace desktop {
 
 using engine::Runtime;
 using engine::Vec2;
+
+namespace {
+
+// The resident set of this process in kilobytes (0 where /proc is not there).
+long residentKilobytes() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}  // namespace
 
 int runHeadless(const Options& options, engine::Application& app, const std::vector<ScriptCommand>& script,
                 const std::string& scriptName, const CellLocator& locateCell) {
@@ -31,16 +48,47 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
 
     installEffectCounter();  // before launch, so the music and every click go through it
 
+    // --frame-times: every frame is drawn, and timed with the touches handled before it.
+    std::FILE* times = nullptr;
+    if (!options.frameTimesFile.empty()) {
+        times = std::fopen(options.frameTimesFile.c_str(), "w");
+        if (!times) {
+            std::fprintf(stderr, "strandix: cannot write %s\n", options.frameTimesFile.c_str());
+            return 1;
+        }
+        std::fprintf(times, "frame\tline\tnew_scene\tinput_us\tupdate_us\tdraw_us\tresident_kb\tclock_s\n");
+    }
+    int line = 0;  // the script line being played
+
     int status = 0;
     if (app.applicationDidFinishLaunching()) {
         const float dt = 1.f / 60.f;
-        auto frame = [&] { rt->mainLoop(dt); };
         TouchInput touches;
+        int frames = 0;
+        auto frame = [&] {
+            if (!times) {
+                rt->mainLoop(dt);
+                return;
+            }
+            using Clock = std::chrono::steady_clock;
+            auto us = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
+            const double input = us(touches.takeHandlingTime());
+            const bool newScene = frames == 0 || rt->hasPendingScene();
+            const auto start = Clock::now();
+            rt->mainLoop(dt);
+            const auto updated = Clock::now();
+            renderer->renderScene(rt->getRunningScene());
+            const auto drawn = Clock::now();
+            std::fprintf(times, "%d\t%d\t%d\t%.1f\t%.1f\t%.1f\t%ld\t%.6f\n", frames++, line, newScene ? 1 : 0, input,
+                         us(updated - start), us(drawn - updated), residentKilobytes(),
+                         std::chrono::duration<double>(start.time_since_epoch()).count());
+        };
         auto pixel = [](float x, float y) { return TouchInput::worldToPixel(Vec2(x, y)); };
         const int finger = 0;
         SceneDriver scene(frame, touches);
         frame();  // the first frame shows the first scene
         for (const ScriptCommand& c : script) {
+            line = c.line;
             const float* a = c.args;
             // The cell commands: every cell becomes a world point first.
             std::vector<Vec2> cells;
@@ -154,6 +202,10 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
         touches.cancelAll();
     }
     rt->reset();
+    if (times && std::fclose(times) != 0 && status == 0) {
+        std::fprintf(stderr, "strandix: cannot write %s\n", options.frameTimesFile.c_str());
+        status = 1;
+    }
     return status;
 }
 

@@ -12,6 +12,9 @@ const char* usage() {
            "  --data DIR        the save folder (default $XDG_DATA_HOME/strandix)\n"
            "  --headless        no window: play --script FILE in frames of 1/60 s\n"
            "  --script FILE     the script of touches and screenshots (see below)\n"
+           "  --frame-times F   headless: draw every frame and write one line per frame to F:\n"
+           "                    frame, script line, new scene (1 or 0), the input, update and drawing\n"
+           "                    time in us, resident memory in kB, the monotonic clock in s\n"
            "  --frames N        window: quit after N frames\n"
            "  --shot FILE.png   window: write the last frame to FILE.png when quitting\n"
            "  --demo            start the runner's own demo scene instead of the game\n"
@@ -86,6 +89,8 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
             out.headless = true;
         } else if (a == "--script") {
             if (!value(out.scriptFile)) return false;
+        } else if (a == "--frame-times") {
+            if (!value(out.frameTimesFile)) return false;
         } else if (a == "--frames") {
             if (!value(v)) return false;
             if (!parseInt(v.c_str(), out.frames)) {
@@ -105,8 +110,8 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
         error = "--headless needs --script FILE";
         return false;
     }
-    if (!out.headless && !out.scriptFile.empty()) {
-        error = "--script is for --headless runs";
+    if (!out.headless && (!out.scriptFile.empty() || !out.frameTimesFile.empty())) {
+        error = out.scriptFile.empty() ? "--frame-times is for --headless runs" : "--script is for --headless runs";
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 /// Turns pointer positions (frame pixels, y down) into engine touches and dispatches them.
+#include <chrono>
 #include <map>
 
 #include "engine/Types.h"
@@ -23,9 +24,15 @@ public:
     bool isDown(int id) const { return touches_.count(id) != 0; }
     /// World point (design points, y up) → frame pixel, through the running view.
     static engine::Vec2 worldToPixel(engine::Vec2 world);
+    /// The time spent handling touches since the last call (the game's share of a frame that
+    /// arrives between frames).
+    std::chrono::nanoseconds takeHandlingTime();
 
 private:
+    template <typename Dispatch>
+    void timed(Dispatch dispatch);
     std::map<int, engine::Touch*> touches_;
+    std::chrono::nanoseconds handling_{0};
 };
 
 }  // namespace desktop
