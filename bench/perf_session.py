@@ -17,7 +17,7 @@ goal <= 8 ms), and the slowest frames with the script line they belong to.
 
 Usage: bench/perf_session.py [BUILD_DIR] [RUNS] [--keep DIR]   (default build, 7)"""
 import os
-import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -45,6 +45,7 @@ def level_line(l):
 
 
 def make_package(root):
+    shutil.rmtree(root, ignore_errors=True)
     os.makedirs(os.path.join(root, "worlds"))
     for name in os.listdir(package):
         if name not in ("worlds", "worlds.xml"):

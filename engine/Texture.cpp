@@ -38,6 +38,10 @@ Size Texture2D::getContentSize() const {
     return surface_ ? Size(static_cast<float>(surface_->w), static_cast<float>(surface_->h)) : Size::ZERO;
 }
 
+size_t Texture2D::getPixelBytes() const {
+    return surface_ ? static_cast<size_t>(surface_->pitch) * static_cast<size_t>(surface_->h) : 0;
+}
+
 int Texture2D::getPixelsWide() const { return surface_ ? surface_->w : 0; }
 int Texture2D::getPixelsHigh() const { return surface_ ? surface_->h : 0; }
 
@@ -51,6 +55,14 @@ Color4B Texture2D::getPixel(int x, int y) const {
 
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (Texture2D* t = getTextureForKey(path)) return t;
+    if (auto k = keptByPath_.find(path); k != keptByPath_.end()) {
+        Texture2D* t = k->second->texture;  // its reference passes to the cache
+        keptBytes_ -= t->getPixelBytes();
+        kept_.erase(k->second);
+        keptByPath_.erase(k);
+        textures_[path] = t;
+        return t;
+    }
     Texture2D* t = Texture2D::createWithFile(path);
     if (!t) return nullptr;
     t->retain();
@@ -66,9 +78,39 @@ Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
 void TextureCache::removeAllTextures() {
     auto old = std::move(textures_);
     textures_.clear();
-    for (auto& [path, t] : old) t->release();
+    for (auto& [path, t] : old) {
+        // (A path is never both cached and kept: addImage takes a kept one back first.)
+        keptByPath_[path] = kept_.insert(kept_.end(), Kept{path, t});
+        keptBytes_ += t->getPixelBytes();
+    }
+    trimKept();
 }
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+void TextureCache::trimKept() {
+    while (!kept_.empty() && keptBytes_ > keptLimit_) {
+        Texture2D* t = kept_.front().texture;
+        keptBytes_ -= t->getPixelBytes();
+        keptByPath_.erase(kept_.front().path);
+        kept_.pop_front();
+        t->release();
+    }
+}
+
+void TextureCache::removeKeptImages() {
+    const size_t limit = keptLimit_;
+    keptLimit_ = 0;
+    trimKept();
+    keptLimit_ = limit;
+}
+
+void TextureCache::setKeptBytesLimit(size_t bytes) {
+    keptLimit_ = bytes;
+    trimKept();
+}
+
+TextureCache::~TextureCache() {
+    removeAllTextures();
+    removeKeptImages();
+}
 
 }  // namespace engine

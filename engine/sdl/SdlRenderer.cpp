@@ -32,9 +32,32 @@ void SdlRenderer::releaseUploads() {
     uploads_.clear();
 }
 
+void SdlRenderer::dropPrepared(std::map<PreparedKey, Prepared>::iterator copy, Upload& up) {
+    if (copy->second.texture) SDL_DestroyTexture(copy->second.texture);
+    preparedBytes_ -= static_cast<size_t>(copy->second.w) * static_cast<size_t>(copy->second.h) * 4;
+    up.prepared.erase(copy);
+}
+
 void SdlRenderer::dropPrepared(Upload& up) {
-    for (auto& [key, copy] : up.prepared) SDL_DestroyTexture(copy.texture);
-    up.prepared.clear();
+    while (!up.prepared.empty()) dropPrepared(up.prepared.begin(), up);
+}
+
+void SdlRenderer::trimPrepared() {
+    if (preparedBytes_ <= preparedLimit_) return;
+    struct Candidate {
+        unsigned lastFrame;
+        Upload* up;
+        std::map<PreparedKey, Prepared>::iterator copy;
+    };
+    std::vector<Candidate> old;
+    for (auto& [tex, up] : uploads_)
+        for (auto p = up.prepared.begin(); p != up.prepared.end(); ++p)
+            if (frame_ - p->second.lastFrame > 2) old.push_back({p->second.lastFrame, &up, p});
+    std::sort(old.begin(), old.end(), [](const Candidate& a, const Candidate& b) { return a.lastFrame < b.lastFrame; });
+    for (const Candidate& c : old) {
+        if (preparedBytes_ <= preparedLimit_) break;
+        dropPrepared(c.copy, *c.up);
+    }
 }
 
 size_t SdlRenderer::getPreparedCopyCount() const {
@@ -73,17 +96,9 @@ void SdlRenderer::beginFrame() {
 void SdlRenderer::endFrame() {
     if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
     // Let go of uploaded copies of textures that nobody else holds any more, and of prepared
-    // copies not drawn in this frame or the one before (an animated size makes a new one a frame).
+    // copies beyond their budget.
     ++frame_;
     for (auto it = uploads_.begin(); it != uploads_.end();) {
-        for (auto p = it->second.prepared.begin(); p != it->second.prepared.end();) {
-            if (frame_ - p->second.lastFrame > 2) {
-                SDL_DestroyTexture(p->second.texture);
-                p = it->second.prepared.erase(p);
-            } else {
-                ++p;
-            }
-        }
         if (it->first->getReferenceCount() <= 1) {
             dropPrepared(it->second);
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -93,6 +108,18 @@ void SdlRenderer::endFrame() {
             ++it;
         }
     }
+    trimPrepared();
+}
+
+// Every pixel of an RGBA32 surface has alpha 255 (false for other formats).
+static bool isOpaque(const SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    for (int y = 0; y < s->h; ++y) {
+        const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (p[x * 4 + 3] != 0xFF) return false;
+    }
+    return true;
 }
 
 SdlRenderer::Upload* SdlRenderer::uploadedTexture(Texture2D* texture) {
@@ -112,112 +139,147 @@ SdlRenderer::Upload* SdlRenderer::uploadedTexture(Texture2D* texture) {
         up.texture = nullptr;
     }
     if (!up.texture) {
-        // ARGB8888 is the format the software blitters are fastest with.
-        up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, src->w, src->h);
+        // ARGB8888 is the format the software blitters are fastest with. A software texture is
+        // written in place (it is a plain surface), with no pixel buffer in between.
+        up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, src->w,
+                                       src->h);
         if (!up.texture) return nullptr;
         SDL_SetTextureScaleMode(up.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         up.width = src->w;
         up.height = src->h;
     }
-    std::vector<uint32_t> pixels(static_cast<size_t>(src->w) * src->h);
-    SDL_ConvertPixels(src->w, src->h, src->format->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ARGB8888,
-                      pixels.data(), src->w * 4);
-    SDL_UpdateTexture(up.texture, nullptr, pixels.data(), src->w * 4);
-    up.opaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
+    void* locked = nullptr;
+    int lockedPitch = 0;
+    if (software_ && SDL_LockTexture(up.texture, nullptr, &locked, &lockedPitch) == 0) {
+        SDL_ConvertPixels(src->w, src->h, src->format->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ARGB8888,
+                          locked, lockedPitch);
+        SDL_UnlockTexture(up.texture);
+    } else {
+        std::vector<uint32_t> pixels(static_cast<size_t>(src->w) * src->h);
+        SDL_ConvertPixels(src->w, src->h, src->format->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ARGB8888,
+                          pixels.data(), src->w * 4);
+        SDL_UpdateTexture(up.texture, nullptr, pixels.data(), src->w * 4);
+    }
+    up.opaque = isOpaque(src);
     up.generation = texture->getGeneration();
     return &up;
 }
 
-// Area-averages an sw x sh block of ARGB8888 pixels (row pitch `pitch` pixels) down to dw x dh
-// (dw <= sw, dh <= sh): every target pixel is the mean of the source area it covers, weighted by
-// alpha so transparent texels lend no colour (a premultiplied source is averaged as it is).
-static std::vector<uint32_t> areaAverage(const uint32_t* src, int pitch, int sw, int sh, int dw, int dh,
-                                         bool premultiplied) {
-    // For each target index along an axis: the source indices it covers and their weights.
-    struct Tap {
-        int index;
-        float weight;
-    };
-    auto taps = [](int s, int d) {
-        std::vector<std::vector<Tap>> out(static_cast<size_t>(d));
+// Area-averages an sw x sh block of RGBA32 pixels (row pitch `pitch` bytes) down to dw x dh
+// ARGB8888 pixels (dw <= sw, dh <= sh): every target pixel is the mean of the source area it
+// covers, weighted by alpha so transparent texels lend no colour (a premultiplied source is
+// averaged as it is). Rows are weighed first (into premultiplied floats), then columns.
+namespace {
+
+// For each target index along an axis: the first source index it covers and the weights of
+// the source indices from there (they sum to 1).
+struct AxisTaps {
+    std::vector<int> first;
+    std::vector<int> begin;  // target i's weights are weight[begin[i] .. begin[i + 1])
+    std::vector<float> weight;
+    AxisTaps(int s, int d) : first(static_cast<size_t>(d)), begin(static_cast<size_t>(d) + 1) {
         const double step = static_cast<double>(s) / d;
         for (int i = 0; i < d; ++i) {
-            double a = i * step, b = (i + 1) * step;
-            for (int k = static_cast<int>(a); k < s && k < b; ++k) {
-                double w = std::min<double>(b, k + 1) - std::max<double>(a, k);
-                if (w > 1e-9) out[static_cast<size_t>(i)].push_back({k, static_cast<float>(w / step)});
-            }
+            const double a = i * step, b = (i + 1) * step;
+            first[static_cast<size_t>(i)] = static_cast<int>(a);
+            begin[static_cast<size_t>(i)] = static_cast<int>(weight.size());
+            for (int k = static_cast<int>(a); k < s && k < b; ++k)
+                weight.push_back(static_cast<float>((std::min<double>(b, k + 1) - std::max<double>(a, k)) / step));
         }
-        return out;
-    };
-    const auto tx = taps(sw, dw), ty = taps(sh, dh);
-    // Horizontal pass into premultiplied floats (a in 0..255, colour times alpha / 255).
-    std::vector<float> mid(static_cast<size_t>(dw) * sh * 4);
+        begin[static_cast<size_t>(d)] = static_cast<int>(weight.size());
+    }
+};
+
+}  // namespace
+
+static std::vector<uint32_t> areaAverage(const uint8_t* src, int pitch, int sw, int sh, int dw, int dh,
+                                         bool premultiplied) {
+    const AxisTaps tx(sw, dw), ty(sh, dh);
+    // Horizontal pass: each source row, premultiplied (a in 0..255, colour times alpha / 255),
+    // weighed into dw target columns.
+    std::vector<float> row(static_cast<size_t>(sw) * 4), mid(static_cast<size_t>(dw) * sh * 4);
     for (int y = 0; y < sh; ++y) {
-        const uint32_t* row = src + static_cast<size_t>(y) * pitch;
+        const uint8_t* p = src + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < sw; ++x, p += 4) {
+            const float a = p[3], k = premultiplied ? 1.f : a / 255.f;
+            float* q = &row[static_cast<size_t>(x) * 4];
+            q[0] = a, q[1] = k * p[0], q[2] = k * p[1], q[3] = k * p[2];
+        }
         float* out = &mid[static_cast<size_t>(y) * dw * 4];
         for (int x = 0; x < dw; ++x) {
             float a = 0.f, r = 0.f, g = 0.f, b = 0.f;
-            for (const Tap& t : tx[static_cast<size_t>(x)]) {
-                uint32_t p = row[t.index];
-                float pa = static_cast<float>(p >> 24), k = premultiplied ? t.weight : t.weight * pa / 255.f;
-                a += t.weight * pa;
-                r += k * static_cast<float>((p >> 16) & 0xFF);
-                g += k * static_cast<float>((p >> 8) & 0xFF);
-                b += k * static_cast<float>(p & 0xFF);
+            const float* q = &row[static_cast<size_t>(tx.first[static_cast<size_t>(x)]) * 4];
+            for (int t = tx.begin[static_cast<size_t>(x)]; t < tx.begin[static_cast<size_t>(x) + 1]; ++t, q += 4) {
+                const float w = tx.weight[static_cast<size_t>(t)];
+                a += w * q[0], r += w * q[1], g += w * q[2], b += w * q[3];
             }
             out[x * 4 + 0] = a, out[x * 4 + 1] = r, out[x * 4 + 2] = g, out[x * 4 + 3] = b;
         }
     }
+    // Vertical pass: the target row is the weighed sum of whole rows of `mid`.
     std::vector<uint32_t> result(static_cast<size_t>(dw) * dh);
-    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.f, 255.f))); };
+    std::vector<float> sum(static_cast<size_t>(dw) * 4);
+    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.f, 255.f) + 0.5f); };
     for (int y = 0; y < dh; ++y) {
+        std::fill(sum.begin(), sum.end(), 0.f);
+        const int y0 = ty.first[static_cast<size_t>(y)];
+        for (int t = ty.begin[static_cast<size_t>(y)]; t < ty.begin[static_cast<size_t>(y) + 1]; ++t) {
+            const float w = ty.weight[static_cast<size_t>(t)];
+            const float* m = &mid[static_cast<size_t>(y0 + t - ty.begin[static_cast<size_t>(y)]) * dw * 4];
+            for (size_t i = 0; i < sum.size(); ++i) sum[i] += w * m[i];
+        }
+        uint32_t* out = &result[static_cast<size_t>(y) * dw];
         for (int x = 0; x < dw; ++x) {
-            float a = 0.f, r = 0.f, g = 0.f, b = 0.f;
-            for (const Tap& t : ty[static_cast<size_t>(y)]) {
-                const float* m = &mid[(static_cast<size_t>(t.index) * dw + x) * 4];
-                a += t.weight * m[0], r += t.weight * m[1], g += t.weight * m[2], b += t.weight * m[3];
-            }
-            uint32_t A = byte(a);
-            if (!premultiplied) {
-                // Back to straight colour.
-                float k = a > 1e-3f ? 255.f / a : 0.f;
-                r *= k, g *= k, b *= k;
-            }
-            result[static_cast<size_t>(y) * dw + x] = A << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+            const float* v = &sum[static_cast<size_t>(x) * 4];
+            // Back to straight colour unless the source was premultiplied.
+            const float k = premultiplied ? 1.f : (v[0] > 1e-3f ? 255.f / v[0] : 0.f);
+            out[x] = byte(v[0]) << 24 | byte(v[1] * k) << 16 | byte(v[2] * k) << 8 | byte(v[3] * k);
         }
     }
     return result;
 }
 
 // The copy of `key` (see PreparedKey) made from the texture's pixels: area-averaged to the drawn
-// size, then tinted exactly as SDL's blitters tint (channel * mod / 255).
+// size, then tinted exactly as SDL's blitters tint (channel * mod / 255). Null when no copy is
+// made: the texture is drawn as it is then (SDL scales and tints it on the way).
 const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Upload& up, const PreparedKey& key) {
     auto it = up.prepared.find(key);
     if (it != up.prepared.end()) {
         it->second.lastFrame = frame_;
         return &it->second;
     }
+    // A new size asked for right after the frame before asked for another one: an animation
+    // is resizing the sprite, and a copy made now would serve a single frame. The copy is made
+    // once the same size is asked for two frames running.
+    const bool resizing = up.lastMissFrame + 1 == frame_ && up.lastMissKey != key;
+    up.lastMissFrame = frame_;
+    up.lastMissKey = key;
+    if (resizing) return nullptr;
     SDL_Surface* src = texture->getSurface();
     const int sx = static_cast<int>(key[0]), sy = static_cast<int>(key[1]), sw = static_cast<int>(key[2]),
               sh = static_cast<int>(key[3]);
     int dw = static_cast<int>(key[4]), dh = static_cast<int>(key[5]);
-    if (!src || sx < 0 || sy < 0 || sw <= 0 || sh <= 0 || sx + sw > src->w || sy + sh > src->h || dw <= 0 ||
-        dh <= 0 || dw > sw || dh > sh)
+    if (!src || src->format->format != SDL_PIXELFORMAT_RGBA32 || sx < 0 || sy < 0 || sw <= 0 || sh <= 0 ||
+        sx + sw > src->w || sy + sh > src->h || dw <= 0 || dh <= 0 || dw > sw || dh > sh)
         return nullptr;
-    std::vector<uint32_t> argb(static_cast<size_t>(src->w) * src->h);
-    if (SDL_ConvertPixels(src->w, src->h, src->format->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ARGB8888,
-                          argb.data(), src->w * 4) != 0)
-        return nullptr;
-    const uint32_t* block = argb.data() + static_cast<size_t>(sy) * src->w + sx;
+    // No copies of pictures larger than any art (a damaged package, a giant label): SDL draws
+    // those as they are.
+    if (sw > kMaxImageSide || sh > kMaxImageSide) return nullptr;
+    const uint8_t* block = static_cast<const uint8_t*>(src->pixels) + static_cast<size_t>(sy) * src->pitch +
+                           static_cast<size_t>(sx) * 4;
     std::vector<uint32_t> pixels;
     if (dw == sw && dh == sh) {
         pixels.resize(static_cast<size_t>(dw) * dh);
-        for (int y = 0; y < dh; ++y)
-            std::copy(block + static_cast<size_t>(y) * src->w, block + static_cast<size_t>(y) * src->w + dw,
-                      pixels.begin() + static_cast<size_t>(y) * dw);
+        for (int y = 0; y < dh; ++y) {
+            const uint8_t* p = block + static_cast<size_t>(y) * src->pitch;
+            for (int x = 0; x < dw; ++x, p += 4)
+                pixels[static_cast<size_t>(y) * dw + x] = static_cast<uint32_t>(p[3]) << 24 |
+                                                          static_cast<uint32_t>(p[0]) << 16 |
+                                                          static_cast<uint32_t>(p[1]) << 8 | p[2];
+        }
     } else {
-        pixels = areaAverage(block, src->w, sw, sh, dw, dh, (key[7] & 1) != 0);
+        pixels = areaAverage(block, src->pitch, sw, sh, dw, dh, (key[7] & 1) != 0);
     }
     const uint32_t tint = key[6];
     if (tint != 0xFFFFFFFFu) {
@@ -265,6 +327,7 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
         SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeNearest);
         SDL_UpdateTexture(made.texture, nullptr, pixels.data() + static_cast<size_t>(box.y) * dw + box.x, dw * 4);
     }
+    preparedBytes_ += static_cast<size_t>(made.w) * static_cast<size_t>(made.h) * 4;
     return &up.prepared.emplace(key, made).first->second;
 }
 

@@ -13,13 +13,17 @@
 /// smaller than its source, or tinted, is drawn from a copy of the texture made once at the drawn
 /// pixel size (area-averaged) with the tint applied, so the draw becomes a plain 1:1 blit; a copy
 /// drawn pixel for pixel is also kept turned or mirrored and trimmed to its visible pixels. Such
-/// copies are kept per texture, dropped with the texture's upload, when its generation changes,
-/// or after two frames without use.
+/// copies are kept per texture and dropped with the texture's upload, when its generation
+/// changes, or, once they hold more than `setPreparedBytesLimit` bytes, the least recently used
+/// of those not drawn in the last two frames. A sprite whose size an animation changes every
+/// frame is drawn by SDL directly until its size holds for two frames (a copy a frame would cost
+/// more than it saves), and pictures larger than any art (`kMaxImageSide`) are never copied.
 #include <array>
 #include <map>
 #include <memory>
 
 #include "engine/Renderer.h"
+#include "engine/sdl/Image.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -66,6 +70,11 @@ public:
     void releaseUploads();
     /// Number of pre-scaled / pre-tinted copies currently kept (software renderers only).
     size_t getPreparedCopyCount() const;
+    /// Bytes of pixels those copies hold.
+    size_t getPreparedBytes() const { return preparedBytes_; }
+    /// Copies not drawn in the last two frames are let go of (least recently drawn first) while
+    /// all copies hold more than this many bytes. Default 8 MiB.
+    void setPreparedBytesLimit(size_t bytes) { preparedLimit_ = bytes; }
 
 protected:
     /// Takes ownership of `renderer` (may be null: the renderer then draws nothing).
@@ -93,9 +102,15 @@ private:
         int width = 0, height = 0;
         bool opaque = false;  // every pixel has alpha 255: drawn without blending when it can be
         std::map<PreparedKey, Prepared> prepared;
+        // The last copy asked for that was not there yet, and in which frame (see preparedCopy).
+        PreparedKey lastMissKey{};
+        unsigned lastMissFrame = ~0u - 1;
     };
     Upload* uploadedTexture(Texture2D* texture);
-    static void dropPrepared(Upload& up);
+    void dropPrepared(Upload& up);
+    void dropPrepared(std::map<PreparedKey, Prepared>::iterator copy, Upload& up);
+    /// Lets go of copies not drawn lately while the copies hold more than the limit.
+    void trimPrepared();
     const Prepared* preparedCopy(Texture2D* texture, Upload& up, const PreparedKey& key);
     bool drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool premultiplied,
                     const std::vector<SDL_Vertex>& quad, const std::vector<int>& indices);
@@ -108,6 +123,8 @@ private:
     bool software_ = false;  // pixels are made by SDL's software renderer
     unsigned frame_ = 0;
     std::map<Texture2D*, Upload> uploads_;  // keys are retained
+    size_t preparedBytes_ = 0;
+    size_t preparedLimit_ = 8u << 20;
 };
 
 }  // namespace sdl
