@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Every frame of a scripted session, cold, in fresh processes of the desktop runner (headless,
 software renderer, 768 x 1136), each frame drawn and timed with the touches handled before it
-(`strandix --frame-times`):
+(`strandix --frame-times`), one frame per 1/60 s of the clock as on a screen (`--real-time`: the
+art the game decodes in the background meanwhile gets the time it would have on a phone):
 
   home -> packs -> a pack's levels -> a 14 x 14 level started -> a rope drawn -> another rope
   run over it and withdrawn -> run over it and lifted (cut) -> the board solved -> the
@@ -15,7 +16,9 @@ maximum (goal: every frame <= 8 ms), the first frame of each screen and of each 
 level start cold in the process (the frame that sets the first 14 x 14 level up and draws it;
 goal <= 8 ms), and the slowest frames with the script line they belong to.
 
-Usage: bench/perf_session.py [BUILD_DIR] [RUNS] [--keep DIR]   (default build, 7)"""
+Usage: bench/perf_session.py [BUILD_DIR] [RUNS] [--keep DIR] [--flat-out]   (default build, 5)
+  --keep DIR   leave the package, the script and the frame files in DIR
+  --flat-out   frames as fast as they go instead of one per 1/60 s (background work then lags)"""
 import os
 import shutil
 import statistics
@@ -25,7 +28,7 @@ import tempfile
 
 args = [a for a in sys.argv[1:] if not a.startswith("--")]
 build = args[0] if args else "build"
-runs = int(args[1]) if len(args) > 1 else 7
+runs = int(args[1]) if len(args) > 1 else 5
 keep = sys.argv[sys.argv.index("--keep") + 1] if "--keep" in sys.argv else None
 program = os.path.join(build, "hosts", "desktop", "strandix")
 package = os.path.join(build, "package")
@@ -126,7 +129,8 @@ def run_once(tmp, index):
     data = tempfile.mkdtemp(dir=tmp)
     times = os.path.join(tmp, f"frames-{index}.tsv")
     r = subprocess.run([program, "--headless", "--size", "768x1136", "--assets", os.path.join(tmp, "package"),
-                        "--data", data, "--script", script, "--frame-times", times],
+                        "--data", data, "--script", script, "--frame-times", times]
+                       + ([] if "--flat-out" in sys.argv else ["--real-time"]),
                        env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     if r.returncode != 0:
         sys.exit("the session failed:\n" + r.stdout)
@@ -134,10 +138,11 @@ def run_once(tmp, index):
     with open(times) as f:
         next(f)
         for row in f:
-            n, line, new_scene, inp, upd, draw, rss, clock = row.split()
+            n, line, new_scene, inp, upd, draw, cpu, rss, clock = row.split()
             frames.append(dict(frame=int(n), line=int(line), new_scene=new_scene == "1",
                                total=(float(inp) + float(upd) + float(draw)) / 1000.0,
-                               update=(float(inp) + float(upd)) / 1000.0, draw=float(draw) / 1000.0))
+                               update=(float(inp) + float(upd)) / 1000.0, draw=float(draw) / 1000.0,
+                               cpu=float(cpu) / 1000.0, rss=int(rss) / 1024.0))
     return frames
 
 
@@ -156,22 +161,22 @@ with tempfile.TemporaryDirectory() as tmp:
 frames_per_run = len(all_runs[0])
 med = lambda xs: statistics.median(xs)
 print(f"session: {frames_per_run} frames a run, {runs} fresh processes; figures are medians over the runs (ms)")
-print("  every frame        median %.2f   p99 %.2f   max %.2f" % (
-    med([med([f["total"] for f in r]) for r in all_runs]), med([p99([f["total"] for f in r]) for r in all_runs]),
-    med([max(f["total"] for f in r) for r in all_runs])))
-over = med([sum(1 for f in r if f["total"] > 8.0) for r in all_runs])
-print("  frames over 8 ms   %d" % over)
-print("first frame of each screen (update + draw = total):")
+for key, what in (("total", "wall time"), ("cpu", "processor time")):
+    print("  every frame, %-15s median %.2f   p99 %.2f   max %.2f   over 8 ms: %d" % (
+        what, med([med([f[key] for f in r]) for r in all_runs]), med([p99([f[key] for f in r]) for r in all_runs]),
+        med([max(f[key] for f in r) for r in all_runs]), med([sum(1 for f in r if f[key] > 8.0) for r in all_runs])))
+print("first frame of each screen (update + draw = wall time; processor time):")
 for i, f in enumerate(all_runs[0]):
     if f["new_scene"]:
         same = [r[i] for r in all_runs]
-        print("  frame %4d  %-20s %6.2f + %5.2f = %6.2f" % (f["frame"], phase(f["line"]), med([g["update"] for g in same]),
-                                                           med([g["draw"] for g in same]), med([g["total"] for g in same])))
+        print("  frame %4d  %-20s %6.2f + %5.2f = %6.2f; %6.2f" % (
+            f["frame"], phase(f["line"]), med([g["update"] for g in same]), med([g["draw"] for g in same]),
+            med([g["total"] for g in same]), med([g["cpu"] for g in same])))
 # The slowest frames of the median run order: per frame index, the median over the runs.
 by_frame = [(med([r[i]["total"] for r in all_runs]), i) for i in range(frames_per_run)]
 print("slowest frames (median over the runs):")
 for t, i in sorted(by_frame, reverse=True)[:10]:
     f = all_runs[0][i]
-    print("  frame %4d  line %2d  %-20s %6.2f ms (update %.2f, draw %.2f)" % (
+    print("  frame %4d  line %2d  %-20s %6.2f ms (update %.2f, draw %.2f; processor %.2f)" % (
         f["frame"], f["line"], phase(f["line"]), t, med([r[i]["update"] for r in all_runs]),
-        med([r[i]["draw"] for r in all_runs])))
+        med([r[i]["draw"] for r in all_runs]), med([r[i]["cpu"] for r in all_runs])))

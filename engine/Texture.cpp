@@ -2,6 +2,12 @@
 
 #include <SDL.h>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <thread>
+
 #include "engine/Files.h"
 #include "engine/sdl/Image.h"
 
@@ -51,10 +57,136 @@ Color4B Texture2D::getPixel(int x, int y) const {
     return Color4B(p[0], p[1], p[2], p[3]);
 }
 
+// ---- preloading ---------------------------------------------------------------------------------
+
+// Decodes image files on a worker thread, one after the other. Only decoded surfaces cross to
+// the main thread (textures, reference counts and the log stay there).
+class ImagePreloader {
+public:
+    ~ImagePreloader() { cancel(); }
+
+    /// Queues `path` (its file at `fullPath`) unless it is queued, under way or decoded already.
+    void add(const std::string& path, const std::string& fullPath) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (known_.count(path)) return;
+        known_.insert(path);
+        queue_.push_back({path, fullPath});
+        if (!running_) {
+            if (worker_.joinable()) worker_.join();  // it ran out of work before
+            running_ = true;
+            worker_ = std::thread([this] { run(); });
+        }
+    }
+    /// The decoded image of `path`: a finished one, or the one under way once it is done. Null
+    /// when there is none (a queued path leaves the queue: the caller loads it at once).
+    SDL_Surface* take(const std::string& path) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!known_.count(path)) return nullptr;
+        for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+            if (it->path == path) {
+                queue_.erase(it);
+                known_.erase(path);
+                return nullptr;
+            }
+        }
+        done_.wait(lock, [&] { return busy_ != path; });
+        known_.erase(path);
+        auto it = decoded_.find(path);
+        if (it == decoded_.end()) return nullptr;
+        SDL_Surface* s = it->second;
+        bytes_ -= static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h);
+        decoded_.erase(it);
+        return s;
+    }
+    /// Images finished or under way.
+    size_t count() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return decoded_.size() + (busy_.empty() ? 0 : 1);
+    }
+    /// The worker stops taking files once its images hold this many bytes.
+    void setBudget(size_t bytes) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        budget_ = bytes;
+    }
+    /// Drops the queue, waits for the image under way, and frees every decoded image.
+    void cancel() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (const Job& j : queue_) known_.erase(j.path);
+            queue_.clear();
+        }
+        if (worker_.joinable()) worker_.join();
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& [path, s] : decoded_) SDL_FreeSurface(s);
+        decoded_.clear();
+        known_.clear();
+        bytes_ = 0;
+    }
+
+private:
+    struct Job {
+        std::string path, fullPath;
+    };
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!queue_.empty() && bytes_ < budget_) {
+            const Job job = queue_.front();
+            queue_.pop_front();
+            busy_ = job.path;
+            lock.unlock();
+            std::string error;
+            SDL_Surface* s = sdl::decodeImageRGBA(job.fullPath, error);
+            lock.lock();
+            if (s) {
+                decoded_[job.path] = s;
+                bytes_ += static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h);
+            } else {
+                known_.erase(job.path);  // addImage tries again, and says why it fails
+            }
+            busy_.clear();
+            done_.notify_all();
+        }
+        for (const Job& j : queue_) known_.erase(j.path);  // over the budget: left to addImage
+        queue_.clear();
+        running_ = false;
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable done_;
+    std::deque<Job> queue_;
+    std::set<std::string> known_;  // queued, under way or decoded
+    std::string busy_;
+    std::map<std::string, SDL_Surface*> decoded_;
+    size_t bytes_ = 0, budget_ = 0;
+    bool running_ = false;
+    std::thread worker_;
+};
+
 // ---- cache -------------------------------------------------------------------------------------
+
+TextureCache::TextureCache() : preloader_(std::make_unique<ImagePreloader>()) {}
+
+void TextureCache::preloadImages(const std::vector<std::string>& paths) {
+    preloader_->setBudget(keptLimit_ > keptBytes_ ? keptLimit_ - keptBytes_ : 0);
+    for (const std::string& path : paths) {
+        if (path.empty() || textures_.count(path) || keptByPath_.count(path)) continue;
+        const std::string full = Files::getInstance()->fullPathForFilename(path);
+        if (Files::getInstance()->isFileExist(full)) preloader_->add(path, full);
+    }
+}
+
+size_t TextureCache::getPreloadedCount() const { return preloader_->count(); }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (Texture2D* t = getTextureForKey(path)) return t;
+    if (SDL_Surface* preloaded = path.empty() ? nullptr : preloader_->take(path)) {
+        if (Texture2D* t = Texture2D::createWithSurface(preloaded)) {
+            t->path_ = path;
+            t->retain();
+            textures_[path] = t;
+            return t;
+        }
+    }
     if (auto k = keptByPath_.find(path); k != keptByPath_.end()) {
         Texture2D* t = k->second->texture;  // its reference passes to the cache
         keptBytes_ -= t->getPixelBytes();
@@ -97,6 +229,7 @@ void TextureCache::trimKept() {
 }
 
 void TextureCache::removeKeptImages() {
+    preloader_->cancel();
     const size_t limit = keptLimit_;
     keptLimit_ = 0;
     trimKept();

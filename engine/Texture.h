@@ -4,7 +4,9 @@
 /// so textures work with no window at all (tests, headless runs).
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Ref.h"
 #include "engine/Types.h"
@@ -42,6 +44,7 @@ public:
     const std::string& getPath() const { return path_; }
 
 private:
+    friend class TextureCache;  // names the textures it makes from preloaded images
     Texture2D() = default;
     SDL_Surface* surface_ = nullptr;
     bool flippedY_ = false;
@@ -49,21 +52,36 @@ private:
     std::string path_;
 };
 
+class ImagePreloader;
+
 /// Textures by package path. Emptying the cache (every screen does when it goes) does not
 /// throw the decoded images away at once: the most recently dropped ones are kept, up to a
 /// bound in bytes, and a later `addImage` of the same path takes its texture back without
 /// reading and decoding the file again (a 800 x 1200 background costs some 10 ms to decode).
+/// Images can also be decoded ahead, on a worker thread (`preloadImages`); everything else
+/// happens on the main thread.
 class TextureCache {
 public:
-    /// The texture for `path` (a package path): the cached one, a kept one taken back, or loaded
-    /// and cached on first use. Null when it cannot be loaded (nothing is cached then).
+    TextureCache();
+    /// The texture for `path` (a package path): the cached one, a kept one taken back, a
+    /// preloaded one, or loaded and cached on first use. Null when it cannot be loaded (nothing
+    /// is cached then).
     Texture2D* addImage(const std::string& path);
+    /// Starts decoding the image files `paths` (package paths), in this order, on a worker
+    /// thread, so that a later addImage finds them decoded: it takes a finished image, waits
+    /// for the one under way, and loads itself one the worker has not come to yet. Paths cached,
+    /// kept or queued already are skipped; the worker stops before its images would pass the
+    /// kept images' bound. A file the worker cannot decode is left to addImage (which logs).
+    void preloadImages(const std::vector<std::string>& paths);
+    /// Images decoded ahead and not taken yet (finished or under way).
+    size_t getPreloadedCount() const;
     /// The cached texture for `path`; null when it is not in the cache (kept ones are not).
     Texture2D* getTextureForKey(const std::string& path) const;
     /// Empties the cache; sprites keep the textures they hold, and the images stay kept within
     /// the bound (the least recently dropped go first).
     void removeAllTextures();
-    /// Lets go of every kept image as well.
+    /// Lets go of every kept image as well, and of the preloaded ones (a decode under way is
+    /// waited for; the queue is dropped).
     void removeKeptImages();
     /// The most bytes of pixels kept images may hold; 0 keeps none. Default 32 MiB (the whole
     /// art of the game is about 24 MB decoded).
@@ -84,6 +102,7 @@ private:
     std::map<std::string, std::list<Kept>::iterator> keptByPath_;
     size_t keptBytes_ = 0;
     size_t keptLimit_ = 32u << 20;
+    std::unique_ptr<ImagePreloader> preloader_;
 };
 
 }  // namespace engine

@@ -363,7 +363,14 @@ bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool
         !same(q[0].tex_coord.x, q[3].tex_coord.x) || !same(q[1].tex_coord.x, q[2].tex_coord.x))
         return false;
     float du = q[1].tex_coord.x - q[0].tex_coord.x, dv = q[3].tex_coord.y - q[0].tex_coord.y;
-    float w = std::fabs(upright ? e1.x : e1.y), h = std::fabs(upright ? e2.y : e2.x);
+    // A side a rounding error away from whole pixels is whole: SDL truncates sizes, and a sprite
+    // drawn at its own size (399.99997 pixels after its transforms) would lose a pixel and cost
+    // an area-averaged copy.
+    auto whole = [](float v) {
+        const float r = std::round(v);
+        return std::fabs(v - r) < 1e-3f ? r : v;
+    };
+    float w = whole(std::fabs(upright ? e1.x : e1.y)), h = whole(std::fabs(upright ? e2.y : e2.x));
     if (w < 0.001f || h < 0.001f || du == 0.f || dv == 0.f) return true;  // nothing to draw
     float u0 = std::min(q[0].tex_coord.x, q[1].tex_coord.x), v0 = std::min(q[0].tex_coord.y, q[3].tex_coord.y);
     SDL_Rect src{static_cast<int>(std::lround(u0 * texW)), static_cast<int>(std::lround(v0 * texH)),

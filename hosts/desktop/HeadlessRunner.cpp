@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "engine/Runtime.h"
@@ -27,6 +30,14 @@ long residentKilobytes() {
         std::fclose(f);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Processor time this thread has used, in microseconds (it does not count time the thread
+// waited for a processor, so it stays steady on a busy machine).
+double threadMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 }  // namespace
@@ -56,7 +67,7 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
             std::fprintf(stderr, "strandix: cannot write %s\n", options.frameTimesFile.c_str());
             return 1;
         }
-        std::fprintf(times, "frame\tline\tnew_scene\tinput_us\tupdate_us\tdraw_us\tresident_kb\tclock_s\n");
+        std::fprintf(times, "frame\tline\tnew_scene\tinput_us\tupdate_us\tdraw_us\tcpu_us\tresident_kb\tclock_s\n");
     }
     int line = 0;  // the script line being played
 
@@ -65,12 +76,23 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
         const float dt = 1.f / 60.f;
         TouchInput touches;
         int frames = 0;
+        double cpuMark = threadMicroseconds();
+        using Clock = std::chrono::steady_clock;
+        // --real-time: the next frame starts at this moment (never earlier than one interval
+        // after the last; a late frame does not make the next ones hurry).
+        Clock::time_point nextFrame = Clock::now();
+        auto pace = [&] {
+            if (!options.realTime) return;
+            std::this_thread::sleep_until(nextFrame);
+            nextFrame = std::max(nextFrame, Clock::now() - std::chrono::milliseconds(1)) +
+                        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
+        };
         auto frame = [&] {
+            pace();
             if (!times) {
                 rt->mainLoop(dt);
                 return;
             }
-            using Clock = std::chrono::steady_clock;
             auto us = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
             const double input = us(touches.takeHandlingTime());
             const bool newScene = frames == 0 || rt->hasPendingScene();
@@ -79,9 +101,11 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
             const auto updated = Clock::now();
             renderer->renderScene(rt->getRunningScene());
             const auto drawn = Clock::now();
-            std::fprintf(times, "%d\t%d\t%d\t%.1f\t%.1f\t%.1f\t%ld\t%.6f\n", frames++, line, newScene ? 1 : 0, input,
-                         us(updated - start), us(drawn - updated), residentKilobytes(),
+            const double cpu = threadMicroseconds();
+            std::fprintf(times, "%d\t%d\t%d\t%.1f\t%.1f\t%.1f\t%.1f\t%ld\t%.6f\n", frames++, line, newScene ? 1 : 0,
+                         input, us(updated - start), us(drawn - updated), cpu - cpuMark, residentKilobytes(),
                          std::chrono::duration<double>(start.time_since_epoch()).count());
+            cpuMark = threadMicroseconds();
         };
         auto pixel = [](float x, float y) { return TouchInput::worldToPixel(Vec2(x, y)); };
         const int finger = 0;

@@ -159,15 +159,16 @@ TEST_F(RunnerTest, FrameTimesHaveOneLinePerFrameAndMarkEachNewScreen) {
     std::ifstream in(times);
     std::string header;
     std::getline(in, header);
-    EXPECT_EQ(header, "frame\tline\tnew_scene\tinput_us\tupdate_us\tdraw_us\tresident_kb\tclock_s");
+    EXPECT_EQ(header, "frame\tline\tnew_scene\tinput_us\tupdate_us\tdraw_us\tcpu_us\tresident_kb\tclock_s");
     struct Row {
         int frame, line, newScene;
-        double input, update, draw;
+        double input, update, draw, cpu;
         long resident;
         double clock;
     };
     std::vector<Row> rows;
-    for (Row w; in >> w.frame >> w.line >> w.newScene >> w.input >> w.update >> w.draw >> w.resident >> w.clock;)
+    for (Row w;
+         in >> w.frame >> w.line >> w.newScene >> w.input >> w.update >> w.draw >> w.cpu >> w.resident >> w.clock;)
         rows.push_back(w);
     // The first frame, 30 of the wait, the press's two (down, lift), 15 of the last wait.
     ASSERT_EQ(rows.size(), 48u);
@@ -175,6 +176,7 @@ TEST_F(RunnerTest, FrameTimesHaveOneLinePerFrameAndMarkEachNewScreen) {
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].frame, static_cast<int>(i));
         EXPECT_GT(rows[i].draw, 0.0) << "frame " << i << " was not drawn";
+        EXPECT_GT(rows[i].cpu, 0.0) << "frame " << i;
         EXPECT_GT(rows[i].resident, 0) << "frame " << i;
         if (rows[i].newScene) newScenes.push_back(static_cast<int>(i));
     }
