@@ -1,11 +1,11 @@
 #include "board/WorldLayer.h"
 
-#include "app/Linker.h"
 #include "board/Grid.h"
 #include "board/World.h"
 #include "board/WorldController.h"
 #include "engine/Runtime.h"
 #include "uikit/Position.h"
+#include "uikit/UiHost.h"
 
 WorldLayer::WorldLayer() = default;
 
@@ -17,8 +17,8 @@ WorldLayer* WorldLayer::create() {
 bool WorldLayer::init() {
     if (!NLayer::init()) return false;
 
-    NLayer* screen = Linker::getCurrentLayer();
-    const engine::Size win = Linker::getWinSize();
+    NLayer* screen = NLayer::current();
+    const engine::Size win = UiHost::winSize();
     const float paddingBottom = screen ? static_cast<float>(screen->paddingBottom) : 0.f;
 
     controller_ = WorldController::create();
