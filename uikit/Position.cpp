@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/Linker.h"
 #include "engine/Runtime.h"
+#include "uikit/UiHost.h"
 
 using engine::Node;
 using engine::Size;
@@ -19,7 +19,7 @@ bool isWindow(Node* container) { return !container || container == currentLayer(
 
 /// The size a placement measures against: the window for no container or the current layer.
 Size containerSize(Node* container) {
-    return isWindow(container) ? Linker::getWinSize() : container->getContentSize();
+    return isWindow(container) ? UiHost::winSize() : container->getContentSize();
 }
 
 /// The scale F·`scale` of an edge placement, shrunk so that a node `length` long fits in `extent`
@@ -43,7 +43,7 @@ float fit(float F, float length, float offset, float extent, float scale, float 
 float Position::layoutFactor(const Node* node) {
     const Node* parent = node ? node->getParent() : nullptr;
     if (!parent || dynamic_cast<const engine::Layer*>(parent) || dynamic_cast<const engine::Scene*>(parent))
-        return Linker::getInstance()->uiScale;
+        return UiHost::scale();
     return 1.f;
 }
 

@@ -4,14 +4,14 @@
 ///
 /// Offsets, gaps, margins and the configured scale are in design units and are multiplied by
 /// the node's layout factor F (see layoutFactor). The container size S is the window size
-/// (Linker::getWinSize) when the container is null or is the current layer, else the container's
+/// (UiHost::winSize) when the container is null or is the current layer, else the container's
 /// content size.
 #include "engine/Node.h"
 
 class Position {
 public:
     /// The factor that turns design units into the units of `node`'s parent: the layout scale
-    /// factor (Linker's uiScale) for a node on a screen, whose parent is a layer or a scene
+    /// factor (UiHost::scale) for a node on a screen, whose parent is a layer or a scene
     /// spanning the window; 1 for a node inside another element, whose own scale already
     /// carries the layout scale factor (otherwise every level of nesting would shrink by it).
     static float layoutFactor(const engine::Node* node);
