@@ -12,7 +12,6 @@
 #include "engine/View.h"
 #include "platform/NAd.h"
 #include "platform/Sound.h"
-#include "screens/HomeLayer.h"
 #include "uikit/Media.h"
 
 namespace {
@@ -84,7 +83,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Linker::getInstance()->uiScale = runtime->getContentScaleFactor();
 
     // 9: the first scene; the rest of the art is decoded in the background meanwhile.
-    if (engine::Scene* home = HomeLayer::createScene()) runtime->runWithScene(home);
+    if (engine::Scene* home = firstScene_ ? firstScene_() : nullptr) runtime->runWithScene(home);
     Media::preloadArt();
 
     // 10: advertising.

@@ -1,66 +1,53 @@
 #include "engine/Texture.h"
 
-#include <SDL.h>
-
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <set>
 #include <thread>
 
+#include "engine/Backend.h"
 #include "engine/Files.h"
-#include "engine/sdl/Image.h"
 
 namespace engine {
 
 Texture2D* Texture2D::createWithFile(const std::string& path) {
     if (path.empty()) return nullptr;
+    Backend* backend = Backend::get();
+    if (!backend) return nullptr;
     std::string full = Files::getInstance()->fullPathForFilename(path);
     if (!Files::getInstance()->isFileExist(full)) return nullptr;
-    SDL_Surface* surface = sdl::loadImageRGBA(full);
-    Texture2D* t = createWithSurface(surface);
+    Bitmap bitmap;
+    if (!backend->loadImage(full, bitmap)) return nullptr;
+    Texture2D* t = createWithBitmap(std::move(bitmap));
     if (t) t->path_ = path;
     return t;
 }
 
-Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
-    if (!surface) return nullptr;
-    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(surface);
-        if (!converted) return nullptr;
-        surface = converted;
-    }
+Texture2D* Texture2D::createWithBitmap(Bitmap bitmap) {
+    if (bitmap.empty()) return nullptr;
     auto* t = new Texture2D();
-    t->surface_ = surface;
+    t->bitmap_ = std::move(bitmap);
     return makeAutoreleased(t, true);
 }
 
-Texture2D::~Texture2D() {
-    if (surface_) SDL_FreeSurface(surface_);
-}
-
 Size Texture2D::getContentSize() const {
-    return surface_ ? Size(static_cast<float>(surface_->w), static_cast<float>(surface_->h)) : Size::ZERO;
+    return Size(static_cast<float>(bitmap_.width()), static_cast<float>(bitmap_.height()));
 }
 
 size_t Texture2D::getPixelBytes() const {
-    return surface_ ? static_cast<size_t>(surface_->pitch) * static_cast<size_t>(surface_->h) : 0;
+    return static_cast<size_t>(bitmap_.pitch()) * static_cast<size_t>(bitmap_.height());
 }
 
-int Texture2D::getPixelsWide() const { return surface_ ? surface_->w : 0; }
-int Texture2D::getPixelsHigh() const { return surface_ ? surface_->h : 0; }
+int Texture2D::getPixelsWide() const { return bitmap_.width(); }
+int Texture2D::getPixelsHigh() const { return bitmap_.height(); }
 
-Color4B Texture2D::getPixel(int x, int y) const {
-    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return Color4B(0, 0, 0, 0);
-    const auto* p = static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch + x * 4;
-    return Color4B(p[0], p[1], p[2], p[3]);
-}
+Color4B Texture2D::getPixel(int x, int y) const { return bitmap_.pixel(x, y); }
 
 // ---- preloading ---------------------------------------------------------------------------------
 
-// Decodes image files on a worker thread, one after the other. Only decoded surfaces cross to
-// the main thread (textures, reference counts and the log stay there).
+// Decodes image files on a worker thread, one after the other, through the back end. Only
+// decoded bitmaps cross to the main thread (textures, reference counts and the log stay there).
 class ImagePreloader {
 public:
     ~ImagePreloader() { cancel(); }
@@ -77,26 +64,26 @@ public:
             worker_ = std::thread([this] { run(); });
         }
     }
-    /// The decoded image of `path`: a finished one, or the one under way once it is done. Null
-    /// when there is none (a queued path leaves the queue: the caller loads it at once).
-    SDL_Surface* take(const std::string& path) {
+    /// The decoded image of `path`: a finished one, or the one under way once it is done. An
+    /// empty bitmap when there is none (a queued path leaves the queue: the caller loads it).
+    Bitmap take(const std::string& path) {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (!known_.count(path)) return nullptr;
+        if (!known_.count(path)) return Bitmap();
         for (auto it = queue_.begin(); it != queue_.end(); ++it) {
             if (it->path == path) {
                 queue_.erase(it);
                 known_.erase(path);
-                return nullptr;
+                return Bitmap();
             }
         }
         done_.wait(lock, [&] { return busy_ != path; });
         known_.erase(path);
         auto it = decoded_.find(path);
-        if (it == decoded_.end()) return nullptr;
-        SDL_Surface* s = it->second;
-        bytes_ -= static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h);
+        if (it == decoded_.end()) return Bitmap();
+        Bitmap b = std::move(it->second);
+        bytes_ -= bytesOf(b);
         decoded_.erase(it);
-        return s;
+        return b;
     }
     /// Images finished or under way.
     size_t count() const {
@@ -117,7 +104,6 @@ public:
         }
         if (worker_.joinable()) worker_.join();
         std::lock_guard<std::mutex> lock(mutex_);
-        for (auto& [path, s] : decoded_) SDL_FreeSurface(s);
         decoded_.clear();
         known_.clear();
         bytes_ = 0;
@@ -127,6 +113,7 @@ private:
     struct Job {
         std::string path, fullPath;
     };
+    static size_t bytesOf(const Bitmap& b) { return static_cast<size_t>(b.pitch()) * static_cast<size_t>(b.height()); }
     void run() {
         std::unique_lock<std::mutex> lock(mutex_);
         while (!queue_.empty() && bytes_ < budget_) {
@@ -134,12 +121,14 @@ private:
             queue_.pop_front();
             busy_ = job.path;
             lock.unlock();
+            Bitmap bitmap;
             std::string error;
-            SDL_Surface* s = sdl::decodeImageRGBA(job.fullPath, error);
+            Backend* backend = Backend::get();
+            const bool decoded = backend && backend->decodeImage(job.fullPath, bitmap, error);
             lock.lock();
-            if (s) {
-                decoded_[job.path] = s;
-                bytes_ += static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h);
+            if (decoded && !bitmap.empty()) {
+                bytes_ += bytesOf(bitmap);
+                decoded_[job.path] = std::move(bitmap);
             } else {
                 known_.erase(job.path);  // addImage tries again, and says why it fails
             }
@@ -156,7 +145,7 @@ private:
     std::deque<Job> queue_;
     std::set<std::string> known_;  // queued, under way or decoded
     std::string busy_;
-    std::map<std::string, SDL_Surface*> decoded_;
+    std::map<std::string, Bitmap> decoded_;
     size_t bytes_ = 0, budget_ = 0;
     bool running_ = false;
     std::thread worker_;
@@ -179,8 +168,8 @@ size_t TextureCache::getPreloadedCount() const { return preloader_->count(); }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (Texture2D* t = getTextureForKey(path)) return t;
-    if (SDL_Surface* preloaded = path.empty() ? nullptr : preloader_->take(path)) {
-        if (Texture2D* t = Texture2D::createWithSurface(preloaded)) {
+    if (Bitmap preloaded = path.empty() ? Bitmap() : preloader_->take(path); !preloaded.empty()) {
+        if (Texture2D* t = Texture2D::createWithBitmap(std::move(preloaded))) {
             t->path_ = path;
             t->retain();
             textures_[path] = t;

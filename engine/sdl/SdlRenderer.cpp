@@ -111,20 +111,25 @@ void SdlRenderer::endFrame() {
     trimPrepared();
 }
 
-// Every pixel of an RGBA32 surface has alpha 255 (false for other formats).
-static bool isOpaque(const SDL_Surface* s) {
-    if (s->format->format != SDL_PIXELFORMAT_RGBA32) return false;
-    for (int y = 0; y < s->h; ++y) {
-        const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-        for (int x = 0; x < s->w; ++x)
-            if (p[x * 4 + 3] != 0xFF) return false;
+// Writes a bitmap's RGBA pixels as ARGB8888 rows `outPitch` bytes apart; true when every pixel
+// is opaque.
+static bool writeARGB(const Bitmap& src, void* out, int outPitch) {
+    uint8_t alphas = 0xFF;
+    for (int y = 0; y < src.height(); ++y) {
+        const uint8_t* p = src.data() + static_cast<size_t>(y) * src.pitch();
+        auto* q = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y) * outPitch);
+        for (int x = 0; x < src.width(); ++x, p += 4) {
+            q[x] = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16 |
+                   static_cast<uint32_t>(p[1]) << 8 | p[2];
+            alphas &= p[3];
+        }
     }
-    return true;
+    return alphas == 0xFF;
 }
 
 SdlRenderer::Upload* SdlRenderer::uploadedTexture(Texture2D* texture) {
-    SDL_Surface* src = texture->getSurface();
-    if (!src || !renderer_) return nullptr;
+    const Bitmap& src = texture->getBitmap();
+    if (src.empty() || !renderer_) return nullptr;
     auto it = uploads_.find(texture);
     if (it == uploads_.end()) {
         texture->retain();
@@ -134,7 +139,7 @@ SdlRenderer::Upload* SdlRenderer::uploadedTexture(Texture2D* texture) {
     Upload& up = it->second;
     if (up.texture && up.generation == texture->getGeneration()) return &up;
     dropPrepared(up);
-    if (up.texture && (up.width != src->w || up.height != src->h)) {
+    if (up.texture && (up.width != src.width() || up.height != src.height())) {
         SDL_DestroyTexture(up.texture);
         up.texture = nullptr;
     }
@@ -142,26 +147,23 @@ SdlRenderer::Upload* SdlRenderer::uploadedTexture(Texture2D* texture) {
         // ARGB8888 is the format the software blitters are fastest with. A software texture is
         // written in place (it is a plain surface), with no pixel buffer in between.
         up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, src->w,
-                                       src->h);
+                                       software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                       src.width(), src.height());
         if (!up.texture) return nullptr;
         SDL_SetTextureScaleMode(up.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        up.width = src->w;
-        up.height = src->h;
+        up.width = src.width();
+        up.height = src.height();
     }
     void* locked = nullptr;
     int lockedPitch = 0;
     if (software_ && SDL_LockTexture(up.texture, nullptr, &locked, &lockedPitch) == 0) {
-        SDL_ConvertPixels(src->w, src->h, src->format->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ARGB8888,
-                          locked, lockedPitch);
+        up.opaque = writeARGB(src, locked, lockedPitch);
         SDL_UnlockTexture(up.texture);
     } else {
-        std::vector<uint32_t> pixels(static_cast<size_t>(src->w) * src->h);
-        SDL_ConvertPixels(src->w, src->h, src->format->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ARGB8888,
-                          pixels.data(), src->w * 4);
-        SDL_UpdateTexture(up.texture, nullptr, pixels.data(), src->w * 4);
+        std::vector<uint32_t> pixels(static_cast<size_t>(src.width()) * src.height());
+        up.opaque = writeARGB(src, pixels.data(), src.width() * 4);
+        SDL_UpdateTexture(up.texture, nullptr, pixels.data(), src.width() * 4);
     }
-    up.opaque = isOpaque(src);
     up.generation = texture->getGeneration();
     return &up;
 }
@@ -256,30 +258,29 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
     up.lastMissFrame = frame_;
     up.lastMissKey = key;
     if (resizing) return nullptr;
-    SDL_Surface* src = texture->getSurface();
+    const Bitmap& src = texture->getBitmap();
     const int sx = static_cast<int>(key[0]), sy = static_cast<int>(key[1]), sw = static_cast<int>(key[2]),
               sh = static_cast<int>(key[3]);
     int dw = static_cast<int>(key[4]), dh = static_cast<int>(key[5]);
-    if (!src || src->format->format != SDL_PIXELFORMAT_RGBA32 || sx < 0 || sy < 0 || sw <= 0 || sh <= 0 ||
-        sx + sw > src->w || sy + sh > src->h || dw <= 0 || dh <= 0 || dw > sw || dh > sh)
+    if (src.empty() || sx < 0 || sy < 0 || sw <= 0 || sh <= 0 || sx + sw > src.width() || sy + sh > src.height() ||
+        dw <= 0 || dh <= 0 || dw > sw || dh > sh)
         return nullptr;
     // No copies of pictures larger than any art (a damaged package, a giant label): SDL draws
     // those as they are.
     if (sw > kMaxImageSide || sh > kMaxImageSide) return nullptr;
-    const uint8_t* block = static_cast<const uint8_t*>(src->pixels) + static_cast<size_t>(sy) * src->pitch +
-                           static_cast<size_t>(sx) * 4;
+    const uint8_t* block = src.data() + static_cast<size_t>(sy) * src.pitch() + static_cast<size_t>(sx) * 4;
     std::vector<uint32_t> pixels;
     if (dw == sw && dh == sh) {
         pixels.resize(static_cast<size_t>(dw) * dh);
         for (int y = 0; y < dh; ++y) {
-            const uint8_t* p = block + static_cast<size_t>(y) * src->pitch;
+            const uint8_t* p = block + static_cast<size_t>(y) * src.pitch();
             for (int x = 0; x < dw; ++x, p += 4)
                 pixels[static_cast<size_t>(y) * dw + x] = static_cast<uint32_t>(p[3]) << 24 |
                                                           static_cast<uint32_t>(p[0]) << 16 |
                                                           static_cast<uint32_t>(p[1]) << 8 | p[2];
         }
     } else {
-        pixels = areaAverage(block, src->pitch, sw, sh, dw, dh, (key[7] & 1) != 0);
+        pixels = areaAverage(block, src.pitch(), sw, sh, dw, dh, (key[7] & 1) != 0);
     }
     const uint32_t tint = key[6];
     if (tint != 0xFFFFFFFFu) {
@@ -524,6 +525,8 @@ void SdlRenderer::setClip(const Rect& worldRect) {
 void SdlRenderer::clearClip() {
     if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
 }
+
+bool SdlRenderer::readPixels(Bitmap&, bool) const { return false; }
 
 }  // namespace sdl
 }  // namespace engine
