@@ -1,8 +1,10 @@
 // Images from files, the texture cache, and filled polygons.
 #include <SDL_image.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "tests/render/RenderFixture.h"
 
@@ -76,6 +78,37 @@ TEST_F(RenderTest, AnEmptiedCacheKeepsDecodedImagesWithinABound) {
     EXPECT_EQ(cache->getKeptBytes(), 0u);
     EXPECT_EQ(cache->addImage(a), nullptr);
     cache->setKeptBytesLimit(32u << 20);
+}
+
+// Images decoded ahead on the worker are what addImage returns afterwards (their files are gone
+// by then); one the worker cannot decode is left to addImage, which says why in one log line;
+// removeKeptImages lets go of the rest.
+TEST_F(RenderTest, PreloadedImagesAreTakenWithoutReadingTheirFiles) {
+    TextureCache* cache = env.runtime().getTextureCache();
+    const std::string a = writePng(env.dataDir(), "pa.png", 8, 8, kRed);
+    const std::string b = writePng(env.dataDir(), "pb.png", 8, 8, kGreen);
+    const std::string c = writePng(env.dataDir(), "pc.png", 8, 8, kBlue);
+    const std::string broken = env.dataDir() + "broken.png";
+    std::ofstream(broken) << "not a picture";
+    cache->preloadImages({a, b, broken, c, a, env.dataDir() + "missing.png"});
+    for (int i = 0; i < 500 && cache->getPreloadedCount() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(cache->getPreloadedCount(), 3u) << "the three pictures, each once";
+    for (const std::string& f : {a, b, c}) std::remove(f.c_str());
+    Texture2D* ta = cache->addImage(a);
+    ASSERT_TRUE(ta);
+    EXPECT_EQ(ta->getPixel(2, 2), kRed);
+    EXPECT_EQ(ta->getPath(), a);
+    EXPECT_EQ(cache->addImage(a), ta) << "cached from then on";
+    EXPECT_EQ(cache->getPreloadedCount(), 2u);
+    {
+        testenv::LogCapture log;
+        EXPECT_EQ(cache->addImage(broken), nullptr);
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+    cache->removeKeptImages();
+    EXPECT_EQ(cache->getPreloadedCount(), 0u);
+    EXPECT_EQ(cache->addImage(b), nullptr) << "let go of, and its file is gone";
 }
 
 TEST_F(RenderTest, UnloadableImagesGiveNothing) {
