@@ -40,6 +40,8 @@ void SdlRenderer::dropPrepared(std::map<PreparedKey, Prepared>::iterator copy, U
 
 void SdlRenderer::dropPrepared(Upload& up) {
     while (!up.prepared.empty()) dropPrepared(up.prepared.begin(), up);
+    for (const auto& [key, a] : up.averaged) preparedBytes_ -= a.pixels.size() * 4;
+    up.averaged.clear();
 }
 
 void SdlRenderer::trimPrepared() {
@@ -47,17 +49,33 @@ void SdlRenderer::trimPrepared() {
     struct Candidate {
         unsigned lastFrame;
         Upload* up;
-        std::map<PreparedKey, Prepared>::iterator copy;
+        PreparedKey key;
+        bool averaged;
     };
     std::vector<Candidate> old;
-    for (auto& [tex, up] : uploads_)
-        for (auto p = up.prepared.begin(); p != up.prepared.end(); ++p)
-            if (frame_ - p->second.lastFrame > 2) old.push_back({p->second.lastFrame, &up, p});
+    for (auto& [tex, up] : uploads_) {
+        for (const auto& [key, p] : up.prepared)
+            if (frame_ - p.lastFrame > 2) old.push_back({p.lastFrame, &up, key, false});
+        for (const auto& [key, a] : up.averaged)
+            if (frame_ - a.lastFrame > 2) old.push_back({a.lastFrame, &up, key, true});
+    }
     std::sort(old.begin(), old.end(), [](const Candidate& a, const Candidate& b) { return a.lastFrame < b.lastFrame; });
     for (const Candidate& c : old) {
         if (preparedBytes_ <= preparedLimit_) break;
-        dropPrepared(c.copy, *c.up);
+        if (!c.averaged) {
+            dropPrepared(c.up->prepared.find(c.key), *c.up);
+        } else {
+            auto it = c.up->averaged.find(c.key);
+            preparedBytes_ -= it->second.pixels.size() * 4;
+            c.up->averaged.erase(it);
+        }
     }
+}
+
+size_t SdlRenderer::getWholeUploadCount() const {
+    size_t n = 0;
+    for (const auto& [tex, up] : uploads_) n += up.texture ? 1 : 0;
+    return n;
 }
 
 size_t SdlRenderer::getPreparedCopyCount() const {
@@ -95,10 +113,18 @@ void SdlRenderer::beginFrame() {
 
 void SdlRenderer::endFrame() {
     if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
-    // Let go of uploaded copies of textures that nobody else holds any more, and of prepared
-    // copies beyond their budget.
+    // Let go of uploaded copies of textures that nobody else holds any more, of averaged pixels
+    // not used lately, and of prepared copies beyond their budget.
     ++frame_;
     for (auto it = uploads_.begin(); it != uploads_.end();) {
+        for (auto a = it->second.averaged.begin(); a != it->second.averaged.end();) {
+            if (frame_ - a->second.lastFrame > 2) {
+                preparedBytes_ -= a->second.pixels.size() * 4;
+                a = it->second.averaged.erase(a);
+            } else {
+                ++a;
+            }
+        }
         if (it->first->getReferenceCount() <= 1) {
             dropPrepared(it->second);
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -127,21 +153,37 @@ static bool writeARGB(const Bitmap& src, void* out, int outPitch) {
     return alphas == 0xFF;
 }
 
-SdlRenderer::Upload* SdlRenderer::uploadedTexture(Texture2D* texture) {
+SdlRenderer::Upload* SdlRenderer::entryFor(Texture2D* texture) {
     const Bitmap& src = texture->getBitmap();
     if (src.empty() || !renderer_) return nullptr;
     auto it = uploads_.find(texture);
     if (it == uploads_.end()) {
         texture->retain();
         it = uploads_.emplace(texture, Upload{}).first;
-        it->second.generation = texture->getGeneration() + 1;  // force the first upload
+        it->second.generation = texture->getGeneration() + 1;  // not the current one yet
     }
     Upload& up = it->second;
-    if (up.texture && up.generation == texture->getGeneration()) return &up;
-    dropPrepared(up);
-    if (up.texture && (up.width != src.width() || up.height != src.height())) {
-        SDL_DestroyTexture(up.texture);
-        up.texture = nullptr;
+    if (up.generation != texture->getGeneration()) {
+        dropPrepared(up);
+        up.generation = texture->getGeneration();
+        up.uploaded = false;
+        up.opaque = -1;
+        up.width = src.width();
+        up.height = src.height();
+    }
+    return &up;
+}
+
+SDL_Texture* SdlRenderer::uploaded(Texture2D* texture, Upload& up) {
+    if (up.texture && up.uploaded) return up.texture;
+    const Bitmap& src = texture->getBitmap();
+    if (up.texture) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(up.texture, nullptr, nullptr, &w, &h);
+        if (w != src.width() || h != src.height()) {
+            SDL_DestroyTexture(up.texture);
+            up.texture = nullptr;
+        }
     }
     if (!up.texture) {
         // ARGB8888 is the format the software blitters are fastest with. A software texture is
@@ -151,21 +193,31 @@ SdlRenderer::Upload* SdlRenderer::uploadedTexture(Texture2D* texture) {
                                        src.width(), src.height());
         if (!up.texture) return nullptr;
         SDL_SetTextureScaleMode(up.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        up.width = src.width();
-        up.height = src.height();
     }
     void* locked = nullptr;
     int lockedPitch = 0;
     if (software_ && SDL_LockTexture(up.texture, nullptr, &locked, &lockedPitch) == 0) {
-        up.opaque = writeARGB(src, locked, lockedPitch);
+        up.opaque = writeARGB(src, locked, lockedPitch) ? 1 : 0;
         SDL_UnlockTexture(up.texture);
     } else {
         std::vector<uint32_t> pixels(static_cast<size_t>(src.width()) * src.height());
-        up.opaque = writeARGB(src, pixels.data(), src.width() * 4);
+        up.opaque = writeARGB(src, pixels.data(), src.width() * 4) ? 1 : 0;
         SDL_UpdateTexture(up.texture, nullptr, pixels.data(), src.width() * 4);
     }
-    up.generation = texture->getGeneration();
-    return &up;
+    up.uploaded = true;
+    return up.texture;
+}
+
+bool SdlRenderer::isOpaque(Texture2D* texture, Upload& up) {
+    if (up.opaque < 0) {
+        const Bitmap& b = texture->getBitmap();
+        uint8_t alphas = 0xFF;
+        const uint8_t* p = b.data();
+        for (size_t i = 0, n = static_cast<size_t>(b.width()) * b.height(); i < n && alphas == 0xFF; ++i)
+            alphas &= p[i * 4 + 3];
+        up.opaque = alphas == 0xFF ? 1 : 0;
+    }
+    return up.opaque == 1;
 }
 
 // Area-averages an sw x sh block of RGBA32 pixels (row pitch `pitch` bytes) down to dw x dh
@@ -242,8 +294,47 @@ static std::vector<uint32_t> areaAverage(const uint8_t* src, int pitch, int sw, 
     return result;
 }
 
-// The copy of `key` (see PreparedKey) made from the texture's pixels: area-averaged to the drawn
-// size, then tinted exactly as SDL's blitters tint (channel * mod / 255). Null when no copy is
+// The pixels of `key` (flags: premultiplied at most): the source block area-averaged to the
+// copy's size, then tinted exactly as SDL's blitters tint (channel * mod / 255). Kept for the
+// turns and mirrors of the same copy drawn soon after (dropped after two frames unused).
+const std::vector<uint32_t>* SdlRenderer::averagedPixels(Texture2D* texture, Upload& up, const PreparedKey& key) {
+    auto it = up.averaged.find(key);
+    if (it == up.averaged.end()) {
+        const Bitmap& src = texture->getBitmap();
+        const int sx = static_cast<int>(key[0]), sy = static_cast<int>(key[1]), sw = static_cast<int>(key[2]),
+                  sh = static_cast<int>(key[3]), dw = static_cast<int>(key[4]), dh = static_cast<int>(key[5]);
+        const uint8_t* block = src.data() + static_cast<size_t>(sy) * src.pitch() + static_cast<size_t>(sx) * 4;
+        std::vector<uint32_t> pixels;
+        if (dw == sw && dh == sh) {
+            pixels.resize(static_cast<size_t>(dw) * dh);
+            for (int y = 0; y < dh; ++y) {
+                const uint8_t* p = block + static_cast<size_t>(y) * src.pitch();
+                for (int x = 0; x < dw; ++x, p += 4)
+                    pixels[static_cast<size_t>(y) * dw + x] = static_cast<uint32_t>(p[3]) << 24 |
+                                                              static_cast<uint32_t>(p[0]) << 16 |
+                                                              static_cast<uint32_t>(p[1]) << 8 | p[2];
+            }
+        } else {
+            pixels = areaAverage(block, src.pitch(), sw, sh, dw, dh, (key[7] & 1) != 0);
+        }
+        const uint32_t tint = key[6];
+        if (tint != 0xFFFFFFFFu) {
+            const uint32_t ma = tint >> 24, mr = (tint >> 16) & 0xFF, mg = (tint >> 8) & 0xFF, mb = tint & 0xFF;
+            for (uint32_t& p : pixels) {
+                uint32_t a = (p >> 24) * ma / 255, r = ((p >> 16) & 0xFF) * mr / 255,
+                         g = ((p >> 8) & 0xFF) * mg / 255, b = (p & 0xFF) * mb / 255;
+                p = a << 24 | r << 16 | g << 8 | b;
+            }
+        }
+        preparedBytes_ += pixels.size() * 4;
+        it = up.averaged.emplace(key, Averaged{std::move(pixels), frame_}).first;
+    }
+    it->second.lastFrame = frame_;
+    return &it->second.pixels;
+}
+
+// The copy of `key` (see PreparedKey) made from the averaged pixels, turned, mirrored and
+// trimmed as its flags say, as a texture. Null when no copy is
 // made: the texture is drawn as it is then (SDL scales and tints it on the way).
 const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Upload& up, const PreparedKey& key) {
     auto it = up.prepared.find(key);
@@ -268,35 +359,17 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
     // No copies of pictures larger than any art (a damaged package, a giant label): SDL draws
     // those as they are.
     if (sw > kMaxImageSide || sh > kMaxImageSide) return nullptr;
-    const uint8_t* block = src.data() + static_cast<size_t>(sy) * src.pitch() + static_cast<size_t>(sx) * 4;
+    PreparedKey baseKey = key;
+    baseKey[7] &= 1u;
+    const std::vector<uint32_t>* base = averagedPixels(texture, up, baseKey);
+    const std::vector<uint32_t>* result = base;
     std::vector<uint32_t> pixels;
-    if (dw == sw && dh == sh) {
-        pixels.resize(static_cast<size_t>(dw) * dh);
-        for (int y = 0; y < dh; ++y) {
-            const uint8_t* p = block + static_cast<size_t>(y) * src.pitch();
-            for (int x = 0; x < dw; ++x, p += 4)
-                pixels[static_cast<size_t>(y) * dw + x] = static_cast<uint32_t>(p[3]) << 24 |
-                                                          static_cast<uint32_t>(p[0]) << 16 |
-                                                          static_cast<uint32_t>(p[1]) << 8 | p[2];
-        }
-    } else {
-        pixels = areaAverage(block, src.pitch(), sw, sh, dw, dh, (key[7] & 1) != 0);
-    }
-    const uint32_t tint = key[6];
-    if (tint != 0xFFFFFFFFu) {
-        const uint32_t ma = tint >> 24, mr = (tint >> 16) & 0xFF, mg = (tint >> 8) & 0xFF, mb = tint & 0xFF;
-        for (uint32_t& p : pixels) {
-            uint32_t a = (p >> 24) * ma / 255, r = ((p >> 16) & 0xFF) * mr / 255, g = ((p >> 8) & 0xFF) * mg / 255,
-                     b = (p & 0xFF) * mb / 255;
-            p = a << 24 | r << 16 | g << 8 | b;
-        }
-    }
     // A turned copy: mirrored top to bottom first, then turned clockwise by quarter turns.
     const int turn = static_cast<int>((key[7] >> 2) & 3);
     if ((key[7] & 2) && (turn != 0 || (key[7] & 16))) {
         const bool flip = (key[7] & 16) != 0;
         const int ow = turn % 2 ? dh : dw, oh = turn % 2 ? dw : dh;
-        std::vector<uint32_t> turned(pixels.size());
+        pixels.resize(base->size());
         for (int y = 0; y < dh; ++y)
             for (int x = 0; x < dw; ++x) {
                 const int fy = flip ? dh - 1 - y : y;
@@ -304,9 +377,9 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
                 if (turn == 1) X = dh - 1 - fy, Y = x;
                 else if (turn == 2) X = dw - 1 - x, Y = dh - 1 - fy;
                 else if (turn == 3) X = fy, Y = dw - 1 - x;
-                turned[static_cast<size_t>(Y) * ow + X] = pixels[static_cast<size_t>(y) * dw + x];
+                pixels[static_cast<size_t>(Y) * ow + X] = (*base)[static_cast<size_t>(y) * dw + x];
             }
-        pixels.swap(turned);
+        result = &pixels;
         dw = ow;
         dh = oh;
     }
@@ -316,7 +389,7 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
         int x0 = dw, y0 = dh, x1 = -1, y1 = -1;
         for (int y = 0; y < dh; ++y)
             for (int x = 0; x < dw; ++x)
-                if (pixels[static_cast<size_t>(y) * dw + x] >> 24) {
+                if ((*result)[static_cast<size_t>(y) * dw + x] >> 24) {
                     x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
                 }
         box = x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
@@ -326,7 +399,7 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
         made.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
         if (!made.texture) return nullptr;
         SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeNearest);
-        SDL_UpdateTexture(made.texture, nullptr, pixels.data() + static_cast<size_t>(box.y) * dw + box.x, dw * 4);
+        SDL_UpdateTexture(made.texture, nullptr, result->data() + static_cast<size_t>(box.y) * dw + box.x, dw * 4);
     }
     preparedBytes_ += static_cast<size_t>(made.w) * static_cast<size_t>(made.h) * 4;
     return &up.prepared.emplace(key, made).first->second;
@@ -341,9 +414,9 @@ static bool isTransposedQuad(const std::vector<SDL_Vertex>& q) {
 // A textured rectangle of one colour, upright, mirrored or turned by quarter turns, goes through
 // SDL_RenderCopy: the software renderer blits such copies about ten times faster than it fills
 // triangles (and its quarter turns are exact).
-bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool premultiplied,
+bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool opaqueQuad, bool premultiplied,
                              const std::vector<SDL_Vertex>& q, const std::vector<int>& indices) {
-    SDL_Texture* tex = up.texture;
+    SDL_Texture* tex = nullptr;  // the whole picture, or the copy drawn instead
     const int texW = up.width, texH = up.height;
     static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
     if (q.size() != 4 || indices.size() != 6 || !std::equal(indices.begin(), indices.end(), kQuad)) return false;
@@ -430,12 +503,19 @@ bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool
                     src = SDL_Rect{0, 0, cw, ch};
                 }
                 mod = SDL_Color{255, 255, 255, 255};
-                if (blendMode == SDL_BLENDMODE_NONE && clear_.a == 255) blendMode = SDL_BLENDMODE_BLEND;
-                if (SDL_SetTextureBlendMode(tex, static_cast<SDL_BlendMode>(blendMode)) != 0)
-                    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+                // SDL copies opaque pictures with non-temporal stores, which costs more than
+                // blending them; only a transparent target needs them unblended.
+                if (clear_.a != 255 && opaqueQuad && isOpaque(texture, up)) blendMode = SDL_BLENDMODE_NONE;
             }
         }
     }
+    if (!tex) {
+        tex = uploaded(texture, up);
+        if (!tex) return true;  // SDL cannot hold the picture: nothing is drawn
+        if (opaqueQuad && isOpaque(texture, up)) blendMode = SDL_BLENDMODE_NONE;
+    }
+    if (SDL_SetTextureBlendMode(tex, static_cast<SDL_BlendMode>(blendMode)) != 0)
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(tex, mod.a);
     if (angle == 0.0 && !flipV)
@@ -457,9 +537,8 @@ static SDL_BlendMode blendMode(BlendFunc blend) {
 void SdlRenderer::drawTriangles(Texture2D* texture, const std::vector<Vertex>& vertices,
                                 const std::vector<int>& indices, BlendFunc blend) {
     if (!renderer_ || vertices.empty()) return;
-    Upload* up = texture ? uploadedTexture(texture) : nullptr;
-    if (texture && !up) return;  // an empty or failed texture draws nothing
-    SDL_Texture* tex = up ? up->texture : nullptr;
+    Upload* up = texture ? entryFor(texture) : nullptr;
+    if (texture && !up) return;  // an empty texture draws nothing
     std::vector<SDL_Vertex> out(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& v = vertices[i];
@@ -471,21 +550,21 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const std::vector<Vertex>& v
     SDL_BlendMode mode = blendMode(blend);
     // Opaque pixels (an opaque texture, or plain colour, at full alpha) look the same unblended,
     // and the software renderer writes them many times faster.
-    bool solid = (!up || up->opaque) &&
-                 std::all_of(out.begin(), out.end(), [](const SDL_Vertex& v) { return v.color.a == 255; });
-    if (solid) mode = SDL_BLENDMODE_NONE;
+    const bool opaqueQuad =
+        std::all_of(out.begin(), out.end(), [](const SDL_Vertex& v) { return v.color.a == 255; });
+    if (up && drawAsCopy(texture, *up, mode, opaqueQuad, blend == BlendFunc::AlphaPremultiplied, out, indices)) {
+        triangles_ += 2;
+        return;
+    }
+    SDL_Texture* tex = up ? uploaded(texture, *up) : nullptr;
+    if (up && !tex) return;
+    if (opaqueQuad && (!up || isOpaque(texture, *up))) mode = SDL_BLENDMODE_NONE;
     if (tex) {
         if (SDL_SetTextureBlendMode(tex, mode) != 0) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    } else if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    }
-    if (tex) {
-        if (drawAsCopy(texture, *up, mode, blend == BlendFunc::AlphaPremultiplied, out, indices)) {
-            triangles_ += 2;
-            return;
-        }
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
+    } else if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
     const std::vector<int>* idx = &indices;
     std::vector<int> fan;

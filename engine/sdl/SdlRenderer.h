@@ -19,8 +19,10 @@
 /// frame is drawn by SDL directly until its size holds for two frames (a copy a frame would cost
 /// more than it saves), and pictures larger than any art (`kMaxImageSide`) are never copied.
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/Renderer.h"
 #include "engine/sdl/Image.h"
@@ -66,8 +68,10 @@ public:
     SDL_Renderer* getSdlRenderer() const { return renderer_; }
     /// Number of triangles drawn since the last beginFrame (for benchmarks and tests).
     size_t getTrianglesDrawn() const { return triangles_; }
-    /// Number of textures currently uploaded to this renderer.
+    /// Number of textures this renderer keeps anything of (an upload, copies).
     size_t getUploadedTextureCount() const { return uploads_.size(); }
+    /// Number of textures uploaded whole (one drawn only from resized copies is not).
+    size_t getWholeUploadCount() const;
     /// Drops every uploaded texture copy (they are uploaded again on next use).
     void releaseUploads();
     /// Number of pre-scaled / pre-tinted copies currently kept (software renderers only).
@@ -98,23 +102,40 @@ private:
         unsigned lastFrame = 0;
         int x = 0, y = 0, w = 0, h = 0;  // where the texture sits in the copy (trimmed copies)
     };
+    // A copy resized and tinted but not yet turned, trimmed or uploaded: the quarter turns and
+    // mirrors of one picture at one size share it. Key: a PreparedKey with flags 1 at most.
+    struct Averaged {
+        std::vector<uint32_t> pixels;  // ARGB8888, copy w x h
+        unsigned lastFrame = 0;
+    };
+    // What the renderer keeps for one texture of the current generation.
     struct Upload {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // the whole picture; made when first drawn as it is
+        bool uploaded = false;           // `texture` shows the current generation
         unsigned generation = 0;
         int width = 0, height = 0;
-        bool opaque = false;  // every pixel has alpha 255: drawn without blending when it can be
+        int opaque = -1;  // every pixel has alpha 255 (1) or not (0); -1 not looked at yet
         std::map<PreparedKey, Prepared> prepared;
+        std::map<PreparedKey, Averaged> averaged;
         // The last copy asked for that was not there yet, and in which frame (see preparedCopy).
         PreparedKey lastMissKey{};
         unsigned lastMissFrame = ~0u - 1;
     };
-    Upload* uploadedTexture(Texture2D* texture);
+    /// The renderer's entry for `texture` (made on first use; emptied when its generation
+    /// changed); null for an empty texture or no renderer.
+    Upload* entryFor(Texture2D* texture);
+    /// The whole picture as an SDL texture, uploaded now if it is not yet; null when SDL fails.
+    SDL_Texture* uploaded(Texture2D* texture, Upload& up);
+    /// Every pixel of the texture is opaque (looked at once per generation).
+    bool isOpaque(Texture2D* texture, Upload& up);
+    /// The resized, tinted pixels a copy is made from (`key` without turn or trim).
+    const std::vector<uint32_t>* averagedPixels(Texture2D* texture, Upload& up, const PreparedKey& key);
     void dropPrepared(Upload& up);
     void dropPrepared(std::map<PreparedKey, Prepared>::iterator copy, Upload& up);
     /// Lets go of copies not drawn lately while the copies hold more than the limit.
     void trimPrepared();
     const Prepared* preparedCopy(Texture2D* texture, Upload& up, const PreparedKey& key);
-    bool drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool premultiplied,
+    bool drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool opaqueQuad, bool premultiplied,
                     const std::vector<SDL_Vertex>& quad, const std::vector<int>& indices);
     int width_ = 0, height_ = 0;
     Mapping mapping_ = Mapping::View;

@@ -86,6 +86,23 @@ TEST_F(RenderTest, AnAnimatedSizeIsCopiedOnlyOnceItHolds) {
     EXPECT_EQ(renderer->getPreparedCopyCount(), 0u) << "copies go with the texture's upload";
 }
 
+// A picture drawn only from its resized copy (the board's art) is never uploaded whole; drawn at
+// its own size it is.
+TEST_F(RenderTest, APictureDrawnOnlyFromCopiesIsNotUploadedWhole) {
+    Sprite* s = Sprite::createWithTexture(solidTexture(100, 100, kRed));
+    s->setPosition(300, 300);
+    s->setScale(0.5f);
+    scene->addChild(s);
+    frame();
+    EXPECT_EQ(at(300.5f, 300.5f), kRed);
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 1u);
+    EXPECT_EQ(renderer->getWholeUploadCount(), 0u);
+    s->setScale(1.f);
+    frame();
+    EXPECT_EQ(at(340.5f, 300.5f), kRed);
+    EXPECT_EQ(renderer->getWholeUploadCount(), 1u);
+}
+
 // Copies outlive the frames they were drawn in while they fit their budget, so a picture shown
 // again soon after (the next screen, the same art) is not copied again; beyond the budget the
 // least recently drawn go once they have not been drawn for two frames.
@@ -98,10 +115,10 @@ TEST_F(RenderTest, CopiesAreKeptWithinTheirBudget) {
     scene->addChild(s);
     frame();
     ASSERT_EQ(renderer->getPreparedCopyCount(), 1u);
-    EXPECT_EQ(renderer->getPreparedBytes(), 50u * 50u * 4u);
     s->setVisible(false);
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(renderer->getPreparedCopyCount(), 1u) << "within the budget";
+    EXPECT_EQ(renderer->getPreparedBytes(), 50u * 50u * 4u) << "(the averaged pixels it was made from are gone)";
     renderer->setPreparedBytesLimit(0);
     frame();
     EXPECT_EQ(renderer->getPreparedCopyCount(), 0u);
