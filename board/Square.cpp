@@ -22,25 +22,31 @@ const std::string kTunnelMask = "flow/tunnel_mask.png";
 const std::string kTunnelFill = "flow/tunnel_mask_fill.png";
 enum Prefix { kLinePoint, kLine, kMask, kPoint };
 
-/// prefix + colour + ".png", or the blank image for no colour; the reference stays valid.
-const std::string& colored(Prefix prefix, int color) {
-    static const char* const prefixes[] = {"flow/line_point_", "flow/line_", "flow/mask_", "flow/point_"};
-    // The colours of real boards by direct index; more (a level with very many ropes) in a
-    // table that grows without moving its entries.
-    constexpr int kCommon = 64;
-    static const std::vector<std::string>* common = [] {
-        auto* made = new std::vector<std::string>[4];
-        for (int p = 0; p < 4; ++p)
-            for (int c = 0; c < kCommon; ++c) made[p].push_back(std::string(prefixes[p]) + std::to_string(c) + ".png");
-        return made;
-    }();
+const char* const kPrefixes[] = {"flow/line_point_", "flow/line_", "flow/mask_", "flow/point_"};
+// The colours of real boards by direct index, made before the game starts (a lookup on every
+// cell of a crossing is only an index then); more (a level with very many ropes) in a table
+// that grows without moving its entries.
+constexpr int kCommon = 64;
+const std::vector<std::vector<std::string>> kCommonNames = [] {
+    std::vector<std::vector<std::string>> made(4);
+    for (int p = 0; p < 4; ++p)
+        for (int c = 0; c < kCommon; ++c) made[p].push_back(std::string(kPrefixes[p]) + std::to_string(c) + ".png");
+    return made;
+}();
+
+const std::string& rareColored(Prefix prefix, int color) {
     static std::deque<std::string> names[4];
-    if (color < 0) return kBlank;
-    if (color < kCommon) return common[prefix][static_cast<size_t>(color)];
     std::deque<std::string>& table = names[prefix];
     while (table.size() <= static_cast<size_t>(color))
-        table.push_back(std::string(prefixes[prefix]) + std::to_string(table.size()) + ".png");
+        table.push_back(std::string(kPrefixes[prefix]) + std::to_string(table.size()) + ".png");
     return table[static_cast<size_t>(color)];
+}
+
+/// prefix + colour + ".png", or the blank image for no colour; the reference stays valid.
+inline const std::string& colored(Prefix prefix, int color) {
+    if (color < 0) return kBlank;
+    if (color < kCommon) return kCommonNames[prefix][static_cast<size_t>(color)];
+    return rareColored(prefix, color);
 }
 
 }  // namespace
@@ -187,9 +193,10 @@ NSprite* Square::showImage(NSprite*& slot, Shown& shown, const std::string& name
         engine::Texture2D* texture = shown.previousName == &name ? shown.previous.get() : Media::getImgText(name);
         if (!texture) return slot;  // a missing image leaves the picture as it was
         if (texture != slot->getTexture()) {
+            // The picture shown now becomes the one to swap back to (its reference moves over).
             engine::RefPtr<engine::Texture2D> before(slot->getTexture());
             slot->replaceTexture(texture);
-            shown.previous = before;
+            shown.previous.swap(before);
             shown.previousName = shown.name;
         }
         shown.name = &name;

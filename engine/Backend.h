@@ -45,6 +45,9 @@ public:
     /// The same without the log line (why it failed goes to `error`): safe on any thread, for
     /// images decoded ahead on a worker.
     virtual bool decodeImage(const std::string& fullPath, Bitmap& out, std::string& error) = 0;
+    /// A worker thread that called decodeImage is about to end: the back end lets go of what
+    /// it keeps for that thread.
+    virtual void endWorkerThread() {}
     /// Writes `bitmap` as a PNG at `path`, the rows reversed when `flipRows`, every pixel opaque
     /// unless `alpha`. A reader never sees a half-written file. False when it cannot be written.
     virtual bool savePNG(const Bitmap& bitmap, const std::string& path, bool flipRows, bool alpha) = 0;

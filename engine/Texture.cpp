@@ -138,6 +138,8 @@ private:
         for (const Job& j : queue_) known_.erase(j.path);  // over the budget: left to addImage
         queue_.clear();
         running_ = false;
+        lock.unlock();
+        if (Backend* backend = Backend::get()) backend->endWorkerThread();
     }
 
     mutable std::mutex mutex_;
