@@ -58,11 +58,15 @@ void LvlWorld::onLevelCompleted(int level, int steps, int stars, int extra) {
     loadProgress();
     progress[level] = toString<int>(level) + "," + toString<int>(steps) + "," + toString<int>(stars) + "," +
                       toString<int>(extra);
-    storeProgress();
     current = static_cast<int64_t>(level) + 1 < total ? level + 1 : level;
     completed = static_cast<int>(progress.size());
-    engine::Store::getInstance()->setStringForKey(summaryKey(slug),
-                                                  toString<int>(completed) + "," + toString<int>(current));
+    // The records and the summary counting them are one commit: a crash between two would leave
+    // the summary disagreeing with the records.
+    engine::Store* store = engine::Store::getInstance();
+    store->commitTogether([&] {
+        storeProgress();
+        store->setStringForKey(summaryKey(slug), toString<int>(completed) + "," + toString<int>(current));
+    });
 }
 
 std::vector<std::vector<int>> LvlWorld::parseLevelLine(std::string line) {

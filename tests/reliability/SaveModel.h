@@ -19,6 +19,8 @@ inline std::string nameText(int i) {
     return "v" + std::to_string(i) + ":" + std::string(static_cast<size_t>(i * 37 % 6000), static_cast<char>('a' + i % 26));
 }
 inline int levelOf(int i) { return i / 4 % kLevels; }
+/// Whether write i stores several keys (a solved level: the world's records and its summary).
+inline bool writesTogether(int i) { return i % 4 == 3; }
 
 /// The catalogue entry of world "w" with kLevels levels (the nodes live as long as the entry).
 struct WorldEntry {
