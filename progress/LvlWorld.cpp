@@ -1,5 +1,6 @@
 #include "progress/LvlWorld.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -14,6 +15,19 @@ namespace {
 // The largest board side a level may ask for: far beyond any board a phone can show, small
 // enough that the board's squares can always be allocated and keys never overflow.
 constexpr int kMaxBoardSide = 100;
+
+// The most levels a world may list: the level grid makes a cell per level, and this is some
+// forty times the largest shipped pack, yet few enough cells to build at once.
+constexpr int kMaxLevels = 10000;
+
+// The level lines of a world's file: one level per line, blank lines skipped, nothing after a
+// NUL byte.
+std::vector<std::string> levelLines(const std::string& slug) {
+    std::string text = engine::Files::getInstance()->getStringFromFile("worlds/" + slug + ".wld");
+    const size_t nul = text.find('\0');
+    if (nul != std::string::npos) text.resize(nul);
+    return Util::explode(text, '\n');
+}
 
 std::string summaryKey(const std::string& slug) { return "lvl_wld_" + slug; }
 std::string progressKey(const std::string& slug) { return "lvl_wld_progress_" + slug; }
@@ -30,8 +44,12 @@ void LvlWorld::setup(XmlNode* entry) {
     // A null entry would make the relative lookups below start at the registered roots.
     if (!entry) return;
     XmlSetting* xml = XmlSetting::getInstance();
-    total = Util::parseQuickInt(xml->getVal(entry, "levels.total", ""), 0, 0);
     slug = xml->getVal(entry, "slug", "");
+    // A world has no more levels than its file holds (nor than the grid can show), whatever
+    // the catalogue says.
+    const int listed = Util::parseQuickInt(xml->getVal(entry, "levels.total", ""), 0, 0);
+    const size_t held = std::min<size_t>(levelLines(slug).size(), kMaxLevels);
+    total = std::clamp(listed, 0, static_cast<int>(held));
     std::vector<int> summary = Util::parseInt(engine::Store::getInstance()->getStringForKey(summaryKey(slug)));
     completed = summary.size() > 0 ? summary[0] : 0;
     current = summary.size() > 1 ? summary[1] : 0;
@@ -106,10 +124,7 @@ const char* malformation(const std::vector<std::vector<int>>& rows) {
 bool LvlWorld::isPlayable(const std::vector<std::vector<int>>& rows) { return malformation(rows) == nullptr; }
 
 void LvlWorld::processLevelData(int level) {
-    std::string text = engine::Files::getInstance()->getStringFromFile("worlds/" + slug + ".wld");
-    const size_t nul = text.find('\0');
-    if (nul != std::string::npos) text.resize(nul);
-    std::vector<std::string> lines = Util::explode(text, '\n');
+    const std::vector<std::string> lines = levelLines(slug);
     // Taken as unsigned, a negative index is never smaller than the line count.
     if (static_cast<size_t>(static_cast<unsigned>(level)) >= lines.size()) return;
     levelRows = parseLevelLine(lines[static_cast<size_t>(level)]);
