@@ -1,6 +1,7 @@
 #include "screens/MenuLevelLayer.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "config/Cache.h"
 #include "config/Util.h"
@@ -59,11 +60,12 @@ SMLevel* SMLevel::setup() {
     const bool locked = xml()->getVal(entry, "levels.mode", "") == "locked";
     const std::vector<int> shape = Util::parseInt(xml()->getVal(entry, "levels.rowxcol", ""));
     // Both figures must be positive; a catalogue entry without them shows one page of one cell
-    // per level rather than dividing by zero.
+    // per level rather than dividing by zero. Their product is taken wide: two figures as large
+    // as 65536 overflow an int (and made it zero).
     const int a = shape.size() >= 2 && shape[0] > 0 ? shape[0] : 1;
     const int b = shape.size() >= 2 && shape[1] > 0 ? shape[1] : 1;
-    const int n = a * b;
-    const int startPage = start / n;
+    const int64_t n = static_cast<int64_t>(a) * b;
+    const int startPage = static_cast<int>(start / n);
     const std::vector<Vec3> groups = Util::parseVec3(xml()->getVal(entry, "levels.meta", ""));
 
     // Templates: never shown; the cells copy their textures, positions and fonts.
@@ -143,7 +145,7 @@ SMLevel* SMLevel::setup() {
     std::string title;
     size_t h = 0;
     for (int j = 0; j < grid->getPageCount(); ++j) {
-        if (h < groups.size() && groups[h].x == float(a * j * b)) {
+        if (h < groups.size() && groups[h].x == float(n * j)) {
             title = std::to_string(int(std::trunc(groups[h].y))) + "x" + std::to_string(int(std::trunc(groups[h].z)));
             ++h;
         }
