@@ -8,6 +8,7 @@
 #include "engine/Files.h"
 #include "engine/Runtime.h"
 #include "engine/Store.h"
+#include "engine/sdl/Backend.h"
 
 namespace fuzz {
 
@@ -38,6 +39,7 @@ void writeLevelFile(const std::string& slug, int levels) {
 void setUp(const std::string& packageRoot) {
     // Log lines are part of the code under test (they are formatted) but not of the output.
     engine::setLogSink(&dropLine);
+    engine::sdl::install();  // the board's pictures load as in the game
     engine::Files* files = engine::Files::getInstance();
     files->setPackageRoot(packageRoot.empty() ? scratchDir() : packageRoot);
     files->setWritablePath(scratchDir() + "data");
