@@ -28,14 +28,17 @@
 #include "board/WorldController.h"
 #include "config/XmlSetting.h"
 #include "engine/Engine.h"
+#include "engine/sdl/Backend.h"
 #include "progress/Level.h"
 #include "progress/LvlWorld.h"
 #include "screens/GameLayer.h"
+#include "screens/HomeLayer.h"
 #include "screens/MenuLevelLayer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+const bool kSdlBackend = (engine::sdl::install(), true);  // pictures and fonts load as in the game
 
 // A package folder: the built package's entries linked, plus level files made on demand.
 struct BenchPackage {
@@ -85,7 +88,7 @@ struct Game {
         level->setCurrentLevel(-1);
     }
     BenchPackage package;
-    AppDelegate app;
+    AppDelegate app{&HomeLayer::createScene};
     engine::Runtime* rt = nullptr;
 };
 

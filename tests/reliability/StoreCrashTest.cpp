@@ -61,6 +61,7 @@ TEST(StoreCrash, EveryKeyKeepsTheLastReturnedWriteOrTheOneInFlightAcrossKills) {
     const std::string dir = makeTempDir("kills");
     ASSERT_FALSE(dir.empty());
     const std::string storePath = dir + "/store.sqlite";
+    savemodel::writeLevelFile(savemodel::packageOf(dir));
     std::mt19937 rng(20261222u);
 
     savemodel::State returned;  // after every write whose return was reported
