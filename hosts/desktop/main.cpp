@@ -12,6 +12,7 @@
 
 #include "engine/Files.h"
 #include "engine/Runtime.h"
+#include "engine/sdl/Backend.h"
 #include "engine/sdl/Fonts.h"
 #include "hosts/desktop/DemoApp.h"
 #include "hosts/desktop/Options.h"
@@ -22,6 +23,7 @@
 #include "board/Grid.h"
 #include "engine/DrawNode.h"
 #include "hosts/desktop/DesktopHost.h"
+#include "screens/HomeLayer.h"
 
 namespace {
 
@@ -67,6 +69,7 @@ desktop::CellLocator boardCellLocator() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::sdl::install();
     desktop::Options options;
     std::string error;
     if (!desktop::parseOptions(argc, argv, options, error)) {
@@ -123,7 +126,7 @@ int main(int argc, char** argv) {
     if (options.demo)
         app = desktop::createDemoApp();
     else
-        app = std::make_unique<AppDelegate>();
+        app = std::make_unique<AppDelegate>(&HomeLayer::createScene);
 
     int status = options.headless ? desktop::runHeadless(options, *app, script, options.scriptFile, boardCellLocator())
                                   : desktop::runWindow(options, *app);
