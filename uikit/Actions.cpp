@@ -8,8 +8,8 @@ constexpr float kEaseRate = 2.0f;
 
 float scaleFactor() { return UiHost::scale(); }
 
-engine::ActionInterval* easedScale(float scale, float duration) {
-    return engine::EaseInOut::create(engine::ScaleTo::create(duration, scaleFactor() * scale), kEaseRate);
+engine::ActionInterval* easedScale(float scale, float duration, float unit) {
+    return engine::EaseInOut::create(engine::ScaleTo::create(duration, unit * scale), kEaseRate);
 }
 
 engine::ActionInterval* easedRotate(float angle, float duration) {
@@ -18,11 +18,19 @@ engine::ActionInterval* easedRotate(float angle, float duration) {
 
 }  // namespace
 
-engine::ActionInterval* Actions::scale(float scale, float duration) { return easedScale(scale, duration); }
+engine::ActionInterval* Actions::scale(float scale, float duration) { return easedScale(scale, duration, scaleFactor()); }
+
+engine::ActionInterval* Actions::scale(float scale, float duration, float unit) {
+    return easedScale(scale, duration, unit);
+}
 
 engine::Action* Actions::scaleLoop(float low, float high, float duration) {
+    return scaleLoop(low, high, duration, scaleFactor());
+}
+
+engine::Action* Actions::scaleLoop(float low, float high, float duration, float unit) {
     return engine::RepeatForever::create(
-        engine::Sequence::create({easedScale(low, duration), easedScale(high, duration)}));
+        engine::Sequence::create({easedScale(low, duration, unit), easedScale(high, duration, unit)}));
 }
 
 void Actions::enter(engine::Node* node, float from, float duration) {
