@@ -13,6 +13,7 @@
 #include "board/World.h"
 #include "engine/Files.h"
 #include "engine/Ref.h"
+#include "engine/sdl/Backend.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ std::vector<std::vector<int>> snakeLevel(int n) {
 
 struct Board {
     explicit Board(int n) : n(n) {
+        engine::sdl::install();
         engine::Files::getInstance()->setPackageRoot(STRANDIX_PACKAGE_DIR);
         world = World::create();
         world->setupRows(snakeLevel(n), n * 140.f, n * 140.f);
@@ -64,6 +66,21 @@ void BM_TouchMoveFree(benchmark::State& state) {
     }
     b.world->touchEnded(b.at(x + y * b.n));
     state.SetItemsProcessed(state.iterations());
+}
+
+// One move of a fast finger that jumps four cells along rope 0's first row, forward (four cells
+// entered) and back (four cut); items are the cells stepped through.
+void BM_TouchMoveJump(benchmark::State& state) {
+    Board b(static_cast<int>(state.range(0)));
+    const int y = b.n - 2;
+    b.world->touchBegan(b.at(y * b.n));
+    bool out = false;
+    for (auto _ : state) {
+        out = !out;
+        b.world->touchMoved(b.at((out ? 4 : 0) + y * b.n));
+    }
+    b.world->touchEnded(b.at(y * b.n));
+    state.SetItemsProcessed(state.iterations() * 4);
 }
 
 // One move that enters or withdraws from rope 0's committed line next to its start, so the
@@ -114,6 +131,7 @@ void BM_RecountFlow(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_TouchMoveFree)->Arg(14)->Arg(15);
+BENCHMARK(BM_TouchMoveJump)->Arg(14);
 BENCHMARK(BM_TouchMoveCrossing)->Arg(14)->Arg(15);
 BENCHMARK(BM_LongDrag)->Arg(15);
 BENCHMARK(BM_CrossAndCut)->Arg(15);

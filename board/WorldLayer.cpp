@@ -1,11 +1,13 @@
 #include "board/WorldLayer.h"
 
-#include "app/Linker.h"
+#include "board/FingerHalo.h"
 #include "board/Grid.h"
+#include "board/Rope.h"
 #include "board/World.h"
 #include "board/WorldController.h"
 #include "engine/Runtime.h"
 #include "uikit/Position.h"
+#include "uikit/UiHost.h"
 
 WorldLayer::WorldLayer() = default;
 
@@ -17,25 +19,32 @@ WorldLayer* WorldLayer::create() {
 bool WorldLayer::init() {
     if (!NLayer::init()) return false;
 
-    NLayer* screen = Linker::getCurrentLayer();
-    const engine::Size win = Linker::getWinSize();
+    NLayer* screen = NLayer::current();
+    const engine::Size win = UiHost::winSize();
     const float paddingBottom = screen ? static_cast<float>(screen->paddingBottom) : 0.f;
+    // The board is sized in window units; the margins around it are design units and scale with
+    // the layout like every other length.
+    const float F = UiHost::scale() > 0.f ? UiHost::scale() : 1.f;
 
     controller_ = WorldController::create();
     world_ = World::create();
-    world_->setup(win.width - 40, win.height - paddingBottom - 260);
+    world_->setup(win.width - 40 * F, win.height - (paddingBottom + 260) * F);
     controller_->setup(world_.get());
 
     setName("world");
     if (engine::DrawNode* root = world_->getGrid() ? world_->getGrid()->getRoot() : nullptr) {
         addChild(root);
-        // Centre the board horizontally; vertically split the room left beside it evenly, over a
-        // band of 120 units kept free above the bottom padding (140 more stay free above).
-        Position::fromCxL(root, 0, 0, nullptr);
-        const float y = (win.height - (root->getContentSize().height + paddingBottom + 260)) * 0.5f + paddingBottom + 120;
-        Position::setY(root, y, nullptr);
+        // Centre the board horizontally (as drawn: at scale 1, its size is in window units);
+        // vertically split the room left beside it evenly, over a band of 120 units kept free
+        // above the bottom padding (140 more stay free above).
+        root->setPositionX((win.width - root->getContentSize().width) * 0.5f + root->getAnchorPointInPoints().x);
+        const float y = (win.height - root->getContentSize().height) * 0.5f / F - (paddingBottom + 260) * 0.5f +
+                        paddingBottom + 120;
+        Position::setY(root, y, nullptr);  // design units: y times F
         root->setScale(1.0f);
     }
+    halo_ = FingerHalo::create();
+    if (halo_) addChild(halo_, kHaloZOrder);
 
     listener_ = engine::RefPtr<engine::EventListenerTouchOneByOne>(engine::EventListenerTouchOneByOne::create());
     listener_->setSwallowTouches(true);
@@ -81,13 +90,28 @@ void WorldLayer::onExit() {
 
 bool WorldLayer::touchBegan(engine::Touch* touch, engine::Event* /*event*/) {
     if (controller_ && touch) controller_->touchBegan(touch->getLocation());
+    followFinger(touch);
     return true;
 }
 
 void WorldLayer::touchMoved(engine::Touch* touch, engine::Event* /*event*/) {
     if (controller_ && touch) controller_->touchMoved(touch->getLocation());
+    followFinger(touch);
 }
 
 void WorldLayer::touchEnded(engine::Touch* touch, engine::Event* /*event*/) {
     if (controller_ && touch) controller_->touchEnded(touch->getLocation());
+    followFinger(touch);
+}
+
+void WorldLayer::followFinger(engine::Touch* touch) {
+    if (!halo_) return;
+    Rope* rope = world_ ? world_->getActiveRope() : nullptr;
+    Grid* grid = world_ ? world_->getGrid() : nullptr;
+    if (!rope || !grid || !touch) {
+        halo_->hide();
+        return;
+    }
+    const float cell = Grid::kSquareSize * grid->getScale();
+    halo_->showAt(rope->getColor(), convertToNodeSpace(touch->getLocation()), cell * FingerHalo::kCells);
 }

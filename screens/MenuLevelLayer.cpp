@@ -6,12 +6,15 @@
 #include "config/Util.h"
 #include "config/XmlSetting.h"
 #include "engine/Label.h"
+#include "engine/Runtime.h"
 #include "engine/Sprite.h"
+#include "platform/Sound.h"
 #include "progress/Level.h"
 #include "progress/LvlWorld.h"
 #include "screens/GameLayer.h"
 #include "screens/MenuWorldLayer.h"
 #include "screens/ScreenSupport.h"
+#include "uikit/Actions.h"
 #include "uikit/NButton.h"
 #include "uikit/NSprite.h"
 #include "uikit/UI.h"
@@ -53,10 +56,8 @@ SMLevel* SMLevel::setup() {
     auto* grid = new SMLevel();
     engine::Menu* menu = engine::Menu::create();
     const int total = world->getTotal();
-    const int completed = world->getCompleted();
     XmlNode* cellNode = xml()->getNode(nullptr, "config.ui.menu_level.cell");
     XmlNode* entry = world->getNode();
-    const bool locked = xml()->getVal(entry, "levels.mode", "") == "locked";
     const std::vector<int> shape = Util::parseInt(xml()->getVal(entry, "levels.rowxcol", ""));
     // Both figures must be positive; a catalogue entry without them shows one page of one cell
     // per level rather than dividing by zero.
@@ -101,7 +102,7 @@ SMLevel* SMLevel::setup() {
             engine::Label* label = numberLabel(c);
             SlidingMenuCell* cell = nullptr;
             const auto record = world->getProgress().find(i);
-            if (locked && i > completed) {
+            if (world->isLocked(i)) {
                 cell = plainCell(lockT.get(), label);
             } else if (record != world->getProgress().end()) {
                 const std::vector<int> values = Util::parseInt(record->second);
@@ -130,9 +131,16 @@ SMLevel* SMLevel::setup() {
         }
     }
 
+    // The cells and their spacing are in design units, scaled like every laid-out element. Pages
+    // lie a whole window apart, so the page on show is centred with none of its neighbours'
+    // columns at its edges (the grid's own step, 0.95 of the window less the inset, would leave
+    // them in view on every frame wider than about 480 units).
     const engine::Size win = Linker::getWinSize();
-    const engine::Vec2 pitch = Util::parseQuickVec2(xml()->getVal(cellNode, "padd", ""), 0);
-    const int inset = static_cast<int>(win.width - 500.f);
+    const float F = Linker::getInstance()->uiScale;
+    const engine::Vec2 pitch = Util::parseQuickVec2(xml()->getVal(cellNode, "padd", ""), 0) * F;
+    if (menu)
+        for (engine::Node* cell : menu->getChildren()) cell->setScale(F);
+    const int inset = static_cast<int>(std::floor(engine::Runtime::getInstance()->getWinSize().width * 0.95f - win.width));
     if (!grid->initWithMenu(menu, a, b, engine::Vec2(win.width * 0.5f, win.height * 0.5f), pitch, startPage + 1,
                             inset, false)) {
         delete grid;
@@ -147,14 +155,28 @@ SMLevel* SMLevel::setup() {
             title = std::to_string(int(std::trunc(groups[h].y))) + "x" + std::to_string(int(std::trunc(groups[h].z)));
             ++h;
         }
-        grid->setPageLabel(j + 1, labelLike(titleT, title), true);
+        engine::Label* label = labelLike(titleT, title);
+        if (label) label->setScale(F);
+        grid->setPageLabel(j + 1, label, true);
     }
     return grid;
 }
 
 void SMLevel::onSelectedCB(engine::Ref* item) {
     auto* cell = dynamic_cast<SlidingMenuCell*>(item);
-    if (cell && onSelected) onSelected(cell->index);
+    if (!cell) return;
+    LvlWorld* world = Level::getInstance()->getWL("");
+    if (world && world->isLocked(cell->index)) {
+        // A locked level does not open: the cell answers with a click and a short shake.
+        Sound::play(NButton::kClickSound);
+        if (!cell->getActionByTag(kShakeTag)) {
+            engine::Action* shake = Actions::shake(cell->getPosition(), kShakeAmplitude, kShakeDuration);
+            shake->setTag(kShakeTag);
+            cell->runAction(shake);
+        }
+        return;
+    }
+    if (onSelected) onSelected(cell->index);
 }
 
 // ---- the screen -------------------------------------------------------------------------------

@@ -1,15 +1,15 @@
 #include "uikit/Actions.h"
 
-#include "app/Linker.h"
+#include "uikit/UiHost.h"
 
 namespace {
 
 constexpr float kEaseRate = 2.0f;
 
-float scaleFactor() { return Linker::getInstance()->uiScale; }
+float scaleFactor() { return UiHost::scale(); }
 
-engine::ActionInterval* easedScale(float scale, float duration) {
-    return engine::EaseInOut::create(engine::ScaleTo::create(duration, scaleFactor() * scale), kEaseRate);
+engine::ActionInterval* easedScale(float scale, float duration, float unit) {
+    return engine::EaseInOut::create(engine::ScaleTo::create(duration, unit * scale), kEaseRate);
 }
 
 engine::ActionInterval* easedRotate(float angle, float duration) {
@@ -18,11 +18,27 @@ engine::ActionInterval* easedRotate(float angle, float duration) {
 
 }  // namespace
 
-engine::ActionInterval* Actions::scale(float scale, float duration) { return easedScale(scale, duration); }
+engine::ActionInterval* Actions::scale(float scale, float duration) { return easedScale(scale, duration, scaleFactor()); }
+
+engine::ActionInterval* Actions::scale(float scale, float duration, float unit) {
+    return easedScale(scale, duration, unit);
+}
 
 engine::Action* Actions::scaleLoop(float low, float high, float duration) {
+    return scaleLoop(low, high, duration, scaleFactor());
+}
+
+engine::Action* Actions::scaleLoop(float low, float high, float duration, float unit) {
     return engine::RepeatForever::create(
-        engine::Sequence::create({easedScale(low, duration), easedScale(high, duration)}));
+        engine::Sequence::create({easedScale(low, duration, unit), easedScale(high, duration, unit)}));
+}
+
+engine::ActionInterval* Actions::shake(const engine::Vec2& home, float amplitude, float duration) {
+    const float reach[] = {1.f, -1.f, 0.5f, -0.5f, 0.f};
+    std::vector<engine::ActionInterval*> steps;
+    for (float r : reach)
+        steps.push_back(engine::MoveTo::create(duration / 5.f, home + engine::Vec2(r * amplitude, 0.f)));
+    return engine::Sequence::create(steps);
 }
 
 engine::Action* Actions::rotateLoop(float from, float to, float duration) {

@@ -14,6 +14,11 @@ NLayer* NLayer::create() {
     return engine::makeAutoreleased(layer, layer->init());
 }
 
+NLayer* NLayer::current() {
+    engine::Scene* scene = engine::Runtime::getInstance()->getRunningScene();
+    return scene ? dynamic_cast<NLayer*>(scene->getChildByName("current_layer")) : nullptr;
+}
+
 bool NLayer::init() { return engine::Layer::init(); }
 
 NLayer::~NLayer() {
@@ -32,7 +37,7 @@ void NLayer::setup() {
         const std::string text = xml->getVal(base + key.suffix, true, "");
         Util::strToInt(*key.field, text.c_str());
     }
-    setPosition(engine::Runtime::getInstance()->getVisibleOrigin());
+    setPosition(engine::Runtime::getInstance()->getVisibleWorldRect().origin);
 }
 
 void NLayer::addListener(engine::Node* node) {

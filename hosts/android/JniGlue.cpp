@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Runtime.h"
+#include "engine/sdl/Backend.h"
 #include "hosts/android/AndroidHost.h"
 #include "platform/HostBridge.h"
 #include "platform/NativeAlert.h"
@@ -206,6 +207,7 @@ extern "C" {
 /// The VM loads the library: keep the VM and make the JNI host the game's host.
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     androidglue::setJavaVM(vm);
+    engine::sdl::install();
     setHostBridge(std::make_unique<AndroidHost>());
     return JNI_VERSION_1_6;
 }

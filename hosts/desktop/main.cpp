@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 
 #include "engine/Files.h"
+#include "engine/Runtime.h"
+#include "engine/sdl/Backend.h"
 #include "engine/sdl/Fonts.h"
 #include "hosts/desktop/DemoApp.h"
 #include "hosts/desktop/Options.h"
@@ -21,6 +23,7 @@
 #include "board/Grid.h"
 #include "engine/DrawNode.h"
 #include "hosts/desktop/DesktopHost.h"
+#include "screens/HomeLayer.h"
 
 namespace {
 
@@ -66,6 +69,7 @@ desktop::CellLocator boardCellLocator() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::sdl::install();
     desktop::Options options;
     std::string error;
     if (!desktop::parseOptions(argc, argv, options, error)) {
@@ -76,6 +80,9 @@ int main(int argc, char** argv) {
         std::fputs(desktop::usage(), stdout);
         return 0;
     }
+    // The engine log carries the game's debug lines on every touch and scene change; the
+    // terminal stays quiet unless they are asked for. The runner's own messages are not log lines.
+    if (!options.verbose) engine::setLogSink([](const char*) {});
 
     std::vector<desktop::ScriptCommand> script;
     if (options.headless) {
@@ -119,7 +126,7 @@ int main(int argc, char** argv) {
     if (options.demo)
         app = desktop::createDemoApp();
     else
-        app = std::make_unique<AppDelegate>();
+        app = std::make_unique<AppDelegate>(&HomeLayer::createScene);
 
     int status = options.headless ? desktop::runHeadless(options, *app, script, options.scriptFile, boardCellLocator())
                                   : desktop::runWindow(options, *app);

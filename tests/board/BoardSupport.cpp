@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/Linker.h"
+#include "board/BoardEvents.h"
 
 namespace boardtest {
 
@@ -21,6 +21,7 @@ engine::Color4B maskColor(int c) { return {uint8_t(10 + c * 25), 60, 120, 255}; 
 engine::Color4B pointColor(int c) { return {200, uint8_t(10 + c * 25), 40, 255}; }
 engine::Color4B lineColor(int c) { return {40, 200, uint8_t(10 + c * 25), 255}; }
 engine::Color4B jointColor(int c) { return {250, 250, uint8_t(10 + c * 25), 255}; }
+engine::Color4B haloColor(int c) { return {120, uint8_t(10 + c * 25), 250, 255}; }
 engine::Color4B tunnelColor() { return {0, 0, 255, 255}; }
 engine::Color4B fillColor() { return {255, 0, 255, 255}; }
 
@@ -56,7 +57,6 @@ std::string makePackage() {
     if (!mkdtemp(buf.data())) return ".";
     const fs::path root(buf.data());
     fs::create_directories(root / "flow");
-    fs::create_directories(root / "sounds");
 
     { Picture p; p.save(root / "blank.png"); }
     { Picture p; p.rect(0, 0, kCell, kCell, bgColor()); p.save(root / "flow/bg.png"); }
@@ -66,6 +66,7 @@ std::string makePackage() {
         { Picture p; p.disc(70, 70, 40, pointColor(c)); p.save(root / ("flow/point_" + n)); }
         { Picture p; p.rect(70, 60, kCell, 80, lineColor(c)); p.save(root / ("flow/line_" + n)); }
         { Picture p; p.rect(55, 55, 85, 85, jointColor(c)); p.save(root / ("flow/line_point_" + n)); }
+        { Picture p(2 * kCell, 2 * kCell); p.disc(kCell, kCell, kCell, haloColor(c)); p.save(root / ("flow/halo_" + n)); }
     }
     {
         Picture p;
@@ -79,7 +80,6 @@ std::string makePackage() {
     { Picture p(30, 30); p.rect(0, 0, 30, 30, {255, 255, 255, 255}); p.save(root / "flow/ok.png"); }
     fs::create_directories(root / "worlds");
     std::ofstream(root / "worlds/boardtest.wld") << "3,0;0,1,2;3,4,5;6,7,8\n\n4,0;0,4,8;12,13,14,15\n";
-    for (const char* name : {"complete", "cross"}) std::ofstream(root / "sounds" / (std::string(name) + ".mp3")) << "x";
     return root.string();
 }
 
@@ -97,29 +97,21 @@ const std::string& packageDir() {
     return package.dir;
 }
 
-unsigned SoundLog::playEffect(const std::string& fullPath, bool, float, float, float) {
-    played.push_back(fs::path(fullPath).stem().string());
-    return 1;
-}
-
 BoardEnv::BoardEnv() {
     testenv::TestEnv::Options options;
     options.packageDir = packageDir();
     env_ = std::make_unique<testenv::TestEnv>(options);
-    auto log = std::make_unique<SoundLog>();
-    sounds_ = log.get();
-    engine::Audio::getInstance()->setBackend(std::move(log));
-    Linker::getInstance()->soundOn = true;
+    BoardEvents::playSound = [this](const std::string& sound) { sounds_.push_back(sound); };
 }
 
 BoardEnv::~BoardEnv() {
-    engine::Audio::getInstance()->setBackend(nullptr);
+    BoardEvents::playSound = nullptr;
     env_.reset();
 }
 
 int BoardEnv::count(const std::string& sound) const {
     int n = 0;
-    for (const auto& s : sounds_->played) n += s == sound;
+    for (const auto& s : sounds_) n += s == sound;
     return n;
 }
 

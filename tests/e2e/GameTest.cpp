@@ -397,7 +397,7 @@ TEST(Game, ADragOverAnotherRopeCutsItWhenTheFingerLifts) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
-TEST(Game, ResetInTheSettingsErasesEveryPackAndKeepsTheDiamonds) {
+TEST(Game, ResetInTheSettingsAsksFirstThenErasesEveryPackAndKeepsTheDiamonds) {
     GameRun game("reset");
     Outcome r = game.play(
         "wait 0.5\n" + openFirstLevel("Meadow") +
@@ -424,8 +424,33 @@ TEST(Game, ResetInTheSettingsErasesEveryPackAndKeepsTheDiamonds) {
         "expect-screen home\n"
         "press btn_setting\n"
         "wait 0.5\n"
+        // The reset asks first, on the desktop host's panel; Cancel keeps everything.
         "press dialog/btn_reset\n"
+        "wait 0.2\n"
+        "expect-visible desktop_panel\n"
+        "expect-visible desktop_panel/=Cancel\n"
+        "tap-text Cancel\n"
+        "wait 0.2\n"
+        "expect-hidden desktop_panel\n"
+        "expect-label dialog/btn_reset/lbl_text \"Reset progress\"\n"
+        "press dialog/btn_close\n"
+        "wait 0.3\n"
+        "press btn_play\n"
+        "wait 0.3\n" +
+        progress("Meadow", 1) +
+        "press btn_back\n"
+        "wait 0.3\n"
+        "press btn_setting\n"
         "wait 0.5\n"
+        // Erase wipes it, and the dialog says so.
+        "press dialog/btn_reset\n"
+        "wait 0.2\n"
+        "tap-text Erase\n"
+        "wait 0.2\n"
+        "expect-hidden desktop_panel\n"
+        "expect-label dialog/btn_reset/lbl_text \"Progress erased\"\n"
+        "press dialog/btn_close\n"
+        "wait 0.3\n"
         "expect-hidden dialog\n"
         "expect-screen home\n"
         "press btn_play\n"
@@ -533,19 +558,24 @@ TEST(Desktop, TheGameWindowKeepsThePortraitShapeAndFitsASmallDisplay) {
 
 namespace {
 
-// scripts/play shows this demo when there is no display: it must keep reaching the end.
+// scripts/play shows this demo when there is no display: it must keep reaching the end, on the
+// default window and on a small and a tall phone's frame alike (its checks and taps find their
+// targets by name and text, so the same script serves every frame).
 TEST(Desktop, TheDemoScriptPlaysToTheLevelCompletedDialog) {
-    GameRun game("demo");
-    Outcome r = e2e::runProgram("cd " + e2e::shellQuote(game.dir().string()) +
-                                    " && env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy",
-                                "--headless --script " +
-                                    e2e::shellQuote(std::string(STRANDIX_SOURCE_DIR) + "/hosts/desktop/scripts/demo.script") +
-                                    " --data " + e2e::shellQuote((game.dir() / "profile").string()));
-    ASSERT_EQ(r.status, 0) << r.output;
-    for (const char* name : {"01-home.png", "02-worlds.png", "03-levels.png", "04-level.png", "05-first-rope.png",
-                             "06-level-completed.png"}) {
-        EXPECT_NE(r.output.find(std::string("shot ") + name), std::string::npos) << name;
-        EXPECT_TRUE(e2e::Shot(game.dir() / name).loaded()) << name;
+    for (const char* size : {"", "320x480", "1080x2340"}) {
+        SCOPED_TRACE(*size ? size : "default size");
+        GameRun game(std::string("demo") + size);
+        Outcome r = e2e::runProgram(
+            "cd " + e2e::shellQuote(game.dir().string()) + " && env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy",
+            std::string(*size ? "--size " + std::string(size) + " " : "") + "--headless --script " +
+                e2e::shellQuote(std::string(STRANDIX_SOURCE_DIR) + "/hosts/desktop/scripts/demo.script") + " --data " +
+                e2e::shellQuote((game.dir() / "profile").string()));
+        ASSERT_EQ(r.status, 0) << r.output;
+        for (const char* name : {"01-home.png", "02-worlds.png", "03-levels.png", "04-level.png", "05-first-rope.png",
+                                 "06-level-completed.png"}) {
+            EXPECT_NE(r.output.find(std::string("shot ") + name), std::string::npos) << name;
+            EXPECT_TRUE(e2e::Shot(game.dir() / name).loaded()) << name;
+        }
     }
 }
 

@@ -122,12 +122,31 @@ TEST_F(Levels, OpensOnThePageOfTheStartLevel) {
     EXPECT_FLOAT_EQ(grid->getPositionX(), -2.f * grid->getPageSize().width);
 }
 
-TEST_F(Levels, ThePageStepLeavesTheNextPagePeekingIn) {
-    SMLevel* grid = showWorld(36, "open", "4,3", "0,5,5");
-    ASSERT_NE(grid, nullptr);
-    EXPECT_NEAR(grid->getPageSize().width, 768.f * 0.95f - 268.f, 1e-3);
-    // The first cell of a page sits a page step to the right of the first cell of the one before.
-    EXPECT_NEAR(cell(grid, 12)->getPositionX() - cell(grid, 0)->getPositionX(), 461.6f, 1e-3);
+// Pages lie at least a window apart: the page on show is centred and no cell of a neighbouring
+// page shows at the window's edges (the grid's own step of 0.95 of the window less the inset of
+// W - 500 left a column of each neighbour in view).
+TEST_F(Levels, OnlyThePageOnShowIsInTheWindow) {
+    for (int start : {-1, 13}) {
+        SCOPED_TRACE(start);
+        SMLevel* grid = showWorld(36, "open", "4,3", "0,5,5");
+        if (start >= 0) {
+            Level::getInstance()->setCurrentLevel(start);
+            show(MenuLevelLayer::createScene("w", start));
+            grid = screenAs<MenuLevelLayer>()->grid;
+        }
+        ASSERT_NE(grid, nullptr);
+        EXPECT_GE(grid->getPageSize().width, 768.f);
+        const int page = grid->getCurrentPage();
+        float left = 1e9f, right = -1e9f;
+        for (int i = 0; i < 36; ++i) {
+            const engine::Rect r = cell(grid, i)->getNodeToWorldTransform().apply(
+                engine::Rect(engine::Vec2::ZERO, cell(grid, i)->getContentSize()));
+            const bool onScreen = r.getMaxX() > 0.f && r.getMinX() < 768.f;
+            EXPECT_EQ(onScreen, i / 12 == page) << "cell " << i;
+            if (i / 12 == page) left = std::min(left, r.getMinX()), right = std::max(right, r.getMaxX());
+        }
+        EXPECT_NEAR((left + right) / 2, 384.f, 0.5f);
+    }
 }
 
 TEST_F(Levels, TheHeaderNamesTheWorld) {
@@ -136,20 +155,49 @@ TEST_F(Levels, TheHeaderNamesTheWorld) {
     EXPECT_EQ(Cache::getInstance()->get("current_world"), "Woods");
 }
 
-TEST_F(Levels, TappingACellPlaysItsLevelEvenWhenLocked) {
-    for (int index : {2, 9}) {
-        SCOPED_TRACE(index);
-        Level::getInstance()->setCurrentWorld("classic");  // locked mode, nothing solved
-        Level::getInstance()->setCurrentLevel(-1);
-        show(MenuLevelLayer::createScene("classic", -1));
-        SMLevel* grid = screenAs<MenuLevelLayer>()->grid;
-        ASSERT_NE(grid, nullptr);
-        EXPECT_EQ(picture(grid, 9), "ui/level_locked.png");
-        tapNode(cell(grid, index));
-        env.step();
-        EXPECT_NE(screenAs<GameLayer>(), nullptr);
-        EXPECT_EQ(Level::getInstance()->getCurrentLevel(), index);
+// Guards against locks that do not lock: a tap on a locked cell used to start its level.
+TEST_F(Levels, ALockedCellClicksAndShakesAndOpensNothingWhileAnOpenOneStartsItsLevel) {
+    Level::getInstance()->setCurrentWorld("classic");  // locked mode, nothing solved
+    show(MenuLevelLayer::createScene("classic", -1));
+    SMLevel* grid = screenAs<MenuLevelLayer>()->grid;
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(picture(grid, 2), "ui/level_locked.png");
+    SlidingMenuCell* locked = cell(grid, 2);
+    const engine::Vec2 home = locked->getPosition();
+    audio.effects.clear();
+    tapNode(locked);
+    env.step();
+    EXPECT_NE(screenAs<MenuLevelLayer>(), nullptr);
+    EXPECT_EQ(Level::getInstance()->getCurrentLevel(), -1);
+    ASSERT_EQ(audio.effects.size(), 1u);
+    EXPECT_NE(audio.effects[0].find("sounds/tab.mp3"), std::string::npos);
+    EXPECT_NE(locked->getActionByTag(SMLevel::kShakeTag), nullptr);
+    EXPECT_NE(locked->getPosition().x, home.x);  // under way
+    env.step(int(SMLevel::kShakeDuration * 60) + 2);
+    EXPECT_EQ(locked->getActionByTag(SMLevel::kShakeTag), nullptr);
+    EXPECT_EQ(locked->getPosition(), home);  // settled where it was
+
+    tapNode(cell(grid, 0));
+    env.step();
+    EXPECT_NE(screenAs<GameLayer>(), nullptr);
+    EXPECT_EQ(Level::getInstance()->getCurrentLevel(), 0);
+}
+
+// A level solved beyond the open ones (progress from before the locks locked) stays solved and
+// playable instead of turning back into a lock.
+TEST_F(Levels, ASolvedLevelIsNeverLocked) {
+    SMLevel* grid = showWorld(6, "locked", "4,5", "0,5,5", "1,3", "2,7,2,0");
+    ASSERT_NE(grid, nullptr);
+    const char* expected[] = {"ui/level_open.png",   "ui/level_open.png",   "ui/level_done.png",
+                              "ui/level_locked.png", "ui/level_locked.png", "ui/level_locked.png"};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(picture(grid, i), expected[i]);
     }
+    EXPECT_EQ(stars(grid, 2), 2);
+    tapNode(cell(grid, 2));
+    env.step();
+    EXPECT_NE(screenAs<GameLayer>(), nullptr);
 }
 
 TEST_F(Levels, TheBackButtonIsAboveTheGridAndLeadsToTheWorlds) {

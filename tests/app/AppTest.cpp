@@ -14,6 +14,7 @@
 #include "engine/Runtime.h"
 #include "engine/View.h"
 #include "platform/Sound.h"
+#include "screens/HomeLayer.h"
 #include "tests/config/DataEnv.h"
 #include "uikit/NLayer.h"
 
@@ -125,7 +126,7 @@ TEST_F(AppTest, LaunchRunsTheStartUpSequence) {
     writePackageFile("config.xml", "<c><ui><home><padding_top>12</padding_top></home></ui></c>");
     engine::Runtime* runtime = engine::Runtime::getInstance();
     runtime->setView(std::make_unique<engine::View>(engine::Size(320, 480)));
-    AppDelegate app;
+    AppDelegate app(&HomeLayer::createScene);
     app.initGLContextAttrs();
     const engine::ContextAttrs attrs = engine::View::getContextAttrs();
     EXPECT_EQ(attrs.redBits + attrs.greenBits + attrs.blueBits + attrs.alphaBits, 32);
@@ -142,7 +143,14 @@ TEST_F(AppTest, LaunchRunsTheStartUpSequence) {
     EXPECT_NEAR(runtime->getView()->getDesignResolutionSize().width, 757.3333f, 0.01f);
     EXPECT_NEAR(runtime->getContentScaleFactor(), 480.f / 1136.f, 1e-6f);
     EXPECT_FLOAT_EQ(Linker::getInstance()->uiScale, runtime->getContentScaleFactor());
-    EXPECT_NE(runtime->getRunningScene(), nullptr);
+    // The window the screens are laid out in (the visible size times that factor) covers the
+    // whole frame, not its bottom-left 42 %.
+    const engine::Size win = Linker::getWinSize();
+    const engine::Vec2 topRight = runtime->getView()->worldToFrame(engine::Vec2(win.width, win.height));
+    EXPECT_NEAR(topRight.x, 320.f, 0.01f);
+    EXPECT_NEAR(topRight.y, 0.f, 0.01f);
+    ASSERT_NE(runtime->getRunningScene(), nullptr);
+    EXPECT_EQ(runtime->getRunningScene()->getContentSize(), win);
     EXPECT_FLOAT_EQ(audio.musicVolume, 0.5f);
     EXPECT_FLOAT_EQ(audio.effectsVolume, 0.5f);
     EXPECT_EQ(Linker::getInstance()->backgroundMusic, "sounds/background.mp3");
@@ -162,7 +170,7 @@ TEST_F(AppTest, LaunchKeepsStoredValuesAndMakesAViewWhenTheHostDidNot) {
     Settings::setVal("init_cfg", true);
     Settings::setVal("sett_volume", 0);
     engine::Runtime::getInstance()->setView(nullptr);
-    AppDelegate app;
+    AppDelegate app(&HomeLayer::createScene);
     ASSERT_TRUE(app.applicationDidFinishLaunching());  // no config.xml either
     EXPECT_EQ(Settings::getIntVal("sett_volume"), 0);
     EXPECT_FLOAT_EQ(audio.musicVolume, 0.f);
