@@ -226,7 +226,7 @@ TEST(Game, ALevelIsPlayedThroughOnATallPhoneAndASquareFrame) {
     }
 }
 
-TEST(Game, TheLastLevelOfAPackIsReachedBySwipingAndOffersNoNextLevel) {
+TEST(Game, TheLastLevelOfAPackIsReachedBySwipingAndSaysThePackIsCompleteInsteadOfNext) {
     // Meadow: 120 levels, 20 to a page; its second group (6x6) numbers levels 61 to 120 as 1 to 60.
     std::string swipes;
     for (int page = 1; page < 6; ++page) swipes += "drag 600 568 150 568 12\nwait 0.5\n";
@@ -250,7 +250,9 @@ TEST(Game, TheLastLevelOfAPackIsReachedBySwipingAndOffersNoNextLevel) {
                           "solve\n"
                           "wait 0.5\n"
                           "expect-visible dialog/btn_menu\n"
-                          "expect-hidden dialog/btn_next\n");
+                          "expect-hidden dialog/btn_next\n"
+                          "expect-label dialog/lbl_pack_done \"Meadow complete!\"\n"
+                          "shot @pack-complete.png\n");
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
