@@ -323,7 +323,7 @@ Scene* Scene::create() {
 bool Scene::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2::ZERO);
-    setContentSize(Runtime::getInstance()->getVisibleSize());
+    setContentSize(Runtime::getInstance()->getVisibleWorldRect().size);
     return true;
 }
 
@@ -335,7 +335,7 @@ Layer* Layer::create() {
 bool Layer::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2::ZERO);
-    setContentSize(Runtime::getInstance()->getVisibleSize());
+    setContentSize(Runtime::getInstance()->getVisibleWorldRect().size);
     return true;
 }
 
