@@ -66,6 +66,21 @@ void BM_TouchMoveFree(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// One move of a fast finger that jumps four cells along rope 0's first row, forward (four cells
+// entered) and back (four cut); items are the cells stepped through.
+void BM_TouchMoveJump(benchmark::State& state) {
+    Board b(static_cast<int>(state.range(0)));
+    const int y = b.n - 2;
+    b.world->touchBegan(b.at(y * b.n));
+    bool out = false;
+    for (auto _ : state) {
+        out = !out;
+        b.world->touchMoved(b.at((out ? 4 : 0) + y * b.n));
+    }
+    b.world->touchEnded(b.at(y * b.n));
+    state.SetItemsProcessed(state.iterations() * 4);
+}
+
 // One move that enters or withdraws from rope 0's committed line next to its start, so the
 // whole line beyond the crossing is hidden or shown again (the worst crossing).
 void BM_TouchMoveCrossing(benchmark::State& state) {
@@ -114,6 +129,7 @@ void BM_RecountFlow(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_TouchMoveFree)->Arg(14)->Arg(15);
+BENCHMARK(BM_TouchMoveJump)->Arg(14);
 BENCHMARK(BM_TouchMoveCrossing)->Arg(14)->Arg(15);
 BENCHMARK(BM_LongDrag)->Arg(15);
 BENCHMARK(BM_CrossAndCut)->Arg(15);

@@ -94,19 +94,31 @@ void Rope::onTouchBegan(const engine::Vec2& location, const engine::Vec2& /*scre
 }
 
 void Rope::onTouchMoved(const engine::Vec2& location, const engine::Vec2& screenPoint) {
-    if (!touchEnable_ || isCrossing_ || location == last_) return;
+    // A fast finger crosses several cells between two move events: the rope follows it one
+    // cell at a time, each step with its own cutting, crossing and completion, until its tip is
+    // under the finger or no step is possible. Every step brings the tip one cell nearer to the
+    // finger's cell, so the walk ends within columns + rows steps; the bound only guards that.
+    Grid* g = grid();
+    for (int steps = g->getColumns() + g->getRows(); steps > 0; --steps)
+        if (!stepToward(location, screenPoint)) return;
+}
+
+bool Rope::stepToward(const engine::Vec2& location, const engine::Vec2& screenPoint) {
+    if (!touchEnable_ || isCrossing_ || location == last_) return false;
     engine::Vec2 target = location;
     bool neighbour = false;
     for (const engine::Vec2& n : grid()->get4Nodes(last_))
         if (n == target) neighbour = true;
     if (!neighbour) {
-        // A fast finger jumped beyond the neighbours: advance by one cell toward it.
+        // The finger is beyond the neighbours: step into the neighbour toward it.
         target = getNextPosition(last_, screenPoint);
-        if (target == last_) return;
+        if (target == last_) return false;
     }
+    const engine::Vec2 before = last_;
     if (!isEnd(target)) cut(target);
     make(target);
     if (isEnd(target)) touchEnable_ = false;
+    return last_ != before;  // a refused cell leaves the tip where it was
 }
 
 void Rope::onTouchEnded(const engine::Vec2& /*location*/, const engine::Vec2& /*screenPoint*/) {

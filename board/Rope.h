@@ -63,7 +63,8 @@ public:
     // ---- the drag -----------------------------------------------------------------------------
     /// Starts a drag at `location` (cell under the finger); `screenPoint` in the board's parent space.
     void onTouchBegan(const engine::Vec2& location, const engine::Vec2& screenPoint);
-    /// Follows the finger one cell (jumps beyond the neighbours advance by one cell).
+    /// Follows the finger to the cell under it, one neighbouring cell per step (each step cuts,
+    /// crosses and completes by the drag rules); stops early where no step is possible.
     void onTouchMoved(const engine::Vec2& location, const engine::Vec2& screenPoint);
     /// Ends the drag: commits the path unless the rope is being crossed.
     void onTouchEnded(const engine::Vec2& location, const engine::Vec2& screenPoint);
@@ -92,6 +93,9 @@ public:
 private:
     bool isStart(const engine::Vec2& location) const { return location == start_; }
     bool isEnd(const engine::Vec2& location) const { return location == end_; }
+    /// One step of a move: into `location` when it neighbours the tip, else into the neighbour
+    /// `getNextPosition` chooses. False when no step was taken.
+    bool stepToward(const engine::Vec2& location, const engine::Vec2& screenPoint);
     /// Shows or hides the done tick on both endpoints.
     void markDone(bool done);
 

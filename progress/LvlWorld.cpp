@@ -43,6 +43,13 @@ void LvlWorld::loadProgress() {
     for (const std::string& record : Util::explode(text, ';')) progress[Util::parseQuickInt(record, 0, 0)] = record;
 }
 
+bool LvlWorld::isLocked(int level) {
+    if (level <= completed || !node || XmlSetting::getInstance()->getVal(node, "levels.mode", "") != "locked")
+        return false;
+    loadProgress();
+    return progress.count(level) == 0;
+}
+
 void LvlWorld::storeProgress() const {
     std::string joined;
     for (const auto& kv : progress) {

@@ -22,6 +22,10 @@ public:
     /// Records a solved level (0-based) with its record in steps, the stars of this solution and
     /// the extra value (0), then stores both keys.
     void onLevelCompleted(int level, int steps, int stars, int extra);
+    /// Whether the level (0-based) is locked: only in a world whose `levels.mode` is "locked", a
+    /// level after the first unsolved one (index above `completed`) that has no record of its own
+    /// (a level solved once stays open). Loads the records first.
+    bool isLocked(int level);
     /// Reads "worlds/<slug>.wld" and replaces `levelRows` with the rows of the given 0-based
     /// level. Rows stay as they were when the file has no such line; a malformed level (header
     /// shorter than two values, a rope with fewer than two keys or an end off the board) is

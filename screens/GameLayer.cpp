@@ -89,8 +89,9 @@ void GameLayer::onEnterTransitionDidFinish() {
         reset->clickCB = [](engine::Touch*, engine::Event*) { playCurrentLevel(); };
 
     LvlWorld* world = level->getWL("");
-    // The next level is offered whether or not the level selection would show it locked.
-    if (world && world->getTotal() > level->getCurrentLevel() + 1) {
+    // Next stops where the level selection's locks do: at the first unsolved level.
+    const int nextLevel = level->getCurrentLevel() + 1;
+    if (world && world->getTotal() > nextLevel && !world->isLocked(nextLevel)) {
         if (NButton* next = UI::parseBtn("btn_next", this)) {
             next->clickCB = [](engine::Touch*, engine::Event*) {
                 Level::getInstance()->setCurrentLevel(Level::getInstance()->getCurrentLevel() + 1);

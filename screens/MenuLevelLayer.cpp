@@ -7,11 +7,13 @@
 #include "config/XmlSetting.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "platform/Sound.h"
 #include "progress/Level.h"
 #include "progress/LvlWorld.h"
 #include "screens/GameLayer.h"
 #include "screens/MenuWorldLayer.h"
 #include "screens/ScreenSupport.h"
+#include "uikit/Actions.h"
 #include "uikit/NButton.h"
 #include "uikit/NSprite.h"
 #include "uikit/UI.h"
@@ -53,10 +55,8 @@ SMLevel* SMLevel::setup() {
     auto* grid = new SMLevel();
     engine::Menu* menu = engine::Menu::create();
     const int total = world->getTotal();
-    const int completed = world->getCompleted();
     XmlNode* cellNode = xml()->getNode(nullptr, "config.ui.menu_level.cell");
     XmlNode* entry = world->getNode();
-    const bool locked = xml()->getVal(entry, "levels.mode", "") == "locked";
     const std::vector<int> shape = Util::parseInt(xml()->getVal(entry, "levels.rowxcol", ""));
     // Both figures must be positive; a catalogue entry without them shows one page of one cell
     // per level rather than dividing by zero.
@@ -101,7 +101,7 @@ SMLevel* SMLevel::setup() {
             engine::Label* label = numberLabel(c);
             SlidingMenuCell* cell = nullptr;
             const auto record = world->getProgress().find(i);
-            if (locked && i > completed) {
+            if (world->isLocked(i)) {
                 cell = plainCell(lockT.get(), label);
             } else if (record != world->getProgress().end()) {
                 const std::vector<int> values = Util::parseInt(record->second);
@@ -154,7 +154,19 @@ SMLevel* SMLevel::setup() {
 
 void SMLevel::onSelectedCB(engine::Ref* item) {
     auto* cell = dynamic_cast<SlidingMenuCell*>(item);
-    if (cell && onSelected) onSelected(cell->index);
+    if (!cell) return;
+    LvlWorld* world = Level::getInstance()->getWL("");
+    if (world && world->isLocked(cell->index)) {
+        // A locked level does not open: the cell answers with a click and a short shake.
+        Sound::play(NButton::kClickSound);
+        if (!cell->getActionByTag(kShakeTag)) {
+            engine::Action* shake = Actions::shake(cell->getPosition(), kShakeAmplitude, kShakeDuration);
+            shake->setTag(kShakeTag);
+            cell->runAction(shake);
+        }
+        return;
+    }
+    if (onSelected) onSelected(cell->index);
 }
 
 // ---- the screen -------------------------------------------------------------------------------

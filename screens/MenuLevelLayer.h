@@ -1,7 +1,8 @@
 #pragma once
 /// The level selection screen: the levels of the current world in a paged grid of numbered
 /// cells (locked, open, or solved with its stars), numbered within their groups, each page titled
-/// with its group ("5x5"). Laid out from "config.ui.menu_level"; tapping a cell plays that level.
+/// with its group ("5x5"). Laid out from "config.ui.menu_level"; tapping a cell plays that level
+/// unless it is locked.
 #include <functional>
 #include <string>
 
@@ -19,8 +20,13 @@ public:
     /// level (the current level, or the world's current level when it is negative); autoreleased;
     /// null when there is no current world or the grid cannot be set up.
     static SMLevel* setup();
-    /// The callback of every cell: calls onSelected with the cell's index.
+    /// The callback of every cell: calls onSelected with the cell's index, unless the level is
+    /// locked: then the cell clicks and shakes, and nothing opens.
     void onSelectedCB(engine::Ref* item);
+    /// The shake of a locked cell: its action tag, sideways reach (points) and length (seconds).
+    static constexpr int kShakeTag = 66;
+    static constexpr float kShakeAmplitude = 9.f;
+    static constexpr float kShakeDuration = 0.3f;
     /// Called with the 0-based level index of a tapped cell.
     std::function<void(int)> onSelected;
     ~SMLevel() override = default;

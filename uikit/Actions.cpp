@@ -25,6 +25,14 @@ engine::Action* Actions::scaleLoop(float low, float high, float duration) {
         engine::Sequence::create({easedScale(low, duration), easedScale(high, duration)}));
 }
 
+engine::ActionInterval* Actions::shake(const engine::Vec2& home, float amplitude, float duration) {
+    const float reach[] = {1.f, -1.f, 0.5f, -0.5f, 0.f};
+    std::vector<engine::ActionInterval*> steps;
+    for (float r : reach)
+        steps.push_back(engine::MoveTo::create(duration / 5.f, home + engine::Vec2(r * amplitude, 0.f)));
+    return engine::Sequence::create(steps);
+}
+
 engine::Action* Actions::rotateLoop(float from, float to, float duration) {
     return engine::RepeatForever::create(
         engine::Sequence::create({easedRotate(from, duration), easedRotate(to, duration)}));

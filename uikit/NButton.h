@@ -46,8 +46,10 @@ public:
     TouchCB clickCB;
     ActionCB pressActionCB;
     ActionCB releaseActionCB;
+    /// The click sound of every button unless one says otherwise.
+    static constexpr const char* kClickSound = "tab";
     /// Name of the sound played on a click ("sounds/" + name + ".mp3").
-    std::string clickSound = "tab";
+    std::string clickSound = kClickSound;
     /// Name of the button's animation set under "config.ui.actions." (set by UI::parseAction).
     std::string actionName;
     /// True from the start of a touch on the button until that touch ends or is cancelled.

@@ -3,6 +3,7 @@
 // known colours (so pictures can be checked pixel by pixel whatever the shipped art looks like)
 // and the two board sounds, a recording audio back end, and a puzzle built from a level line.
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,11 @@
 #include "engine/Types.h"
 #include "progress/LvlWorld.h"
 #include "tests/support/TestEnv.h"
+
+namespace engine {
+/// Cell locations read as "(x, y)" in failure messages.
+inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+}  // namespace engine
 
 namespace boardtest {
 

@@ -1,6 +1,8 @@
 // The rope rules: drawing, cutting, crossing and restoring, completion, correctness and hints.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "board/Rope.h"
 #include "board/Square.h"
 #include "board/World.h"
@@ -253,7 +255,7 @@ TEST(Rope, EndpointsOfOtherColoursAreRefusedAndTheDragStaysOnItsLastCell) {
     EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
 }
 
-TEST(Rope, AFastFingerAdvancesOneCellPerMoveTowardIt) {
+TEST(Rope, GetNextPositionStepsIntoTheNeighbourTowardAFingerBeyondTheNeighbours) {
     BoardEnv env;
     // Rope 0 starts at (2,2); rope 1's endpoint sits right of it at (3,2).
     Puzzle p("5,0,0,0,0;12,7,2,1,0;13,18,23,24");
@@ -277,17 +279,94 @@ TEST(Rope, AFastFingerAdvancesOneCellPerMoveTowardIt) {
         EXPECT_EQ(r.getNextPosition(Vec2(2, 2), row.finger), row.next);
     }
     EXPECT_EQ(r.getNextPosition(Vec2(7, 7), Vec2(0, 0)), Vec2(7, 7));  // no such cell
+}
 
-    // Moves: a jump to (0,4) advances one cell per event.
-    p.world().touchMoved(p.at(0, 4));
-    EXPECT_EQ(r.getLast(), Vec2(2, 3));
-    p.world().touchMoved(p.at(0, 4));
-    EXPECT_EQ(r.getLast(), Vec2(1, 3));
-    p.world().touchMoved(p.at(0, 4));
-    p.world().touchMoved(p.at(0, 4));
-    EXPECT_EQ(r.getLast(), Vec2(0, 4));
-    p.up(0, 4);
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+// What a drag leaves on the board: every rope's path and flags, every cell's colours, the sounds.
+std::string boardState(Puzzle& p, BoardEnv& env) {
+    std::ostringstream out;
+    for (int c = 0; c < p.world().getRopesCount(); ++c) {
+        Rope& r = p.rope(c);
+        out << "rope " << c << " last " << r.getLast().x << "," << r.getLast().y << " path";
+        for (int key : p.path(c)) out << " " << key;
+        out << (r.getCompleted() ? " completed" : "") << (r.getIsCrossing() ? " crossing" : "")
+            << (r.getTouchEnable() ? "" : " done") << "\n";
+    }
+    for (const auto& [key, square] : p.grid().getSquares())
+        out << key << ":" << square->getColor() << "/" << square->getTempColor() << (square->getIsCrossed() ? "x" : "")
+            << " ";
+    out << "\nsounds";
+    for (const std::string& sound : env.sounds()) out << " " << sound;
+    return out.str();
+}
+
+// Guards against a rope that falls behind a fast finger: one move event that jumps several cells
+// must bring the tip to the finger's cell, each cell on the way entered by the drag rules (cut,
+// crossed, completed), or stop on the last cell those rules allow. The board must then be just as
+// a slow drag through the same cells leaves it, before and after the lift.
+TEST(Rope, AFastFingerIsFollowedCellByCellWithinOneMove) {
+    // 6 x 6, keys x + 6y. Rope 0 from (0,0) to (5,5); rope 1 a short pair in the top-left corner.
+    const char* kOpen = "6,0,0,0,0;0,1,2,3,4,5,11,17,23,29,35;30,31";
+    // Rope 0 ends at (3,0).
+    const char* kNearEnd = "6,0,0,0,0;0,1,2,3;30,31";
+    // Rope 1's endpoint at (2,0) stands in rope 0's row.
+    const char* kBlocked = "6,0,0,0,0;0,6,12,18,24,30;2,8,14,20,26,32";
+    // Rope 1 from (2,2) left along row 2 to (0,2), up, and right again to (2,3).
+    const char* kOver = "6,0,0,0,0;0,6,12,18,24,30;14,13,12,18,19,20";
+    using Cells = std::vector<std::pair<int, int>>;
+    struct Row {
+        const char* what;
+        const char* level;
+        Cells before;                // a drag of rope 1, lifted, before rope 0's
+        Cells slow;                  // rope 0's drag up to the jump, one cell a move
+        std::pair<int, int> finger;  // the one move of the jump
+        Cells walk;                  // the cells the tip steps through, the last one its cell after
+        std::vector<int> path;       // rope 0's path after the jump
+    } rows[] = {
+        {"straight 2", kOpen, {}, {{0, 0}}, {2, 0}, {{1, 0}, {2, 0}}, {1, 2}},
+        {"straight 3", kOpen, {}, {{0, 0}}, {3, 0}, {{1, 0}, {2, 0}, {3, 0}}, {1, 2, 3}},
+        {"straight 4 up", kOpen, {}, {{0, 0}}, {0, 4}, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}, {6, 12, 18, 24}},
+        {"diagonal 2 (a tie goes vertical)", kOpen, {}, {{0, 0}}, {1, 1}, {{0, 1}, {1, 1}}, {6, 7}},
+        {"diagonal 4", kOpen, {}, {{0, 0}}, {2, 2}, {{0, 1}, {1, 1}, {1, 2}, {2, 2}}, {6, 7, 13, 14}},
+        {"L 3 (the longer leg first)", kOpen, {}, {{0, 0}}, {2, 1}, {{1, 0}, {1, 1}, {2, 1}}, {1, 7, 8}},
+        {"L 4 from the middle of a drag", kOpen, {}, {{0, 0}, {1, 0}}, {4, 1}, {{2, 0}, {3, 0}, {3, 1}, {4, 1}},
+         {1, 2, 3, 9, 10}},
+        {"back over its own line", kOpen, {}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {1, 0}, {{2, 0}, {1, 0}}, {1}},
+        {"onto the endpoint", kNearEnd, {}, {{0, 0}}, {3, 0}, {{1, 0}, {2, 0}, {3, 0}}, {1, 2}},
+        {"beyond the endpoint: completes and stops there", kNearEnd, {}, {{0, 0}}, {5, 0}, {{1, 0}, {2, 0}, {3, 0}},
+         {1, 2}},
+        {"into another colour's endpoint: stops before it", kBlocked, {}, {{0, 0}}, {4, 0}, {{1, 0}}, {1}},
+        {"around another colour's endpoint", kBlocked, {}, {{0, 0}}, {4, 1},
+         {{1, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}, {1, 7, 8, 9, 10}},
+        {"over another rope", kOver, {{2, 2}, {1, 2}, {0, 2}, {0, 3}, {1, 3}, {2, 3}}, {{0, 0}}, {0, 4},
+         {{0, 1}, {0, 2}, {0, 3}, {0, 4}}, {6, 12, 18, 24}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string fastDown, fastUp;
+        {
+            BoardEnv env;
+            Puzzle fast(row.level);
+            if (!row.before.empty()) fast.drag(row.before);
+            fast.drag(row.slow, /*lift=*/false);
+            fast.move(row.finger.first, row.finger.second);
+            const Vec2 tip(row.walk.back().first, row.walk.back().second);
+            EXPECT_EQ(fast.rope(0).getLast(), tip);
+            EXPECT_EQ(fast.path(0), row.path);
+            fastDown = boardState(fast, env);
+            fast.up(row.finger.first, row.finger.second);
+            fastUp = boardState(fast, env);
+            EXPECT_EQ(fast.path(0), row.path);
+            EXPECT_EQ(boardtest::checkConsistent(fast.world()), "");
+        }
+        BoardEnv env;
+        Puzzle slow(row.level);
+        if (!row.before.empty()) slow.drag(row.before);
+        slow.drag(row.slow, /*lift=*/false);
+        for (const auto& [x, y] : row.walk) slow.move(x, y);
+        EXPECT_EQ(boardState(slow, env), fastDown);
+        slow.up(row.finger.first, row.finger.second);
+        EXPECT_EQ(boardState(slow, env), fastUp);
+    }
 }
 
 TEST(Rope, IsCorrectOnlyWhenCompleteAlongTheSolutionInEitherDirection) {

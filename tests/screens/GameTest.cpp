@@ -51,6 +51,20 @@ TEST_F(Game, OffersPreviousAndNextOnlyWhereThereIsSuchALevel) {
     }
 }
 
+// Guards against a next button that walked past the locks of a locked world.
+TEST_F(Game, InALockedWorldNextStopsAtTheFirstUnsolvedLevel) {
+    ASSERT_NE(play(0, "classic"), nullptr);  // nothing solved: level 2 is locked
+    EXPECT_EQ(child("btn_next"), nullptr);
+    solveBoard();
+    tick();
+    ASSERT_EQ(Level::getInstance()->getWL("")->getCompleted(), 1);
+    ASSERT_NE(play(0, "classic"), nullptr);  // level 2 is open now
+    ASSERT_NE(child("btn_next"), nullptr);
+    ASSERT_NE(play(1, "classic"), nullptr);  // the first unsolved level
+    EXPECT_EQ(child("btn_next"), nullptr);
+    EXPECT_NE(child("btn_prev"), nullptr);
+}
+
 TEST_F(Game, TheHeaderNumbersTheLevelWithinItsGroup) {
     // meadow: groups (0, 5, 5) and (60, 6, 6)
     struct Row {

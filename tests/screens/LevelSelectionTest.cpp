@@ -136,20 +136,49 @@ TEST_F(Levels, TheHeaderNamesTheWorld) {
     EXPECT_EQ(Cache::getInstance()->get("current_world"), "Woods");
 }
 
-TEST_F(Levels, TappingACellPlaysItsLevelEvenWhenLocked) {
-    for (int index : {2, 9}) {
-        SCOPED_TRACE(index);
-        Level::getInstance()->setCurrentWorld("classic");  // locked mode, nothing solved
-        Level::getInstance()->setCurrentLevel(-1);
-        show(MenuLevelLayer::createScene("classic", -1));
-        SMLevel* grid = screenAs<MenuLevelLayer>()->grid;
-        ASSERT_NE(grid, nullptr);
-        EXPECT_EQ(picture(grid, 9), "ui/level_locked.png");
-        tapNode(cell(grid, index));
-        env.step();
-        EXPECT_NE(screenAs<GameLayer>(), nullptr);
-        EXPECT_EQ(Level::getInstance()->getCurrentLevel(), index);
+// Guards against locks that do not lock: a tap on a locked cell used to start its level.
+TEST_F(Levels, ALockedCellClicksAndShakesAndOpensNothingWhileAnOpenOneStartsItsLevel) {
+    Level::getInstance()->setCurrentWorld("classic");  // locked mode, nothing solved
+    show(MenuLevelLayer::createScene("classic", -1));
+    SMLevel* grid = screenAs<MenuLevelLayer>()->grid;
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(picture(grid, 2), "ui/level_locked.png");
+    SlidingMenuCell* locked = cell(grid, 2);
+    const engine::Vec2 home = locked->getPosition();
+    audio.effects.clear();
+    tapNode(locked);
+    env.step();
+    EXPECT_NE(screenAs<MenuLevelLayer>(), nullptr);
+    EXPECT_EQ(Level::getInstance()->getCurrentLevel(), -1);
+    ASSERT_EQ(audio.effects.size(), 1u);
+    EXPECT_NE(audio.effects[0].find("sounds/tab.mp3"), std::string::npos);
+    EXPECT_NE(locked->getActionByTag(SMLevel::kShakeTag), nullptr);
+    EXPECT_NE(locked->getPosition().x, home.x);  // under way
+    env.step(int(SMLevel::kShakeDuration * 60) + 2);
+    EXPECT_EQ(locked->getActionByTag(SMLevel::kShakeTag), nullptr);
+    EXPECT_EQ(locked->getPosition(), home);  // settled where it was
+
+    tapNode(cell(grid, 0));
+    env.step();
+    EXPECT_NE(screenAs<GameLayer>(), nullptr);
+    EXPECT_EQ(Level::getInstance()->getCurrentLevel(), 0);
+}
+
+// A level solved beyond the open ones (progress from before the locks locked) stays solved and
+// playable instead of turning back into a lock.
+TEST_F(Levels, ASolvedLevelIsNeverLocked) {
+    SMLevel* grid = showWorld(6, "locked", "4,5", "0,5,5", "1,3", "2,7,2,0");
+    ASSERT_NE(grid, nullptr);
+    const char* expected[] = {"ui/level_open.png",   "ui/level_open.png",   "ui/level_done.png",
+                              "ui/level_locked.png", "ui/level_locked.png", "ui/level_locked.png"};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(picture(grid, i), expected[i]);
     }
+    EXPECT_EQ(stars(grid, 2), 2);
+    tapNode(cell(grid, 2));
+    env.step();
+    EXPECT_NE(screenAs<GameLayer>(), nullptr);
 }
 
 TEST_F(Levels, TheBackButtonIsAboveTheGridAndLeadsToTheWorlds) {

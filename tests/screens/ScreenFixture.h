@@ -42,15 +42,22 @@ struct HostLog {
         int x = 0, y = 0;
     };
     std::vector<Share> shares;
+    /// Alerts shown, in order; alert n (0-based) has the identifier "alert-" + n.
+    struct Alert {
+        std::string title, message, button1, button2, button3;
+    };
+    std::vector<Alert> alerts;
 };
 
 class RecordingHost : public HostBridge {
 public:
     explicit RecordingHost(HostLog* log) : log_(log) {}
     void openURL(const std::string& url) override { log_->urls.push_back(url); }
-    std::optional<std::string> showNativeAlert(const std::string&, const std::string&, const std::string&,
-                                               const std::string&, const std::string&) override {
-        return std::nullopt;
+    std::optional<std::string> showNativeAlert(const std::string& title, const std::string& message,
+                                               const std::string& button1, const std::string& button2,
+                                               const std::string& button3) override {
+        log_->alerts.push_back({title, message, button1, button2, button3});
+        return "alert-" + std::to_string(log_->alerts.size() - 1);
     }
     void share(const std::string& title, const std::string& text, const std::string& image, int x, int y) override {
         log_->shares.push_back({title, text, image, x, y});
@@ -63,6 +70,7 @@ private:
 /// Records the volumes and the music the sound facade asks for.
 struct AudioLog {
     std::vector<std::string> music;  // "play:<path>" / "stop"
+    std::vector<std::string> effects;  // full paths of the effects played
     float effectsVolume = -1.f, musicVolume = -1.f;
 };
 
@@ -80,7 +88,10 @@ public:
     bool isMusicPlaying() const override { return playing_; }
     void setMusicVolume(float v) override { log_->musicVolume = v; }
     void setEffectsVolume(float v) override { log_->effectsVolume = v; }
-    unsigned playEffect(const std::string&, bool, float, float, float) override { return 1; }
+    unsigned playEffect(const std::string& path, bool, float, float, float) override {
+        log_->effects.push_back(path);
+        return 1;
+    }
 
 private:
     AudioLog* log_;
