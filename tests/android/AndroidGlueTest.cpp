@@ -21,12 +21,6 @@
 
 extern "C" void strandix_android_app_init(JNIEnv* env);
 
-#if defined(__SANITIZE_ADDRESS__)
-// Under the address sanitizer the JVM catches its own SIGSEGVs (implicit null checks, stack
-// banging), so the sanitizer leaves that signal to it.
-extern "C" const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1"; }
-#endif
-
 namespace {
 
 using namespace jvmtest;
