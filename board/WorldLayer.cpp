@@ -1,7 +1,9 @@
 #include "board/WorldLayer.h"
 
 #include "app/Linker.h"
+#include "board/FingerHalo.h"
 #include "board/Grid.h"
+#include "board/Rope.h"
 #include "board/World.h"
 #include "board/WorldController.h"
 #include "engine/Runtime.h"
@@ -36,6 +38,8 @@ bool WorldLayer::init() {
         Position::setY(root, y, nullptr);
         root->setScale(1.0f);
     }
+    halo_ = FingerHalo::create();
+    if (halo_) addChild(halo_, kHaloZOrder);
 
     listener_ = engine::RefPtr<engine::EventListenerTouchOneByOne>(engine::EventListenerTouchOneByOne::create());
     listener_->setSwallowTouches(true);
@@ -81,13 +85,28 @@ void WorldLayer::onExit() {
 
 bool WorldLayer::touchBegan(engine::Touch* touch, engine::Event* /*event*/) {
     if (controller_ && touch) controller_->touchBegan(touch->getLocation());
+    followFinger(touch);
     return true;
 }
 
 void WorldLayer::touchMoved(engine::Touch* touch, engine::Event* /*event*/) {
     if (controller_ && touch) controller_->touchMoved(touch->getLocation());
+    followFinger(touch);
 }
 
 void WorldLayer::touchEnded(engine::Touch* touch, engine::Event* /*event*/) {
     if (controller_ && touch) controller_->touchEnded(touch->getLocation());
+    followFinger(touch);
+}
+
+void WorldLayer::followFinger(engine::Touch* touch) {
+    if (!halo_) return;
+    Rope* rope = world_ ? world_->getActiveRope() : nullptr;
+    Grid* grid = world_ ? world_->getGrid() : nullptr;
+    if (!rope || !grid || !touch) {
+        halo_->hide();
+        return;
+    }
+    const float cell = Grid::kSquareSize * grid->getScale();
+    halo_->showAt(rope->getColor(), convertToNodeSpace(touch->getLocation()), cell * FingerHalo::kCells);
 }

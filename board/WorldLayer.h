@@ -11,6 +11,7 @@
 #include "engine/Touch.h"
 #include "uikit/NLayer.h"
 
+class FingerHalo;
 class World;
 class WorldController;
 
@@ -28,22 +29,31 @@ public:
     /// Removes the board's listener, so a board that left the screen takes no touches.
     void onExit() override;
 
-    /// Touch handlers: pass the touch location (world space) to the controller.
+    /// Touch handlers: pass the touch location (world space) to the controller, then let the
+    /// finger's halo follow the drag.
     bool touchBegan(engine::Touch* touch, engine::Event* event);
     void touchMoved(engine::Touch* touch, engine::Event* event);
     void touchEnded(engine::Touch* touch, engine::Event* event);
 
     WorldController* getController() const { return controller_.get(); }
     World* getWorld() const { return world_.get(); }
+    /// The halo over the board that follows the finger while a rope is dragged (a child of the
+    /// layer, drawn above the board).
+    FingerHalo* getHalo() const { return halo_; }
     /// The board's swallowing listener (retained by the layer).
     engine::EventListenerTouchOneByOne* getTouchListener() const { return listener_.get(); }
 
     /// Fixed priority of the board's touch listener (after the scene-graph listeners).
     static constexpr int kTouchPriority = 100;
+    /// Local z-order of the halo: above the board's root (0).
+    static constexpr int kHaloZOrder = 5;
 
 private:
     WorldLayer();
+    /// Shows the halo at `touch` in the active rope's colour, or hides it when no drag is active.
+    void followFinger(engine::Touch* touch);
     std::unique_ptr<WorldController> controller_;
     std::unique_ptr<World> world_;
     engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
+    FingerHalo* halo_ = nullptr;  // owned by the node tree
 };

@@ -10,7 +10,9 @@
 #include "config/Util.h"
 #include "config/XmlSetting.h"
 #include "engine/RenderTexture.h"
+#include "engine/Runtime.h"
 #include "engine/Sprite.h"
+#include "platform/NativeAlert.h"
 #include "platform/NativeBridge.h"
 #include "platform/NativeShare.h"
 #include "platform/Sound.h"
@@ -151,6 +153,46 @@ void stepVolume(engine::Event* event, int delta) {
         label->setString(std::to_string(v + delta));
 }
 
+/// Tells the settings dialog from the level-completed one (both are named "dialog").
+constexpr int kSettingsTag = 57;
+
+/// The settings dialog on screen, found through the running scene (an alert's answer may come
+/// after the dialog is gone).
+NDialog* settingsDialogOnScreen() {
+    engine::Scene* scene = engine::Runtime::getInstance()->getRunningScene();
+    auto* dialog = scene ? dynamic_cast<NDialog*>(scene->getChildByName("dialog")) : nullptr;
+    return dialog && dialog->getTag() == kSettingsTag ? dialog : nullptr;
+}
+
+engine::Label* buttonText(engine::Node* button) {
+    return button ? dynamic_cast<engine::Label*>(button->getChildByName("lbl_text")) : nullptr;
+}
+
+/// After the erasure the reset button says so, no longer in its warning colour (it takes the
+/// policy button's), and asks nothing more.
+void showErased() {
+    NDialog* dialog = settingsDialogOnScreen();
+    NButton* reset = dialog ? dialog->getBtn("btn_reset") : nullptr;
+    if (!reset) return;
+    if (engine::Label* text = buttonText(reset)) {
+        text->setString(Dialogs::kErasedText);
+        if (engine::Label* calm = buttonText(dialog->getBtn("btn_policy"))) text->setTextColor(calm->getTextColor());
+    }
+    reset->clickCB = nullptr;
+}
+
+/// Erasing every world's progress cannot be undone, so the player is asked first. Only the
+/// erase button (the alert's first, default button) erases; cancel, or an alert that goes away
+/// with its screen, changes nothing.
+void askToErase() {
+    NativeAlert::showWithCallback(Dialogs::kEraseTitle, Dialogs::kEraseMessage, Dialogs::kEraseButton,
+                                  Dialogs::kCancelButton, "", 0, [](int, NativeAlert::ButtonType answer) {
+                                      if (answer != NativeAlert::ButtonType::DEFAULT) return;
+                                      Level::getInstance()->reset();
+                                      showErased();
+                                  });
+}
+
 }  // namespace
 
 std::string Dialogs::resultText(int steps) {
@@ -230,6 +272,7 @@ void Dialogs::buildLevelCompleted(NLayer* layer) {
 void Dialogs::buildSettings(NLayer* layer) {
     NDialog* dialog = NDialog::parse("settings", layer);
     if (!dialog) return;
+    dialog->setTag(kSettingsTag);
 
     if (NButton* close = dialog->getBtn("btn_close")) {
         close->clickCB = [](engine::Touch*, engine::Event* event) {
@@ -246,10 +289,7 @@ void Dialogs::buildSettings(NLayer* layer) {
             up->clickCB = [](engine::Touch*, engine::Event* event) { stepVolume(event, +1); };
     }
     if (NButton* reset = dialog->getBtn("btn_reset")) {
-        reset->clickCB = [](engine::Touch*, engine::Event* event) {
-            Level::getInstance()->reset();
-            hideDialogOf(event);
-        };
+        reset->clickCB = [](engine::Touch*, engine::Event*) { askToErase(); };
     }
     if (NButton* policy = dialog->getBtn("btn_policy")) {
         policy->clickCB = [](engine::Touch*, engine::Event*) {

@@ -12,14 +12,20 @@ public:
     /// the stars earned, the result text, close / next / replay / menu and share. Nothing opens
     /// when the configuration has no such dialog.
     static void buildLevelCompleted(NLayer* layer);
-    /// Opens the settings dialog over `layer` (the home screen): volume 0 to 10, reset progress,
-    /// privacy policy, close.
+    /// Opens the settings dialog over `layer` (the home screen): volume 0 to 10, reset progress
+    /// (after a yes to the erase alert; the dialog then says it is done), privacy policy, close.
     static void buildSettings(NLayer* layer);
 
     /// The result text for a solution of `steps` steps.
     static std::string resultText(int steps);
     /// The text shared with the snapshot, from the cached world, group and level number.
     static std::string shareText();
+    /// The alert that asks before all progress is erased, and the reset button's text after.
+    static constexpr const char* kEraseTitle = "Erase all progress?";
+    static constexpr const char* kEraseMessage = "Every solved level and its stars will be forgotten. Diamonds and settings stay.";
+    static constexpr const char* kEraseButton = "Erase";
+    static constexpr const char* kCancelButton = "Cancel";
+    static constexpr const char* kErasedText = "Progress erased";
     /// File name of the shared picture in the writable folder.
     static constexpr const char* kSnapshotFile = "snapshot.png";
 };

@@ -46,6 +46,15 @@ def rope_pictures():
         # the joint: rounds the corner where two segments meet
         add("flow/line_point_%d" % c, CELL, CELL,
             '<circle cx="70" cy="70" r="%g" fill="%s"/>' % (LINE_WIDTH / 2, colour))
+        # the halo that follows the finger while the rope is dragged: two cells across, centred
+        # on the finger, soft enough that the rope and dots under it stay readable
+        add("flow/halo_%d" % c, 2 * CELL, 2 * CELL,
+            '<defs><radialGradient id="h" r="0.5">'
+            '<stop offset="0" stop-color="%s" stop-opacity="0.42"/>'
+            '<stop offset="0.55" stop-color="%s" stop-opacity="0.3"/>'
+            '<stop offset="0.8" stop-color="%s" stop-opacity="0.14"/>'
+            '<stop offset="1" stop-color="%s" stop-opacity="0"/></radialGradient></defs>'
+            '<circle cx="140" cy="140" r="140" fill="url(#h)"/>' % (light, colour, colour, colour))
 
 
 rope_pictures()

@@ -6,7 +6,7 @@
 namespace desktop {
 
 const char* usage() {
-    return "usage: strandix [--size WxH] [--assets DIR] [--data DIR] [--headless --script FILE] [--help]\n"
+    return "usage: strandix [--size WxH] [--assets DIR] [--data DIR] [--headless --script FILE] [--verbose] [--help]\n"
            "  --size WxH        window size in pixels (default 480x710, smaller when the display is)\n"
            "  --assets DIR      the application package folder (default: the built package)\n"
            "  --data DIR        the save folder (default $XDG_DATA_HOME/strandix)\n"
@@ -15,6 +15,7 @@ const char* usage() {
            "  --frames N        window: quit after N frames\n"
            "  --shot FILE.png   window: write the last frame to FILE.png when quitting\n"
            "  --demo            start the runner's own demo scene instead of the game\n"
+           "  --verbose         print the engine's log lines (debug lines, missing files, devices)\n"
            "script lines (coordinates in design points, y up; # starts a comment):\n"
            "  wait SECONDS | down X Y | move X Y | up X Y | tap X Y | drag X1 Y1 X2 Y2 STEPS\n"
            "  shot FILE.png | background | foreground\n"
@@ -96,6 +97,8 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
             if (!value(out.shotFile)) return false;
         } else if (a == "--demo") {
             out.demo = true;
+        } else if (a == "--verbose") {
+            out.verbose = true;
         } else {
             error = "unknown option '" + a + "'";
             return false;

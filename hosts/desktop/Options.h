@@ -15,6 +15,7 @@ struct Options {
     bool demo = false;       ///< start the runner's own demo scene instead of the game
     int frames = 0;          ///< window: quit after this many frames (0 = run until closed)
     std::string shotFile;    ///< window: write the last frame as PNG when quitting
+    bool verbose = false;    ///< print the engine's log lines (the game's debug lines among them)
     bool help = false;
 };
 

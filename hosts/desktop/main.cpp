@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "engine/Files.h"
+#include "engine/Runtime.h"
 #include "engine/Store.h"
 #include "engine/sdl/Fonts.h"
 #include "hosts/desktop/DemoApp.h"
@@ -79,6 +80,9 @@ int main(int argc, char** argv) {
         std::fputs(desktop::usage(), stdout);
         return 0;
     }
+    // The engine log carries the game's debug lines on every touch and scene change; the
+    // terminal stays quiet unless they are asked for. The runner's own messages are not log lines.
+    if (!options.verbose) engine::setLogSink([](const char*) {});
 
     std::vector<desktop::ScriptCommand> script;
     if (options.headless) {

@@ -21,6 +21,7 @@ engine::Color4B maskColor(int c) { return {uint8_t(10 + c * 25), 60, 120, 255}; 
 engine::Color4B pointColor(int c) { return {200, uint8_t(10 + c * 25), 40, 255}; }
 engine::Color4B lineColor(int c) { return {40, 200, uint8_t(10 + c * 25), 255}; }
 engine::Color4B jointColor(int c) { return {250, 250, uint8_t(10 + c * 25), 255}; }
+engine::Color4B haloColor(int c) { return {120, uint8_t(10 + c * 25), 250, 255}; }
 engine::Color4B tunnelColor() { return {0, 0, 255, 255}; }
 engine::Color4B fillColor() { return {255, 0, 255, 255}; }
 
@@ -66,6 +67,7 @@ std::string makePackage() {
         { Picture p; p.disc(70, 70, 40, pointColor(c)); p.save(root / ("flow/point_" + n)); }
         { Picture p; p.rect(70, 60, kCell, 80, lineColor(c)); p.save(root / ("flow/line_" + n)); }
         { Picture p; p.rect(55, 55, 85, 85, jointColor(c)); p.save(root / ("flow/line_point_" + n)); }
+        { Picture p(2 * kCell, 2 * kCell); p.disc(kCell, kCell, kCell, haloColor(c)); p.save(root / ("flow/halo_" + n)); }
     }
     {
         Picture p;

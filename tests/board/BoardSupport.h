@@ -30,12 +30,14 @@ engine::Color4B maskColor(int c);
 engine::Color4B pointColor(int c);
 engine::Color4B lineColor(int c);
 engine::Color4B jointColor(int c);
+engine::Color4B haloColor(int c);
 engine::Color4B tunnelColor();
 engine::Color4B fillColor();
 
 // Geometry of the synthetic art, in cell pixels (140 x 140): the line bar runs from the centre to
 // the right edge over rows 60..80; the joint is the centre square 55..85; the dot a disc of
-// radius 40 at the centre; the tunnel a ring 8 wide; its fill the square 20..120.
+// radius 40 at the centre; the tunnel a ring 8 wide; its fill the square 20..120. The finger's halo
+// is a disc of radius 140 in a 280 x 280 picture.
 
 /// The package folder with the synthetic art and sounds (made once per test run).
 const std::string& packageDir();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Linker.h"
+#include "board/FingerHalo.h"
 #include "board/Grid.h"
 #include "board/Rope.h"
 #include "board/World.h"
@@ -100,6 +101,43 @@ TEST_F(BoardLayer, FeedsTouchesToTheBoardAndSwallowsThem) {
     EXPECT_TRUE(layer->getWorld()->getRope(1)->getCompleted());
     EXPECT_EQ(later, 0);
     dispatcher()->removeEventListener(after);
+}
+
+TEST_F(BoardLayer, AHaloInTheRopesColourFollowsTheFingerAboveTheBoardUntilTheLift) {
+    WorldLayer* layer = WorldLayer::create();
+    screen_->addChild(layer);
+    FingerHalo* halo = layer->getHalo();
+    ASSERT_NE(halo, nullptr);
+    EXPECT_EQ(halo->getParent(), layer);
+    EXPECT_GT(halo->getLocalZOrder(), layer->getWorld()->getGrid()->getRoot()->getLocalZOrder());
+    EXPECT_FALSE(halo->isVisible());
+
+    Grid* grid = layer->getWorld()->getGrid();
+    auto at = [&](int key) { return grid->getAbsolutePosition(Vec2(key % 4, key / 4)); };
+    const float cell = Grid::kSquareSize * grid->getScale();
+    env_.env().touchDown(at(12));  // rope 1's endpoint
+    ASSERT_TRUE(halo->isVisible());
+    EXPECT_EQ(halo->getColor(), 1);
+    EXPECT_EQ(halo->getTexture()->getPath(), "flow/halo_1.png");
+    EXPECT_EQ(halo->getPosition(), at(12));
+    EXPECT_FLOAT_EQ(halo->getBoundingBox().size.width, FingerHalo::kCells * cell);
+    // It follows the finger itself, not the cell the rope has reached.
+    const Vec2 between = (at(13) + at(14)) * 0.5f;
+    env_.env().touchMove(between);
+    EXPECT_EQ(halo->getPosition(), between);
+    env_.env().touchUp(between);
+    EXPECT_FALSE(halo->isVisible());
+
+    // A touch that starts no drag (an empty cell) shows no halo.
+    env_.env().touchDown(at(5));
+    EXPECT_FALSE(halo->isVisible());
+    env_.env().touchUp(at(5));
+    // Rope 0 gets its own colour.
+    env_.env().touchDown(at(0));
+    EXPECT_EQ(halo->getColor(), 0);
+    EXPECT_EQ(halo->getTexture()->getPath(), "flow/halo_0.png");
+    env_.env().touchCancel();
+    EXPECT_FALSE(halo->isVisible());
 }
 
 TEST_F(BoardLayer, DestroyingTheLayerLeavesNoCurrentPuzzleAndOnlyItsOwnListenerGoes) {

@@ -125,6 +125,23 @@ TEST_F(RunnerTest, ShotsAreFramesOfTheRequestedSize) {
     SDL_FreeSurface(s);
 }
 
+// The game's debug lines ("NBUTTON ...", "ddddd transition scene") go through the engine log on
+// every button touch and scene change; the terminal shows them only when asked to.
+TEST_F(RunnerTest, EngineLogLinesArePrintedOnlyWithVerbose) {
+    const char* script =
+        "wait 0.5\n"
+        "press btn_play\n"
+        "wait 0.3\n"
+        "expect-screen menu_world\n";
+    Outcome quiet = headless(script, "quiet");
+    ASSERT_EQ(quiet.status, 0) << quiet.output;
+    EXPECT_EQ(quiet.output, "") << quiet.output;
+    Outcome verbose = headless(script, "verbose", "--verbose");
+    ASSERT_EQ(verbose.status, 0) << verbose.output;
+    EXPECT_NE(verbose.output.find("NBUTTON onTouchesEnded.. "), std::string::npos) << verbose.output;
+    EXPECT_NE(verbose.output.find("ddddd transition scene"), std::string::npos) << verbose.output;
+}
+
 TEST_F(RunnerTest, BadInputIsReportedWithoutACrash) {
     struct Case {
         std::string args;

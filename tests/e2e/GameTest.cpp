@@ -397,7 +397,7 @@ TEST(Game, ADragOverAnotherRopeCutsItWhenTheFingerLifts) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
-TEST(Game, ResetInTheSettingsErasesEveryPackAndKeepsTheDiamonds) {
+TEST(Game, ResetInTheSettingsAsksFirstThenErasesEveryPackAndKeepsTheDiamonds) {
     GameRun game("reset");
     Outcome r = game.play(
         "wait 0.5\n" + openFirstLevel("Meadow") +
@@ -424,8 +424,33 @@ TEST(Game, ResetInTheSettingsErasesEveryPackAndKeepsTheDiamonds) {
         "expect-screen home\n"
         "press btn_setting\n"
         "wait 0.5\n"
+        // The reset asks first, on the desktop host's panel; Cancel keeps everything.
         "press dialog/btn_reset\n"
+        "wait 0.2\n"
+        "expect-visible desktop_panel\n"
+        "expect-visible desktop_panel/=Cancel\n"
+        "tap-text Cancel\n"
+        "wait 0.2\n"
+        "expect-hidden desktop_panel\n"
+        "expect-label dialog/btn_reset/lbl_text \"Reset progress\"\n"
+        "press dialog/btn_close\n"
+        "wait 0.3\n"
+        "press btn_play\n"
+        "wait 0.3\n" +
+        progress("Meadow", 1) +
+        "press btn_back\n"
+        "wait 0.3\n"
+        "press btn_setting\n"
         "wait 0.5\n"
+        // Erase wipes it, and the dialog says so.
+        "press dialog/btn_reset\n"
+        "wait 0.2\n"
+        "tap-text Erase\n"
+        "wait 0.2\n"
+        "expect-hidden desktop_panel\n"
+        "expect-label dialog/btn_reset/lbl_text \"Progress erased\"\n"
+        "press dialog/btn_close\n"
+        "wait 0.3\n"
         "expect-hidden dialog\n"
         "expect-screen home\n"
         "press btn_play\n"

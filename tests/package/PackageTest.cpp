@@ -258,7 +258,7 @@ TEST_F(PackageTest, FilesTheCodeNamesArePresent) {
                                       "ui/share_bg.png",    "ui/share_logo.png",   "fonts/DejaVuSans.ttf",
                                       "fonts/DejaVuSans-Bold.ttf"};
     for (int c = 0; c < kColours; ++c)
-        for (const char* kind : {"mask_", "point_", "line_", "line_point_"})
+        for (const char* kind : {"mask_", "point_", "line_", "line_point_", "halo_"})
             files.push_back("flow/" + std::string(kind) + std::to_string(c) + ".png");
     for (const char* sound : {"background", "tab", "complete", "cross"})
         files.push_back("sounds/" + std::string(sound) + ".mp3");
@@ -297,6 +297,8 @@ TEST_F(PackageTest, BoardPicturesHaveTheCellGeometry) {
         rows.push_back({"flow/line_point_" + n + ".png", kCell, kCell});
         // the segment reaches from the cell's centre to the neighbour's centre
         rows.push_back({"flow/line_" + n + ".png", 2 * kCell, kCell});
+        // the finger's halo is two cells across
+        rows.push_back({"flow/halo_" + n + ".png", 2 * kCell, 2 * kCell});
     }
     for (const Expect& row : rows) {
         SCOPED_TRACE(row.file);

@@ -6,6 +6,7 @@
 
 #include "engine/Store.h"
 #include "engine/Texture.h"
+#include "platform/NativeAlert.h"
 #include "screens/Dialogs.h"
 #include "screens/GameLayer.h"
 #include "screens/HomeLayer.h"
@@ -250,7 +251,10 @@ TEST_F(SettingsDialog, ASpinnerWithoutItsValueLabelStillStepsTheVolume) {
     EXPECT_EQ(Settings::getIntVal("sett_volume"), 4);
 }
 
-TEST_F(SettingsDialog, ResetErasesEveryWorldsProgressButKeepsDiamondsAndVolume) {
+// Guards against a reset that erased everything with one tap and without a word: it asks first,
+// Cancel keeps everything, Erase wipes every world's progress (and only that), and the dialog
+// then says it is done.
+TEST_F(SettingsDialog, ResetAsksFirstAndOnlyEraseWipesEveryWorldsProgress) {
     engine::Store* store = engine::Store::getInstance();
     store->setStringForKey("lvl_wld_meadow", "2,2");
     store->setStringForKey("lvl_wld_progress_meadow", "0,6,3,0;1,7,2,0");
@@ -263,8 +267,26 @@ TEST_F(SettingsDialog, ResetErasesEveryWorldsProgressButKeepsDiamondsAndVolume) 
     Settings::setVal("sett_volume", 8);
 
     NDialog* d = open();
-    tapNode(d->getBtn("btn_reset"));
-    EXPECT_EQ(dialog(), nullptr);
+    NButton* reset = d->getBtn("btn_reset");
+    tapNode(reset);
+    ASSERT_EQ(host.alerts.size(), 1u);
+    EXPECT_EQ(host.alerts[0].title, "Erase all progress?");
+    EXPECT_EQ(host.alerts[0].button1, "Erase");
+    EXPECT_EQ(host.alerts[0].button2, "Cancel");
+    EXPECT_EQ(host.alerts[0].button3, "");
+    EXPECT_EQ(store->getStringForKey("lvl_wld_meadow"), "2,2");  // nothing yet
+    EXPECT_EQ(dialog(), d);
+
+    // Cancel (host index -2) changes nothing; a tap asks again.
+    NativeAlert::alertDidDismiss("alert-0", -2);
+    EXPECT_EQ(store->getStringForKey("lvl_wld_progress_meadow"), "0,6,3,0;1,7,2,0");
+    EXPECT_EQ(Level::getInstance()->getWL("meadow")->getCompleted(), 2);
+    EXPECT_EQ(labelText(reset, "lbl_text"), "Reset progress");
+    tapNode(reset);
+    ASSERT_EQ(host.alerts.size(), 2u);
+
+    // Erase (host index -1): every world's progress goes, diamonds and volume stay.
+    NativeAlert::alertDidDismiss("alert-1", -1);
     for (const char* slug : {"meadow", "classic"}) {
         SCOPED_TRACE(slug);
         EXPECT_EQ(store->getStringForKey(std::string("lvl_wld_") + slug), "");
@@ -274,12 +296,32 @@ TEST_F(SettingsDialog, ResetErasesEveryWorldsProgressButKeepsDiamondsAndVolume) 
     EXPECT_EQ(BDiamonds::getInstance()->getCount(), 7);
     EXPECT_EQ(Settings::getIntVal("bdiamonds"), 7);
     EXPECT_EQ(Settings::getIntVal("sett_volume"), 8);
+    EXPECT_EQ(dialog(), d);
+    EXPECT_EQ(labelText(reset, "lbl_text"), "Progress erased");
+    tapNode(reset);
+    EXPECT_EQ(host.alerts.size(), 2u);  // done: nothing more to ask
 
     // The world selection now shows nothing completed.
     show(MenuWorldLayer::createScene(""));
     auto* table = screenAs<MenuWorldLayer>()->getTableView();
     const int meadow = table->getWorldCount() - 1;
     EXPECT_EQ(labelText(table->getCellElem(meadow)->getChildren()[0], "lbl_progress"), "0/120");
+}
+
+TEST_F(SettingsDialog, AnAnswerThatComesAfterTheDialogIsGoneStillCounts) {
+    engine::Store::getInstance()->setStringForKey("lvl_wld_meadow", "2,2");
+    Level::getInstance()->setup();
+    tapNode(open()->getBtn("btn_reset"));
+    tapNode(dialog()->getBtn("btn_close"));
+    show(MenuWorldLayer::createScene(""));
+    NativeAlert::alertDidDismiss("alert-0", -3);  // neither button: nothing happens
+    EXPECT_EQ(engine::Store::getInstance()->getStringForKey("lvl_wld_meadow"), "2,2");
+    ASSERT_EQ(host.alerts.size(), 1u);
+    tapNode(open()->getBtn("btn_reset"));
+    show(MenuWorldLayer::createScene(""));
+    NativeAlert::alertDidDismiss("alert-1", -1);
+    EXPECT_EQ(engine::Store::getInstance()->getStringForKey("lvl_wld_meadow"), "");
+    EXPECT_NE(screenAs<MenuWorldLayer>(), nullptr);
 }
 
 TEST_F(SettingsDialog, PolicyOpensThePrivacyPageAndStaysOpen) {
