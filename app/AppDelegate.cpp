@@ -12,7 +12,6 @@
 #include "engine/View.h"
 #include "platform/NAd.h"
 #include "platform/Sound.h"
-#include "screens/HomeLayer.h"
 
 namespace {
 constexpr engine::Size kDesign(768.f, 1136.f);
@@ -83,7 +82,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Linker::getInstance()->uiScale = runtime->getContentScaleFactor();
 
     // 9: the first scene.
-    if (engine::Scene* home = HomeLayer::createScene()) runtime->runWithScene(home);
+    if (engine::Scene* home = firstScene_ ? firstScene_() : nullptr) runtime->runWithScene(home);
 
     // 10: advertising.
     NAd::getInstance()->setup();

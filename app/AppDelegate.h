@@ -1,7 +1,10 @@
 #pragma once
 /// The application delegate: what the engine calls when the process has started, when the
 /// application goes to the background and when it comes back.
+#include <functional>
+
 #include "engine/Application.h"
+#include "engine/Node.h"
 #include "engine/Types.h"
 
 /// Design resolution handed to the render view (design points), adapted to the device's aspect
@@ -14,7 +17,9 @@ extern engine::Size mediumResolutionSize;
 
 class AppDelegate : public engine::Application {
 public:
-    AppDelegate() = default;
+    /// `firstScene` makes the scene the launch runs first: the home screen, which lives above
+    /// this layer (HomeLayer::createScene, passed by the start-up hook and the desktop runner).
+    explicit AppDelegate(std::function<engine::Scene*()> firstScene) : firstScene_(std::move(firstScene)) {}
     ~AppDelegate() override = default;
 
     /// Requests an RGBA8 surface with 24 depth bits, 8 stencil bits and no multisampling.
@@ -36,4 +41,7 @@ public:
     static float chooseContentScaleFactor(float frameWidth);
     /// Restores the three resolution sizes to their initial values (tests; a new process).
     static void resetResolutionSizes();
+
+private:
+    std::function<engine::Scene*()> firstScene_;
 };

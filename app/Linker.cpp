@@ -1,11 +1,26 @@
 #include "app/Linker.h"
 
 #include "engine/Runtime.h"
+#include "platform/Sound.h"
 #include "uikit/NLayer.h"
+#include "uikit/UiHost.h"
 
 Linker* Linker::getInstance() {
-    static Linker* instance = new Linker();
+    static Linker* instance = [] {
+        auto* linker = new Linker();
+        linker->connectLayers();
+        return linker;
+    }();
     return instance;
+}
+
+void Linker::connectLayers() {
+    Sound::keepSwitchIn(soundOn, backgroundMusic);
+    UiHost host;
+    host.layoutScale = [this] { return uiScale; };
+    host.imageSuffix = [](const std::string& kind) { return getPrefix(kind); };
+    host.playSound = [](const std::string& sound) { Sound::play(sound); };
+    UiHost::install(std::move(host));
 }
 
 void Linker::transitionScene(bool /*animated*/) {
@@ -17,19 +32,13 @@ void Linker::transitionScene(bool /*animated*/) {
 }
 
 engine::Size Linker::getWinSize() {
-    engine::Size visible = engine::Runtime::getInstance()->getVisibleSize();
-    float f = getInstance()->uiScale;
-    return engine::Size(visible.width * f, visible.height * f);
+    getInstance();  // its uiScale is the UI kit's scale factor
+    return UiHost::winSize();
 }
 
 std::string Linker::getPlatform() { return "android"; }
 
-NLayer* Linker::getCurrentLayer() {
-    engine::Scene* scene = engine::Runtime::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    engine::Node* child = scene->getChildByName("current_layer");
-    return dynamic_cast<NLayer*>(child);
-}
+NLayer* Linker::getCurrentLayer() { return NLayer::current(); }
 
 std::string Linker::getPrefix(const std::string& kind) {
     if (kind != "sound") return "";

@@ -4,6 +4,11 @@
 /// screen. One instance per process, created on first use and never destroyed. None of its
 /// values is persisted. Every operation is static (callable as `Linker::x()` or through the
 /// instance) and acts on the single instance.
+///
+/// The layers beneath it read its values through hooks it installs when it is created: the UI
+/// kit takes `uiScale`, the toggle suffixes of `getPrefix` and the sound of a click
+/// (uikit/UiHost.h); the sounds keep their switch in `soundOn` and `backgroundMusic`
+/// (platform/Sound.h).
 #include <functional>
 #include <string>
 
@@ -42,4 +47,5 @@ public:
 
 private:
     Linker() = default;
+    void connectLayers();
 };

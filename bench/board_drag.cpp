@@ -13,6 +13,7 @@
 #include "board/World.h"
 #include "engine/Files.h"
 #include "engine/Ref.h"
+#include "engine/sdl/Backend.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ std::vector<std::vector<int>> snakeLevel(int n) {
 
 struct Board {
     explicit Board(int n) : n(n) {
+        engine::sdl::install();
         engine::Files::getInstance()->setPackageRoot(STRANDIX_PACKAGE_DIR);
         world = World::create();
         world->setupRows(snakeLevel(n), n * 140.f, n * 140.f);

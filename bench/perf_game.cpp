@@ -23,15 +23,19 @@
 #include "board/World.h"
 #include "board/WorldController.h"
 #include "engine/Engine.h"
+#include "engine/sdl/Backend.h"
 #include "engine/sdl/OffscreenRenderer.h"
 #include "progress/Level.h"
 #include "progress/LvlWorld.h"
 #include "screens/GameLayer.h"
+#include "screens/HomeLayer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr int kSide = 14, kLines = 150;
+// Pictures and labels load through the SDL back end, as in the game.
+const bool kSdlBackend = (engine::sdl::install(), true);
 
 // Line `l`: rows 2k and 2k+1 form a U (right along 2k, back along 2k+1) cut in two ropes at a
 // point that moves with l.
@@ -118,7 +122,7 @@ struct Game {
     void step(int frames) {
         for (int i = 0; i < frames; ++i) rt->mainLoop(1.f / 60);
     }
-    AppDelegate app;
+    AppDelegate app{&HomeLayer::createScene};
     engine::Runtime* rt = nullptr;
     std::unique_ptr<engine::sdl::OffscreenRenderer> renderer;
 };

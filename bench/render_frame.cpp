@@ -8,6 +8,7 @@
 #include <random>
 
 #include "engine/Engine.h"
+#include "engine/sdl/Backend.h"
 #include "engine/sdl/OffscreenRenderer.h"
 
 namespace {
@@ -16,22 +17,20 @@ using namespace engine;
 
 // A framed gradient; with `disc` only the inscribed disc is visible (like the board's dots).
 Texture2D* gradientTexture(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool disc) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    Bitmap bitmap(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            auto* p = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch + x * 4;
             bool edge = x < 4 || y < 4 || x >= w - 4 || y >= h - 4;
-            p[0] = edge ? 255 : r;
-            p[1] = edge ? 255 : static_cast<uint8_t>(g * y / h);
-            p[2] = edge ? 255 : b;
             float dx = x - w * 0.5f + 0.5f, dy = y - h * 0.5f + 0.5f;
-            p[3] = !disc || dx * dx + dy * dy <= w * w * 0.25f ? 255 : 0;
+            bitmap.setPixel(x, y, Color4B(edge ? 255 : r, edge ? 255 : static_cast<uint8_t>(g * y / h), edge ? 255 : b,
+                                          !disc || dx * dx + dy * dy <= w * w * 0.25f ? 255 : 0));
         }
-    return Texture2D::createWithSurface(s);
+    return Texture2D::createWithBitmap(std::move(bitmap));
 }
 
 void BM_RenderFrame(benchmark::State& state) {
     const int sprites = static_cast<int>(state.range(0));
+    sdl::install();
     Runtime* rt = Runtime::getInstance();
     rt->setView(std::make_unique<View>(Size(768, 1136)));
     auto renderer = sdl::OffscreenRenderer::create(768, 1136);

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <utility>
 
+#include "board/BoardEvents.h"
 #include "board/Grid.h"
 #include "board/Square.h"
 #include "board/World.h"
-#include "platform/Sound.h"
 #include "uikit/NSprite.h"
 
 namespace {
@@ -162,7 +162,7 @@ void Rope::make(const engine::Vec2& location) {
         target->go(tip);
         apply();
         if (isHelped_ && isCorrect()) markDone(true);
-        Sound::play("complete");
+        BoardEvents::play("complete");
     } else {
         if (isHelped_ && completed_) markDone(false);
         saved_ = false;
@@ -341,6 +341,6 @@ void Rope::onCrossApply(const engine::Vec2& location) {
     }
     if (!stopped) isCrossing_ = false;
     if (isHelped_ && completed_) markDone(false);
-    Sound::play("cross");
+    BoardEvents::play("cross");
     completed_ = false;
 }

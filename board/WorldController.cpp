@@ -1,11 +1,13 @@
 #include "board/WorldController.h"
 
-#include "app/Linker.h"
+#include "board/BoardEvents.h"
 #include "board/Grid.h"
 #include "board/World.h"
 #include "progress/Level.h"
 #include "progress/LvlWorld.h"
-#include "screens/Dialogs.h"
+
+std::function<void(const std::string&)> BoardEvents::playSound;
+std::function<void()> BoardEvents::solved;
 
 namespace {
 
@@ -73,7 +75,6 @@ void WorldController::updateWorld(float /*dt*/) {
     if (world_->getFlows() != world_->getRopesCount() || world_->getFill() < 100) return;
     if (!changed_) return;
     finished_ = true;
-    Linker::getInstance()->solvedCount += 1;
 
     const int rows = world_->getGrid() ? world_->getGrid()->getRows() : 0;
     const int stars = starsFor(rows, world_->getSteps(), world_->getRopesCount());
@@ -84,5 +85,5 @@ void WorldController::updateWorld(float /*dt*/) {
 
     Level* level = Level::getInstance();
     if (LvlWorld* levels = level->getWL("")) levels->onLevelCompleted(level->getCurrentLevel(), best, stars, 0);
-    Dialogs::buildLevelCompleted(Linker::getCurrentLayer());
+    if (BoardEvents::solved) BoardEvents::solved();
 }

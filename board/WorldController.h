@@ -1,7 +1,8 @@
 #pragma once
 /// The game loop of one puzzle: forwards board touches to the world until the puzzle is
-/// solved, and runs the victory test on every tick (counting the solve, computing stars and
-/// the record, storing the result and opening the level-completed dialog).
+/// solved, and runs the victory test on every tick (computing stars and the record, storing the
+/// result and reporting the solve through BoardEvents::solved, which counts it and opens the
+/// level-completed dialog).
 ///
 /// States: playing (finished false, changed true) -> solved (finished true) -> playing again
 /// once a dialog's close button resets both flags (finished false, changed false); a solved

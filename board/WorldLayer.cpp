@@ -1,6 +1,5 @@
 #include "board/WorldLayer.h"
 
-#include "app/Linker.h"
 #include "board/FingerHalo.h"
 #include "board/Grid.h"
 #include "board/Rope.h"
@@ -8,6 +7,7 @@
 #include "board/WorldController.h"
 #include "engine/Runtime.h"
 #include "uikit/Position.h"
+#include "uikit/UiHost.h"
 
 WorldLayer::WorldLayer() = default;
 
@@ -19,8 +19,8 @@ WorldLayer* WorldLayer::create() {
 bool WorldLayer::init() {
     if (!NLayer::init()) return false;
 
-    NLayer* screen = Linker::getCurrentLayer();
-    const engine::Size win = Linker::getWinSize();
+    NLayer* screen = NLayer::current();
+    const engine::Size win = UiHost::winSize();
     const float paddingBottom = screen ? static_cast<float>(screen->paddingBottom) : 0.f;
 
     controller_ = WorldController::create();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Backend.h"
 #include "engine/Files.h"
-#include "engine/sdl/MixerAudio.h"
 
 namespace engine {
 
@@ -43,7 +43,7 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
 
 AudioBackend* Audio::getBackend() {
     if (!backend_) {
-        backend_ = sdl::createMixerAudio();
+        if (Backend* platform = Backend::get()) backend_ = platform->openAudio();
         if (!backend_) backend_ = std::make_unique<SilentAudio>();
         backend_->setMusicVolume(musicVolume_);
         backend_->setEffectsVolume(effectsVolume_);

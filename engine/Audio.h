@@ -1,12 +1,12 @@
 #pragma once
-/// Sound: short effects and one background music track, over a back end chosen at start-up
-/// (SDL_mixer, or silence when no audio device can be opened). Paths are package paths.
+/// Sound: short effects and one background music track, over the audio device of the installed
+/// back end (engine/Backend.h), or silence when there is none. Paths are package paths.
 #include <memory>
 #include <string>
 
 namespace engine {
 
-/// What an audio back end must provide; the engine ships the SDL_mixer one and a silent one.
+/// What an audio back end must provide; the engine has a silent one, engine/sdl/ the SDL_mixer one.
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;

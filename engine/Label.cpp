@@ -1,17 +1,13 @@
 #include "engine/Label.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "engine/Backend.h"
 #include "engine/Files.h"
 #include "engine/Renderer.h"
 #include "engine/Runtime.h"
-#include "engine/sdl/Fonts.h"
-#include "engine/sdl/Image.h"
 
 namespace engine {
 
@@ -31,11 +27,12 @@ struct TextLayout {
     Size box;            // the content size
 };
 
-int measure(TTF_Font* font, const std::string& s) {
-    if (s.empty()) return 0;
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
-    return w;
+int measure(const Font* font, const std::string& s) { return s.empty() ? 0 : font->measure(s); }
+
+// The font of the installed back end; null when there is none or the file is not a font.
+Font* openFont(const std::string& fullPath, float size, int outline = 0) {
+    Backend* backend = Backend::get();
+    return backend ? backend->openFont(fullPath, size, outline) : nullptr;
 }
 
 // Length in bytes of the UTF-8 sequence starting with byte c.
@@ -47,7 +44,7 @@ size_t utf8Length(unsigned char c) {
     return 1;
 }
 
-void wrapParagraph(TTF_Font* font, const std::string& para, int maxWidth, std::vector<std::string>& out) {
+void wrapParagraph(const Font* font, const std::string& para, int maxWidth, std::vector<std::string>& out) {
     if (maxWidth <= 0 || measure(font, para) <= maxWidth) {
         out.push_back(para);
         return;
@@ -82,7 +79,7 @@ void wrapParagraph(TTF_Font* font, const std::string& para, int maxWidth, std::v
     if (!line.empty()) out.push_back(line);
 }
 
-TextLayout layoutText(TTF_Font* font, const std::string& text, int outline, const Size& dimensions) {
+TextLayout layoutText(const Font* font, const std::string& text, int outline, const Size& dimensions) {
     TextLayout l;
     if (font && !text.empty()) {
         int wrap = dimensions.width > 0.f ? static_cast<int>(dimensions.width) - 2 * outline : 0;
@@ -94,8 +91,8 @@ TextLayout layoutText(TTF_Font* font, const std::string& text, int outline, cons
             if (nl == std::string::npos) break;
             start = nl + 1;
         }
-        l.lineSkip = TTF_FontLineSkip(font);
-        l.fontHeight = TTF_FontHeight(font);
+        l.lineSkip = font->lineSkip();
+        l.fontHeight = font->height();
         for (const std::string& s : l.lines) {
             l.widths.push_back(measure(font, s));
             l.textWidth = std::max(l.textWidth, l.widths.back());
@@ -113,20 +110,18 @@ TextLayout layoutText(TTF_Font* font, const std::string& text, int outline, cons
 }
 
 // Straight-alpha "over": paints the coverage (alpha) of `glyphs` in `color` onto `dst` at (dx, dy).
-void paintCoverage(SDL_Surface* dst, SDL_Surface* glyphs, int dx, int dy, const Color4B& color) {
-    SDL_Surface* src = sdl::copySurfaceRGBA(glyphs, false);
-    if (!src) return;
-    auto* dp = static_cast<uint8_t*>(dst->pixels);
-    const auto* sp = static_cast<const uint8_t*>(src->pixels);
-    for (int y = 0; y < src->h; ++y) {
+void paintCoverage(Bitmap& dst, const Bitmap& src, int dx, int dy, const Color4B& color) {
+    uint8_t* dp = dst.data();
+    const uint8_t* sp = src.data();
+    for (int y = 0; y < src.height(); ++y) {
         int ty = y + dy;
-        if (ty < 0 || ty >= dst->h) continue;
-        for (int x = 0; x < src->w; ++x) {
+        if (ty < 0 || ty >= dst.height()) continue;
+        for (int x = 0; x < src.width(); ++x) {
             int tx = x + dx;
-            if (tx < 0 || tx >= dst->w) continue;
-            float a = sp[static_cast<size_t>(y) * src->pitch + x * 4 + 3] / 255.f * (color.a / 255.f);
+            if (tx < 0 || tx >= dst.width()) continue;
+            float a = sp[static_cast<size_t>(y) * src.pitch() + x * 4 + 3] / 255.f * (color.a / 255.f);
             if (a <= 0.f) continue;
-            uint8_t* d = dp + static_cast<size_t>(ty) * dst->pitch + tx * 4;
+            uint8_t* d = dp + static_cast<size_t>(ty) * dst.pitch() + tx * 4;
             float da = d[3] / 255.f;
             float oa = a + da * (1.f - a);
             auto mix = [&](uint8_t c, uint8_t dc) {
@@ -138,7 +133,6 @@ void paintCoverage(SDL_Surface* dst, SDL_Surface* glyphs, int dx, int dy, const 
             d[3] = static_cast<uint8_t>(std::lround(oa * 255.f));
         }
     }
-    SDL_FreeSurface(src);
 }
 
 // Offsets of the glyph picture inside the label's texture caused by the shadow (in pixels).
@@ -208,7 +202,7 @@ bool Label::initWith(const std::string& text, const std::string& fontFile, float
     if (!Node::init() || fontFile.empty() || !(size > 0.f)) return false;
     std::string full = systemFont ? fontFile : resolveFontPath(fontFile);
     if (!systemFont && !Files::getInstance()->isFileExist(full)) return false;
-    font_ = sdl::openFont(full, size);
+    font_ = openFont(full, size);
     if (!font_) {
         log("label: cannot open font %s", fontFile.c_str());
         return false;
@@ -224,7 +218,7 @@ bool Label::initWith(const std::string& text, const std::string& fontFile, float
 // pixels for one re-render before the next draw.
 static Size measureLabel(const Label& label) {
     const TTFConfig& c = label.getTTFConfig();
-    TTF_Font* font = sdl::openFont(resolveFontPath(c.fontFilePath), c.fontSize);
+    const Font* font = openFont(resolveFontPath(c.fontFilePath), c.fontSize);
     return layoutText(font, label.getString(), label.getOutlineWidth(), label.getDimensions()).box;
 }
 
@@ -292,24 +286,22 @@ void Label::updateTexture() {
         texture_ = nullptr;
     }
     // Looked up again rather than kept: closeAllFonts may have closed the one opened at creation.
-    TTF_Font* font = sdl::openFont(resolveFontPath(config_.fontFilePath), config_.fontSize);
+    Font* font = openFont(resolveFontPath(config_.fontFilePath), config_.fontSize);
     font_ = font;
     if (!font) return;
     TextLayout l = layoutText(font, text_, outlineWidth_, dimensions_);
     int boxW = static_cast<int>(std::ceil(l.box.width)), boxH = static_cast<int>(std::ceil(l.box.height));
     if (l.lines.empty() || boxW <= 0 || boxH <= 0) return;
     Margins m = shadowMargins(shadow_, shadowOffset_);
-    SDL_Surface* canvas = sdl::createSurfaceRGBA(boxW + m.left + m.right, boxH + m.top + m.bottom);
-    if (!canvas) return;
-    TTF_Font* outlined = outlineWidth_ > 0 ? sdl::openFont(resolveFontPath(config_.fontFilePath), config_.fontSize,
-                                                           outlineWidth_)
-                                           : nullptr;
+    Bitmap canvas(boxW + m.left + m.right, boxH + m.top + m.bottom);
+    if (canvas.empty()) return;
+    const Font* outlined =
+        outlineWidth_ > 0 ? openFont(resolveFontPath(config_.fontFilePath), config_.fontSize, outlineWidth_) : nullptr;
     int top = 0;
     if (vAlign_ == TextVAlignment::CENTER) top = (boxH - l.textHeight) / 2;
     if (vAlign_ == TextVAlignment::BOTTOM) top = boxH - l.textHeight;
     int sx = static_cast<int>(std::lround(shadowOffset_.width));
     int sy = -static_cast<int>(std::lround(shadowOffset_.height));  // picture rows grow downward
-    const SDL_Color white{255, 255, 255, 255};
     for (size_t i = 0; i < l.lines.size(); ++i) {
         if (l.lines[i].empty()) continue;
         int lineW = l.widths[i] + 2 * outlineWidth_;
@@ -317,20 +309,13 @@ void Label::updateTexture() {
         if (hAlign_ == TextHAlignment::CENTER) left = (boxW - lineW) / 2;
         if (hAlign_ == TextHAlignment::RIGHT) left = boxW - lineW;
         int x = m.left + left, y = m.top + top + static_cast<int>(i) * l.lineSkip;
-        SDL_Surface* fill = TTF_RenderUTF8_Blended(font, l.lines[i].c_str(), white);
-        SDL_Surface* edge = outlined ? TTF_RenderUTF8_Blended(outlined, l.lines[i].c_str(), white) : nullptr;
-        if (shadow_) {
-            if (edge)
-                paintCoverage(canvas, edge, x + sx, y + sy, shadowColor_);
-            else if (fill)
-                paintCoverage(canvas, fill, x + sx, y + sy, shadowColor_);
-        }
-        if (edge) paintCoverage(canvas, edge, x, y, outlineColor_);
-        if (fill) paintCoverage(canvas, fill, x + outlineWidth_, y + outlineWidth_, textColor_);
-        if (fill) SDL_FreeSurface(fill);
-        if (edge) SDL_FreeSurface(edge);
+        const Bitmap fill = font->render(l.lines[i]);
+        const Bitmap edge = outlined ? outlined->render(l.lines[i]) : Bitmap();
+        if (shadow_) paintCoverage(canvas, edge.empty() ? fill : edge, x + sx, y + sy, shadowColor_);
+        if (!edge.empty()) paintCoverage(canvas, edge, x, y, outlineColor_);
+        paintCoverage(canvas, fill, x + outlineWidth_, y + outlineWidth_, textColor_);
     }
-    texture_ = Texture2D::createWithSurface(canvas);
+    texture_ = Texture2D::createWithBitmap(std::move(canvas));
     if (texture_) texture_->retain();
 }
 

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Font;
+
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
@@ -74,7 +76,7 @@ private:
     std::string text_;
     TTFConfig config_;
     bool systemFont_ = false;
-    void* font_ = nullptr;  // TTF_Font*, shared per (file, size) by the font cache
+    Font* font_ = nullptr;  // shared per (file, size) by the back end's fonts
     Color4B textColor_ = Color4B::WHITE;
     bool shadow_ = false;
     Color4B shadowColor_ = Color4B::BLACK;

@@ -10,6 +10,7 @@
 /// (`Texture2D::isFlippedY()`), so a sprite showing it must be mirrored vertically
 /// (`setRotationX(180)`) to appear upright. `saveToFile` always writes an upright PNG.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/Node.h"
@@ -17,6 +18,7 @@
 
 namespace engine {
 
+class Renderer;
 class Sprite;
 
 enum class PixelFormat { RGBA8888 };
@@ -48,7 +50,7 @@ private:
     bool initWith(int width, int height);
     Texture2D* texture_ = nullptr;
     Sprite* sprite_ = nullptr;
-    void* target_ = nullptr;  // the renderer target, owned by the SDL back end
+    std::unique_ptr<Renderer> target_;  // draws into the picture; made by the back end
 };
 
 }  // namespace engine

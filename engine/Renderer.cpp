@@ -5,8 +5,6 @@
 #include <iterator>
 #include <vector>
 
-#include "engine/sdl/RenderTargets.h"
-
 namespace engine {
 
 namespace {
@@ -95,23 +93,20 @@ void Renderer::renderScene(Node* scene) {
 void Renderer::renderSubtree(Node* root) { drawTree(*this, root); }
 
 void Node::visit() {
-    if (Renderer* target = sdl::currentRenderTarget()) target->renderSubtree(this);
+    if (Renderer* target = Renderer::currentTarget()) target->renderSubtree(this);
 }
 
-namespace sdl {
+void Renderer::pushTarget(Renderer* target) { targetStack().push_back(target); }
 
-void pushRenderTarget(Renderer* target) { targetStack().push_back(target); }
-
-void popRenderTarget(Renderer* target) {
+void Renderer::popTarget(Renderer* target) {
     auto& s = targetStack();
     auto it = std::find(s.rbegin(), s.rend(), target);
     if (it != s.rend()) s.erase(std::next(it).base());
 }
 
-Renderer* currentRenderTarget() {
+Renderer* Renderer::currentTarget() {
     auto& s = targetStack();
     return s.empty() ? nullptr : s.back();
 }
 
-}  // namespace sdl
 }  // namespace engine

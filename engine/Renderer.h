@@ -4,6 +4,7 @@
 /// render texture.
 #include <vector>
 
+#include "engine/Bitmap.h"
 #include "engine/Node.h"
 #include "engine/Texture.h"
 
@@ -33,6 +34,18 @@ public:
     /// Restricts drawing to a world-space rectangle; an empty rectangle clears the clip.
     virtual void setClip(const Rect& worldRect) = 0;
     virtual void clearClip() = 0;
+    /// The colour beginFrame clears the target to.
+    virtual void setClearColor(const Color4B& c) = 0;
+    /// What the target shows, as straight RGBA (rows bottom-up when `bottomUp`); false when the
+    /// target cannot be read back.
+    virtual bool readPixels(Bitmap& out, bool bottomUp) const = 0;
+
+    /// The stack of render-texture targets: between RenderTexture::begin and end, Node::visit()
+    /// draws into the innermost one.
+    static void pushTarget(Renderer* target);
+    static void popTarget(Renderer* target);
+    /// The innermost open target, or null outside begin/end.
+    static Renderer* currentTarget();
 };
 
 }  // namespace engine

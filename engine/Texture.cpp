@@ -1,51 +1,38 @@
 #include "engine/Texture.h"
 
-#include <SDL.h>
-
+#include "engine/Backend.h"
 #include "engine/Files.h"
-#include "engine/sdl/Image.h"
 
 namespace engine {
 
 Texture2D* Texture2D::createWithFile(const std::string& path) {
     if (path.empty()) return nullptr;
+    Backend* backend = Backend::get();
+    if (!backend) return nullptr;
     std::string full = Files::getInstance()->fullPathForFilename(path);
     if (!Files::getInstance()->isFileExist(full)) return nullptr;
-    SDL_Surface* surface = sdl::loadImageRGBA(full);
-    Texture2D* t = createWithSurface(surface);
+    Bitmap bitmap;
+    if (!backend->loadImage(full, bitmap)) return nullptr;
+    Texture2D* t = createWithBitmap(std::move(bitmap));
     if (t) t->path_ = path;
     return t;
 }
 
-Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
-    if (!surface) return nullptr;
-    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(surface);
-        if (!converted) return nullptr;
-        surface = converted;
-    }
+Texture2D* Texture2D::createWithBitmap(Bitmap bitmap) {
+    if (bitmap.empty()) return nullptr;
     auto* t = new Texture2D();
-    t->surface_ = surface;
+    t->bitmap_ = std::move(bitmap);
     return makeAutoreleased(t, true);
 }
 
-Texture2D::~Texture2D() {
-    if (surface_) SDL_FreeSurface(surface_);
-}
-
 Size Texture2D::getContentSize() const {
-    return surface_ ? Size(static_cast<float>(surface_->w), static_cast<float>(surface_->h)) : Size::ZERO;
+    return Size(static_cast<float>(bitmap_.width()), static_cast<float>(bitmap_.height()));
 }
 
-int Texture2D::getPixelsWide() const { return surface_ ? surface_->w : 0; }
-int Texture2D::getPixelsHigh() const { return surface_ ? surface_->h : 0; }
+int Texture2D::getPixelsWide() const { return bitmap_.width(); }
+int Texture2D::getPixelsHigh() const { return bitmap_.height(); }
 
-Color4B Texture2D::getPixel(int x, int y) const {
-    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return Color4B(0, 0, 0, 0);
-    const auto* p = static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch + x * 4;
-    return Color4B(p[0], p[1], p[2], p[3]);
-}
+Color4B Texture2D::getPixel(int x, int y) const { return bitmap_.pixel(x, y); }
 
 // ---- cache -------------------------------------------------------------------------------------
 

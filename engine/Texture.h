@@ -5,28 +5,27 @@
 #include <map>
 #include <string>
 
+#include "engine/Bitmap.h"
 #include "engine/Ref.h"
 #include "engine/Types.h"
-
-struct SDL_Surface;
 
 namespace engine {
 
 class Texture2D : public Ref {
 public:
-    /// Decodes an image file of the package (PNG and the other SDL_image formats); null when
-    /// the file is missing or not a decodable image. Autoreleased.
+    /// Decodes an image file of the package (PNG and the other formats the back end reads);
+    /// null when the file is missing or not a decodable image. Autoreleased.
     static Texture2D* createWithFile(const std::string& path);
-    /// Takes ownership of an RGBA32 surface. Autoreleased; null for a null surface.
-    static Texture2D* createWithSurface(SDL_Surface* surface);
-    ~Texture2D() override;
+    /// A texture showing `bitmap`. Autoreleased; null for an empty bitmap.
+    static Texture2D* createWithBitmap(Bitmap bitmap);
 
     /// Size in points (1 point = 1 pixel).
     Size getContentSize() const;
     int getPixelsWide() const;
     int getPixelsHigh() const;
-    /// The decoded pixels (SDL_PIXELFORMAT_RGBA32).
-    SDL_Surface* getSurface() const { return surface_; }
+    /// The decoded pixels. Whoever changes them calls markDirty().
+    const Bitmap& getBitmap() const { return bitmap_; }
+    Bitmap& getBitmap() { return bitmap_; }
     /// True for textures whose rows are stored bottom-up (render-texture results); a sprite
     /// showing such a texture appears upside down unless it is flipped.
     bool isFlippedY() const { return flippedY_; }
@@ -40,7 +39,7 @@ public:
 
 private:
     Texture2D() = default;
-    SDL_Surface* surface_ = nullptr;
+    Bitmap bitmap_;
     bool flippedY_ = false;
     unsigned generation_ = 0;
     std::string path_;

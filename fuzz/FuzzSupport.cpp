@@ -7,6 +7,7 @@
 #include "engine/Files.h"
 #include "engine/Runtime.h"
 #include "engine/Store.h"
+#include "engine/sdl/Backend.h"
 
 namespace fuzz {
 
@@ -32,6 +33,7 @@ const std::string& scratchDir() {
 void setUp(const std::string& packageRoot) {
     // Log lines are part of the code under test (they are formatted) but not of the output.
     engine::setLogSink(&dropLine);
+    engine::sdl::install();  // the board's pictures load as in the game
     engine::Files* files = engine::Files::getInstance();
     files->setPackageRoot(packageRoot.empty() ? scratchDir() : packageRoot);
     files->setWritablePath(scratchDir() + "data");

@@ -42,4 +42,5 @@ HostBridge* getHostBridge();
 /// The application-initialisation hook the host calls before it starts the engine: logs a line
 /// under the tag "main", creates the application delegate and installs it as the single
 /// application instance, destroying any previous one. Returns the new instance (owned here).
+/// Defined at the top of the game (screens/AppInit.cpp), which knows the first screen.
 engine::Application* initApplicationInstance();

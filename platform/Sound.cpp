@@ -1,6 +1,5 @@
 #include "platform/Sound.h"
 
-#include "app/Linker.h"
 #include "engine/Audio.h"
 #include "engine/Files.h"
 
@@ -19,7 +18,17 @@ NAudioStopCallback NAudioStopAction = defaultNStopBgCB;
 
 namespace {
 std::string soundPath(const std::string& name) { return "sounds/" + name + ".mp3"; }
-bool soundOn() { return Linker::getInstance()->soundOn; }
+
+struct Switch {
+    bool on = true;
+    std::string music;
+};
+Switch g_own;
+bool* g_on = &g_own.on;
+std::string* g_music = &g_own.music;
+
+bool& soundOn() { return *g_on; }
+std::string& backgroundMusic() { return *g_music; }
 void startMusic(const std::string& path) {
     if (NAudioPlayAction) NAudioPlayAction(path, true);
 }
@@ -27,6 +36,11 @@ void stopMusic() {
     if (NAudioStopAction) NAudioStopAction();
 }
 }  // namespace
+
+void Sound::keepSwitchIn(bool& on, std::string& music) {
+    g_on = &on;
+    g_music = &music;
+}
 
 void Sound::setVolume(float v) {
     engine::Audio* audio = engine::Audio::getInstance();
@@ -44,25 +58,24 @@ void Sound::play(const std::string& name) {
 void Sound::playBackground(const std::string& name) {
     const std::string path = soundPath(name);
     // Remembered even while sound is off, so switching sound on starts the right track.
-    Linker::getInstance()->backgroundMusic = path;
+    backgroundMusic() = path;
     if (!soundOn() || !engine::Files::getInstance()->isFileExist(path)) return;
     startMusic(path);
 }
 
 void Sound::on() {
-    Linker* linker = Linker::getInstance();
-    if (linker->soundOn) startMusic(linker->backgroundMusic);
+    if (soundOn()) startMusic(backgroundMusic());
 }
 
 void Sound::off() { stopMusic(); }
 
 void Sound::setOn() {
-    Linker::getInstance()->soundOn = true;
+    soundOn() = true;
     on();
 }
 
 void Sound::setOff() {
-    Linker::getInstance()->soundOn = false;
+    soundOn() = false;
     stopMusic();
 }
 

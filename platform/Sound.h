@@ -1,6 +1,6 @@
 #pragma once
-/// Sound effects and the looping background music under one on/off switch (`Linker::soundOn`).
-/// Files are "sounds/<name>.mp3" in the package. Music goes through two replaceable hooks that
+/// Sound effects and the looping background music under one on/off switch (`Linker::soundOn`,
+/// handed over with `keepSwitchIn`). Files are "sounds/<name>.mp3" in the package. Music goes through two replaceable hooks that
 /// by default drive the engine's background music.
 #include <functional>
 #include <string>
@@ -21,6 +21,9 @@ extern NAudioStopCallback NAudioStopAction;
 
 class Sound {
 public:
+    /// Where the switch and the remembered music live from now on (the navigator's `soundOn` and
+    /// `backgroundMusic`, which live for the process). Until then Sound keeps its own: on, no music.
+    static void keepSwitchIn(bool& on, std::string& backgroundMusic);
     /// Sets the effects volume, then the music volume, to v (0.0 to 1.0).
     static void setVolume(float v);
     /// Plays "sounds/<name>.mp3" once when sound is on and the file exists.

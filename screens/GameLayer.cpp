@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "board/BoardEvents.h"
 #include "board/World.h"
 #include "board/WorldController.h"
 #include "board/WorldLayer.h"
@@ -10,9 +11,11 @@
 #include "config/XmlSetting.h"
 #include "platform/NAd.h"
 #include "platform/NativeBridge.h"
+#include "platform/Sound.h"
 #include "progress/BDiamonds.h"
 #include "progress/Level.h"
 #include "progress/LvlWorld.h"
+#include "screens/Dialogs.h"
 #include "screens/MenuLevelLayer.h"
 #include "screens/ScreenSupport.h"
 #include "uikit/Actions.h"
@@ -29,6 +32,16 @@ const char* const kTickKey = "game_tick";
 void playCurrentLevel() {
     screens::setPendingScene([] { return GameLayer::createScene(); });
     Linker::transitionScene(true);
+}
+
+// The board plays its sounds through the sound switch, and a solve counts and opens the
+// level-completed dialog over this screen.
+void connectBoard() {
+    BoardEvents::playSound = [](const std::string& sound) { Sound::play(sound); };
+    BoardEvents::solved = [] {
+        Linker::getInstance()->solvedCount += 1;
+        Dialogs::buildLevelCompleted(Linker::getCurrentLayer());
+    };
 }
 
 engine::Label* labelChild(engine::Node* parent, const std::string& name) {
@@ -109,6 +122,7 @@ void GameLayer::onEnterTransitionDidFinish() {
     hintButton = UI::parseBtn("btn_help", this);
     if (hintButton) hintButton->clickCB = [this](engine::Touch*, engine::Event*) { onHint(); };
 
+    connectBoard();
     if (WorldLayer* board = WorldLayer::create()) addChild(board);
 
     UI::processLbls(xml()->getNode(nullptr, "config.ui.play"), this, this);

@@ -1,12 +1,12 @@
 #include "uikit/Actions.h"
 
-#include "app/Linker.h"
+#include "uikit/UiHost.h"
 
 namespace {
 
 constexpr float kEaseRate = 2.0f;
 
-float scaleFactor() { return Linker::getInstance()->uiScale; }
+float scaleFactor() { return UiHost::scale(); }
 
 engine::ActionInterval* easedScale(float scale, float duration) {
     return engine::EaseInOut::create(engine::ScaleTo::create(duration, scaleFactor() * scale), kEaseRate);

@@ -1,6 +1,6 @@
 #include "uikit/NButton.h"
 
-#include "platform/Sound.h"
+#include "uikit/UiHost.h"
 
 NButton::NButton() {
     touchBeganCB = [this](engine::Touch* t, engine::Event* e) { defaultNTouchCB(t, e); };
@@ -45,7 +45,7 @@ void NButton::onTouchEnded(engine::Touch* touch, engine::Event* event) {
     }
     if (action) runAction(action);
     if (pressed) {
-        Sound::play(clickSound);
+        UiHost::play(clickSound);
         if (clickCB) clickCB(touch, event);
     }
     pressed = false;

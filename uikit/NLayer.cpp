@@ -14,6 +14,11 @@ NLayer* NLayer::create() {
     return engine::makeAutoreleased(layer, layer->init());
 }
 
+NLayer* NLayer::current() {
+    engine::Scene* scene = engine::Runtime::getInstance()->getRunningScene();
+    return scene ? dynamic_cast<NLayer*>(scene->getChildByName("current_layer")) : nullptr;
+}
+
 bool NLayer::init() { return engine::Layer::init(); }
 
 NLayer::~NLayer() {

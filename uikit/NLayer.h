@@ -16,6 +16,9 @@ class NLayer : public engine::Layer {
 public:
     /// A new, empty layer (autoreleased) the size of the visible area.
     static NLayer* create();
+    /// The screen on show: the running scene's direct child named "current_layer" when it is an
+    /// NLayer; else null.
+    static NLayer* current();
     bool init() override;
     ~NLayer() override;
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "app/Linker.h"
 #include "engine/Runtime.h"
+#include "uikit/UiHost.h"
 
 using engine::Node;
 using engine::Size;
 
 namespace {
 
-float scaleFactor() { return Linker::getInstance()->uiScale; }
+float scaleFactor() { return UiHost::scale(); }
 
 Node* currentLayer() {
     engine::Scene* scene = engine::Runtime::getInstance()->getRunningScene();
@@ -21,7 +21,7 @@ bool isWindow(Node* container) { return !container || container == currentLayer(
 
 /// The size a placement measures against: the window for no container or the current layer.
 Size containerSize(Node* container) {
-    return isWindow(container) ? Linker::getWinSize() : container->getContentSize();
+    return isWindow(container) ? UiHost::winSize() : container->getContentSize();
 }
 
 /// Shrinks `scale` so that a node `length` long fits in `extent` (0: the container's length)

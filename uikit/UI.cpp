@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/Linker.h"
 #include "config/Util.h"
 #include "config/XmlSetting.h"
 #include "engine/Runtime.h"
@@ -11,6 +10,7 @@
 #include "uikit/NLayer.h"
 #include "uikit/NSprite.h"
 #include "uikit/Position.h"
+#include "uikit/UiHost.h"
 
 using engine::Node;
 
@@ -221,7 +221,7 @@ NSprite* UI::parseSpt(const std::string& name, NLayer* layer) {
 
 NSprite* UI::parseSpt(XmlNode* configNode, Node* parent, NLayer* layer) {
     if (!configNode || !parent || configNode->containsKey("hide")) return nullptr;
-    const std::string path = valueOf(configNode, "src") + Linker::getPrefix(valueOf(configNode, "prefix"));
+    const std::string path = valueOf(configNode, "src") + UiHost::suffix(valueOf(configNode, "prefix"));
     NSprite* sprite = NSprite::create(path);
     if (!sprite) return nullptr;
     sprite->setName(configNode->name);
@@ -244,7 +244,7 @@ NButton* UI::parseBtn(const std::string& name, NLayer* layer) {
 
 NButton* UI::parseBtn(XmlNode* configNode, Node* parent, NLayer* layer) {
     if (!configNode || !parent || !layer || configNode->containsKey("hide")) return nullptr;
-    const std::string path = valueOf(configNode, "src") + Linker::getPrefix(valueOf(configNode, "prefix"));
+    const std::string path = valueOf(configNode, "src") + UiHost::suffix(valueOf(configNode, "prefix"));
     NButton* button = NButton::create(path);
     if (!button) return nullptr;
     button->setName(configNode->name);
@@ -298,7 +298,7 @@ engine::Label* UI::parseLbl(XmlNode* configNode, Node* parent, NLayer* layer) {
     }
     if (has(style, "dimension")) {
         const std::vector<int> d = Util::parseInt(valueOf(style, "dimension"));
-        const float F = Linker::getInstance()->uiScale;
+        const float F = UiHost::scale();
         if (d.size() >= 2) label->setDimensions(F * float(d[0]), F * float(d[1]));
     }
     int align = 0;

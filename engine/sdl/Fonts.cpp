@@ -7,20 +7,46 @@
 #include <tuple>
 
 #include "engine/Runtime.h"
+#include "engine/sdl/Image.h"
 
 namespace engine {
 namespace sdl {
 
 namespace {
+
+class TtfFont : public Font {
+public:
+    explicit TtfFont(TTF_Font* font) : font_(font) {}
+    ~TtfFont() override { TTF_CloseFont(font_); }
+
+    int measure(const std::string& text) const override {
+        int w = 0, h = 0;
+        if (text.empty() || TTF_SizeUTF8(font_, text.c_str(), &w, &h) != 0) return 0;
+        return w;
+    }
+    int lineSkip() const override { return TTF_FontLineSkip(font_); }
+    int height() const override { return TTF_FontHeight(font_); }
+    Bitmap render(const std::string& text) const override {
+        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font_, text.c_str(), SDL_Color{255, 255, 255, 255});
+        Bitmap out = toBitmap(glyphs);
+        if (glyphs) SDL_FreeSurface(glyphs);
+        return out;
+    }
+
+private:
+    TTF_Font* font_;
+};
+
 using Key = std::tuple<std::string, int, int>;
 // Never destroyed: fonts stay open until closeAllFonts, even past static destruction.
-std::map<Key, TTF_Font*>& fonts() {
-    static auto* open = new std::map<Key, TTF_Font*>();
+std::map<Key, TtfFont*>& fonts() {
+    static auto* open = new std::map<Key, TtfFont*>();
     return *open;
 }
+
 }  // namespace
 
-TTF_Font* openFont(const std::string& fullPath, float pixelSize, int outline) {
+Font* openFont(const std::string& fullPath, float pixelSize, int outline) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log("font: SDL_ttf cannot start (%s)", TTF_GetError());
         return nullptr;
@@ -35,12 +61,13 @@ TTF_Font* openFont(const std::string& fullPath, float pixelSize, int outline) {
     if (!font) return nullptr;  // failures are not cached: the file may appear later
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     if (outline > 0) TTF_SetFontOutline(font, outline);
-    open.emplace(key, font);
-    return font;
+    auto* kept = new TtfFont(font);
+    open.emplace(key, kept);
+    return kept;
 }
 
 void closeAllFonts() {
-    for (auto& [key, font] : fonts()) TTF_CloseFont(font);
+    for (auto& [key, font] : fonts()) delete font;
     fonts().clear();
     if (TTF_WasInit()) TTF_Quit();
 }

@@ -85,5 +85,22 @@ bool savePNG(SDL_Surface* surface, const std::string& path, bool flipRows, bool 
     return ok;
 }
 
+Bitmap toBitmap(SDL_Surface* surface, bool flipRows) {
+    if (!surface) return Bitmap();
+    Bitmap out(surface->w, surface->h);
+    if (out.empty() || SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                                         surface->pitch, SDL_PIXELFORMAT_RGBA32, out.data(), out.pitch()) != 0)
+        return Bitmap();
+    if (flipRows) out.flipRows();
+    return out;
+}
+
+SDL_Surface* surfaceOf(const Bitmap& bitmap) {
+    if (bitmap.empty()) return nullptr;
+    // The surface only reads the pixels; SDL's signature takes them as writable.
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(bitmap.data()), bitmap.width(), bitmap.height(),
+                                              32, bitmap.pitch(), SDL_PIXELFORMAT_RGBA32);
+}
+
 }  // namespace sdl
 }  // namespace engine

@@ -3,6 +3,8 @@
 /// (straight alpha) unless a name says otherwise.
 #include <string>
 
+#include "engine/Bitmap.h"
+
 struct SDL_Surface;
 
 namespace engine {
@@ -17,6 +19,13 @@ SDL_Surface* copySurfaceRGBA(SDL_Surface* src, bool flipRows);
 /// Writes `surface` as PNG, rows reversed when `flipRows`; the alpha channel is kept when
 /// `alpha`, otherwise every pixel is written opaque. False when the file cannot be written.
 bool savePNG(SDL_Surface* surface, const std::string& path, bool flipRows, bool alpha = true);
+
+/// The pixels of any surface as a bitmap (rows reversed when `flipRows`); empty when the surface
+/// is null or cannot be converted.
+Bitmap toBitmap(SDL_Surface* surface, bool flipRows = false);
+/// A surface showing the pixels of `bitmap` without copying them (free it with SDL_FreeSurface
+/// before the bitmap changes or goes); null for an empty bitmap.
+SDL_Surface* surfaceOf(const Bitmap& bitmap);
 
 }  // namespace sdl
 }  // namespace engine

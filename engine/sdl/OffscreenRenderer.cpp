@@ -44,7 +44,10 @@ Color4B OffscreenRenderer::getPixelAtWorld(const Vec2& world) const {
     return getPixel(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
 }
 
-SDL_Surface* OffscreenRenderer::copyRGBA(bool bottomUp) const { return copySurfaceRGBA(surface_, bottomUp); }
+bool OffscreenRenderer::readPixels(Bitmap& out, bool bottomUp) const {
+    out = toBitmap(surface_, bottomUp);
+    return !out.empty();
+}
 
 bool OffscreenRenderer::savePNG(const std::string& path) const { return sdl::savePNG(surface_, path, false); }
 

@@ -23,9 +23,8 @@ public:
     Color4B getPixel(int x, int y) const;
     /// The pixel under a world point (through the current mapping).
     Color4B getPixelAtWorld(const Vec2& world) const;
-    /// A new RGBA32 copy of the target (caller frees it with SDL_FreeSurface); rows bottom-up when
-    /// `bottomUp`.
-    SDL_Surface* copyRGBA(bool bottomUp) const;
+    /// A copy of the target; rows bottom-up when `bottomUp`.
+    bool readPixels(Bitmap& out, bool bottomUp) const override;
     /// Writes the target as an upright PNG; false when the file cannot be written.
     bool savePNG(const std::string& path) const;
 

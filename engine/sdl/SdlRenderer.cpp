@@ -12,6 +12,24 @@
 namespace engine {
 namespace sdl {
 
+namespace {
+
+// A texture's pixels as the SDL calls below take them.
+struct Pixels {
+    const void* pixels;
+    int w, h, pitch;
+    uint32_t format;
+};
+
+const Pixels* pixelsOf(const Texture2D* texture, Pixels& out) {
+    const Bitmap& b = texture->getBitmap();
+    if (b.empty()) return nullptr;
+    out = Pixels{b.data(), b.width(), b.height(), b.pitch(), SDL_PIXELFORMAT_RGBA32};
+    return &out;
+}
+
+}  // namespace
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int width, int height)
     : renderer_(renderer), width_(width), height_(height) {
     SDL_RendererInfo info;
@@ -96,7 +114,8 @@ void SdlRenderer::endFrame() {
 }
 
 SdlRenderer::Upload* SdlRenderer::uploadedTexture(Texture2D* texture) {
-    SDL_Surface* src = texture->getSurface();
+    Pixels pixelsOfTexture;
+    const Pixels* src = pixelsOf(texture, pixelsOfTexture);
     if (!src || !renderer_) return nullptr;
     auto it = uploads_.find(texture);
     if (it == uploads_.end()) {
@@ -120,7 +139,7 @@ SdlRenderer::Upload* SdlRenderer::uploadedTexture(Texture2D* texture) {
         up.height = src->h;
     }
     std::vector<uint32_t> pixels(static_cast<size_t>(src->w) * src->h);
-    SDL_ConvertPixels(src->w, src->h, src->format->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ARGB8888,
+    SDL_ConvertPixels(src->w, src->h, src->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ARGB8888,
                       pixels.data(), src->w * 4);
     SDL_UpdateTexture(up.texture, nullptr, pixels.data(), src->w * 4);
     up.opaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
@@ -198,7 +217,8 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
         it->second.lastFrame = frame_;
         return &it->second;
     }
-    SDL_Surface* src = texture->getSurface();
+    Pixels pixelsOfTexture;
+    const Pixels* src = pixelsOf(texture, pixelsOfTexture);
     const int sx = static_cast<int>(key[0]), sy = static_cast<int>(key[1]), sw = static_cast<int>(key[2]),
               sh = static_cast<int>(key[3]);
     int dw = static_cast<int>(key[4]), dh = static_cast<int>(key[5]);
@@ -206,7 +226,7 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
         dh <= 0 || dw > sw || dh > sh)
         return nullptr;
     std::vector<uint32_t> argb(static_cast<size_t>(src->w) * src->h);
-    if (SDL_ConvertPixels(src->w, src->h, src->format->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ARGB8888,
+    if (SDL_ConvertPixels(src->w, src->h, src->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ARGB8888,
                           argb.data(), src->w * 4) != 0)
         return nullptr;
     const uint32_t* block = argb.data() + static_cast<size_t>(sy) * src->w + sx;
@@ -454,6 +474,8 @@ void SdlRenderer::setClip(const Rect& worldRect) {
 void SdlRenderer::clearClip() {
     if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
 }
+
+bool SdlRenderer::readPixels(Bitmap&, bool) const { return false; }
 
 }  // namespace sdl
 }  // namespace engine

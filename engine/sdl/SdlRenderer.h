@@ -45,7 +45,7 @@ public:
     /// software renderer is exact and fast that way).
     void setSmoothScaling(bool smooth) { smooth_ = smooth; }
     /// The colour the target is cleared to by beginFrame (default opaque black).
-    void setClearColor(const Color4B& c) { clear_ = c; }
+    void setClearColor(const Color4B& c) override { clear_ = c; }
 
     void beginFrame() override;
     void endFrame() override;
@@ -53,6 +53,8 @@ public:
                        BlendFunc blend) override;
     void setClip(const Rect& worldRect) override;
     void clearClip() override;
+    /// False: only offscreen targets read back (OffscreenRenderer).
+    bool readPixels(Bitmap& out, bool bottomUp) const override;
 
     /// Target size in pixels.
     int getWidth() const { return width_; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Runtime.h"
+#include "engine/sdl/Backend.h"
 #include "hosts/android/AndroidHost.h"
 #include "hosts/android/JniAdPlugin.h"
 #include "platform/HostBridge.h"
@@ -349,6 +350,7 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     JNIEnv* env = nullptr;
     if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
     androidglue::attachToVM(vm, env);
+    engine::sdl::install();
     setHostBridge(std::make_unique<AndroidHost>());
     NAd::getInstance()->setPlugin(androidglue::jniAdPlugin());
     return JNI_VERSION_1_6;

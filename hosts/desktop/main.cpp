@@ -14,6 +14,7 @@
 #include "engine/Files.h"
 #include "engine/Runtime.h"
 #include "engine/Store.h"
+#include "engine/sdl/Backend.h"
 #include "engine/sdl/Fonts.h"
 #include "hosts/desktop/DemoApp.h"
 #include "hosts/desktop/Options.h"
@@ -25,6 +26,7 @@
 #include "board/Grid.h"
 #include "engine/DrawNode.h"
 #include "hosts/desktop/DesktopHost.h"
+#include "screens/HomeLayer.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ desktop::CellLocator boardCellLocator() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::sdl::install();
     desktop::Options options;
     std::string error;
     if (!desktop::parseOptions(argc, argv, options, error)) {
@@ -127,7 +130,7 @@ int main(int argc, char** argv) {
     if (options.demo)
         app = desktop::createDemoApp();
     else
-        app = std::make_unique<AppDelegate>();
+        app = std::make_unique<AppDelegate>(&HomeLayer::createScene);
 
     int status = options.headless ? desktop::runHeadless(options, *app, script, options.scriptFile, boardCellLocator())
                                   : desktop::runWindow(options, *app);

@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/Linker.h"
+#include "board/BoardEvents.h"
 
 namespace boardtest {
 
@@ -57,7 +57,6 @@ std::string makePackage() {
     if (!mkdtemp(buf.data())) return ".";
     const fs::path root(buf.data());
     fs::create_directories(root / "flow");
-    fs::create_directories(root / "sounds");
 
     { Picture p; p.save(root / "blank.png"); }
     { Picture p; p.rect(0, 0, kCell, kCell, bgColor()); p.save(root / "flow/bg.png"); }
@@ -81,7 +80,6 @@ std::string makePackage() {
     { Picture p(30, 30); p.rect(0, 0, 30, 30, {255, 255, 255, 255}); p.save(root / "flow/ok.png"); }
     fs::create_directories(root / "worlds");
     std::ofstream(root / "worlds/boardtest.wld") << "3,0;0,1,2;3,4,5;6,7,8\n\n4,0;0,4,8;12,13,14,15\n";
-    for (const char* name : {"complete", "cross"}) std::ofstream(root / "sounds" / (std::string(name) + ".mp3")) << "x";
     return root.string();
 }
 
@@ -99,29 +97,21 @@ const std::string& packageDir() {
     return package.dir;
 }
 
-unsigned SoundLog::playEffect(const std::string& fullPath, bool, float, float, float) {
-    played.push_back(fs::path(fullPath).stem().string());
-    return 1;
-}
-
 BoardEnv::BoardEnv() {
     testenv::TestEnv::Options options;
     options.packageDir = packageDir();
     env_ = std::make_unique<testenv::TestEnv>(options);
-    auto log = std::make_unique<SoundLog>();
-    sounds_ = log.get();
-    engine::Audio::getInstance()->setBackend(std::move(log));
-    Linker::getInstance()->soundOn = true;
+    BoardEvents::playSound = [this](const std::string& sound) { sounds_.push_back(sound); };
 }
 
 BoardEnv::~BoardEnv() {
-    engine::Audio::getInstance()->setBackend(nullptr);
+    BoardEvents::playSound = nullptr;
     env_.reset();
 }
 
 int BoardEnv::count(const std::string& sound) const {
     int n = 0;
-    for (const auto& s : sounds_->played) n += s == sound;
+    for (const auto& s : sounds_) n += s == sound;
     return n;
 }
 

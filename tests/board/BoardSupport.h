@@ -1,7 +1,7 @@
 #pragma once
 // Shared fixtures of the board tests: a small application package with synthetic board art of
-// known colours (so pictures can be checked pixel by pixel whatever the shipped art looks like)
-// and the two board sounds, a recording audio back end, and a puzzle built from a level line.
+// known colours (so pictures can be checked pixel by pixel whatever the shipped art looks like),
+// a record of the sounds the board asks for, and a puzzle built from a level line.
 #include <memory>
 #include <ostream>
 #include <string>
@@ -12,7 +12,6 @@
 #include "board/Rope.h"
 #include "board/Square.h"
 #include "board/World.h"
-#include "engine/Audio.h"
 #include "engine/Types.h"
 #include "progress/LvlWorld.h"
 #include "tests/support/TestEnv.h"
@@ -39,35 +38,23 @@ engine::Color4B fillColor();
 // radius 40 at the centre; the tunnel a ring 8 wide; its fill the square 20..120. The finger's halo
 // is a disc of radius 140 in a 280 x 280 picture.
 
-/// The package folder with the synthetic art and sounds (made once per test run).
+/// The package folder with the synthetic art (made once per test run).
 const std::string& packageDir();
 
-/// Effects played, by file name ("complete", "cross"), while installed.
-class SoundLog : public engine::AudioBackend {
-public:
-    void playMusic(const std::string&, bool) override {}
-    void stopMusic() override {}
-    bool isMusicPlaying() const override { return false; }
-    void setMusicVolume(float) override {}
-    void setEffectsVolume(float) override {}
-    unsigned playEffect(const std::string& fullPath, bool, float, float, float) override;
-    std::vector<std::string> played;
-};
-
-/// The test runtime on the synthetic package, with a recording audio back end.
+/// The test runtime on the synthetic package, recording the board's sounds.
 class BoardEnv {
 public:
     BoardEnv();
     ~BoardEnv();
     testenv::TestEnv& env() { return *env_; }
-    /// Effects played so far; cleared by `clearSounds`.
-    const std::vector<std::string>& sounds() const { return sounds_->played; }
-    void clearSounds() { sounds_->played.clear(); }
+    /// Sounds the board asked for so far ("complete", "cross"); cleared by `clearSounds`.
+    const std::vector<std::string>& sounds() const { return sounds_; }
+    void clearSounds() { sounds_.clear(); }
     int count(const std::string& sound) const;
 
 private:
     std::unique_ptr<testenv::TestEnv> env_;
-    SoundLog* sounds_ = nullptr;
+    std::vector<std::string> sounds_;
 };
 
 /// A puzzle built from one level line at board scale 1 (each cell 140 units, the root at the

@@ -2,7 +2,7 @@
 // the board changed.
 #include <gtest/gtest.h>
 
-#include "app/Linker.h"
+#include "board/BoardEvents.h"
 #include "board/World.h"
 #include "board/WorldController.h"
 #include "progress/Level.h"
@@ -52,9 +52,10 @@ protected:
         // 3 x 3 with two ropes covering every cell.
         puzzle_ = std::make_unique<Puzzle>("3,0;0,3,6,7,8;1,4,5,2");
         controller_->setup(&puzzle_->world());
-        solved0_ = Linker::getInstance()->solvedCount;
+        BoardEvents::solved = [this] { ++solves_; };
     }
     void TearDown() override {
+        BoardEvents::solved = nullptr;
         puzzle_.reset();
         controller_.reset();
         Level::getInstance()->setCurrentWorld("");
@@ -63,7 +64,7 @@ protected:
         puzzle_->dragKeys({0, 3, 6, 7, 8});
         puzzle_->dragKeys({1, 4, 5, 2});
     }
-    int solves() const { return Linker::getInstance()->solvedCount - solved0_; }
+    int solves() const { return solves_; }
     std::string stored() const {
         auto it = levels_->progress.find(2);
         return it == levels_->progress.end() ? "" : it->second;
@@ -73,7 +74,7 @@ protected:
     LvlWorld* levels_ = nullptr;
     std::unique_ptr<WorldController> controller_;
     std::unique_ptr<Puzzle> puzzle_;
-    int solved0_ = 0;
+    int solves_ = 0;  // reports of a solve
 };
 
 }  // namespace

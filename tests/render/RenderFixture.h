@@ -16,17 +16,10 @@ using namespace engine;
 
 /// A texture of w x h pixels painted by `paint(x, y)` (x right, y down from the top-left).
 inline Texture2D* paintedTexture(int w, int h, const std::function<Color4B(int, int)>& paint) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    Bitmap bitmap(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Color4B c = paint(x, y);
-            auto* p = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch + x * 4;
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
-    return Texture2D::createWithSurface(s);
+        for (int x = 0; x < w; ++x) bitmap.setPixel(x, y, paint(x, y));
+    return Texture2D::createWithBitmap(std::move(bitmap));
 }
 
 inline Texture2D* solidTexture(int w, int h, Color4B c) {

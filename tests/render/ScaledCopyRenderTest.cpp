@@ -57,7 +57,7 @@ TEST_F(RenderTest, AShrunkSpriteFollowsChangesOfItsImage) {
     scene->addChild(s);
     frame();
     ASSERT_EQ(at(300.5f, 300.5f), kRed);
-    SDL_FillRect(t->getSurface(), nullptr, SDL_MapRGBA(t->getSurface()->format, 0, 0, 255, 255));
+    t->getBitmap().fill(Color4B(0, 0, 255, 255));
     t->markDirty();
     frame();
     EXPECT_EQ(at(300.5f, 300.5f), kBlue);

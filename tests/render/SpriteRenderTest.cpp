@@ -219,7 +219,7 @@ TEST_F(RenderTest, ChangedTexturePixelsAreUploadedAgain) {
     scene->addChild(s);
     frame();
     EXPECT_EQ(at(50.5f, 50.5f), kRed);
-    SDL_FillRect(t->getSurface(), nullptr, SDL_MapRGBA(t->getSurface()->format, 0, 0, 255, 255));
+    t->getBitmap().fill(Color4B(0, 0, 255, 255));
     t->markDirty();
     frame();
     EXPECT_EQ(at(50.5f, 50.5f), kBlue);

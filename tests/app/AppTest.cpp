@@ -14,6 +14,7 @@
 #include "engine/Runtime.h"
 #include "engine/View.h"
 #include "platform/Sound.h"
+#include "screens/HomeLayer.h"
 #include "tests/config/DataEnv.h"
 #include "uikit/NLayer.h"
 
@@ -125,7 +126,7 @@ TEST_F(AppTest, LaunchRunsTheStartUpSequence) {
     writePackageFile("config.xml", "<c><ui><home><padding_top>12</padding_top></home></ui></c>");
     engine::Runtime* runtime = engine::Runtime::getInstance();
     runtime->setView(std::make_unique<engine::View>(engine::Size(320, 480)));
-    AppDelegate app;
+    AppDelegate app(&HomeLayer::createScene);
     app.initGLContextAttrs();
     const engine::ContextAttrs attrs = engine::View::getContextAttrs();
     EXPECT_EQ(attrs.redBits + attrs.greenBits + attrs.blueBits + attrs.alphaBits, 32);
@@ -162,7 +163,7 @@ TEST_F(AppTest, LaunchKeepsStoredValuesAndMakesAViewWhenTheHostDidNot) {
     Settings::setVal("init_cfg", true);
     Settings::setVal("sett_volume", 0);
     engine::Runtime::getInstance()->setView(nullptr);
-    AppDelegate app;
+    AppDelegate app(&HomeLayer::createScene);
     ASSERT_TRUE(app.applicationDidFinishLaunching());  // no config.xml either
     EXPECT_EQ(Settings::getIntVal("sett_volume"), 0);
     EXPECT_FLOAT_EQ(audio.musicVolume, 0.f);

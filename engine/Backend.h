@@ -1,0 +1,58 @@
+#pragma once
+/// What the engine asks of the platform beneath it: decoding images, writing PNG files, fonts,
+/// pictures to draw into, and the audio device. The engine itself names no platform library;
+/// one back end is installed per process at start-up (the SDL one: `engine::sdl::install()`
+/// from engine/sdl/Backend.h). With none installed, images and fonts do not load (their
+/// `create` functions return null), render textures cannot be made, and sound is silent.
+#include <memory>
+#include <string>
+
+#include "engine/Bitmap.h"
+
+namespace engine {
+
+class AudioBackend;
+class Renderer;
+
+/// One TrueType font at one pixel size and outline width, opened by the back end and kept by it
+/// (callers never delete it).
+class Font {
+public:
+    virtual ~Font() = default;
+    /// Width in pixels of one line of UTF-8 text; 0 for an empty text or one that cannot be measured.
+    virtual int measure(const std::string& text) const = 0;
+    /// Pixels from one baseline to the next.
+    virtual int lineSkip() const = 0;
+    /// Pixels from the highest ascender to the lowest descender.
+    virtual int height() const = 0;
+    /// One line of text in white, its coverage in the alpha channel; empty when nothing renders.
+    virtual Bitmap render(const std::string& text) const = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    /// Makes `backend` the one the engine uses (not owned; it must outlive every use); null
+    /// removes it.
+    static void install(Backend* backend);
+    /// The installed back end, or null.
+    static Backend* get();
+
+    /// Decodes an image file (full path) into straight RGBA; false (and one log line) when it
+    /// cannot.
+    virtual bool loadImage(const std::string& fullPath, Bitmap& out) = 0;
+    /// Writes `bitmap` as a PNG at `path`, the rows reversed when `flipRows`, every pixel opaque
+    /// unless `alpha`. A reader never sees a half-written file. False when it cannot be written.
+    virtual bool savePNG(const Bitmap& bitmap, const std::string& path, bool flipRows, bool alpha) = 0;
+    /// The font file at `fullPath` in `pixelSize` (rounded) with an outline of `outline`
+    /// pixels, shared by every caller; null when the file is not a font.
+    virtual Font* openFont(const std::string& fullPath, float pixelSize, int outline) = 0;
+    /// A renderer that draws into a transparent picture of width x height pixels, one point a
+    /// pixel with the origin at the bottom-left (render textures); null when it cannot be made.
+    virtual std::unique_ptr<Renderer> createPictureRenderer(int width, int height) = 0;
+    /// The audio device's back end; null when there is no device (the engine stays silent).
+    virtual std::unique_ptr<AudioBackend> openAudio() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include "engine/sdl/Backend.h"
+
+#include <SDL.h>
+
+#include "engine/Backend.h"
+#include "engine/sdl/Fonts.h"
+#include "engine/sdl/Image.h"
+#include "engine/sdl/MixerAudio.h"
+#include "engine/sdl/OffscreenRenderer.h"
+
+namespace engine {
+namespace sdl {
+
+namespace {
+
+class SdlBackend : public Backend {
+public:
+    bool loadImage(const std::string& fullPath, Bitmap& out) override {
+        SDL_Surface* surface = loadImageRGBA(fullPath);
+        out = toBitmap(surface);
+        if (surface) SDL_FreeSurface(surface);
+        return !out.empty();
+    }
+    bool savePNG(const Bitmap& bitmap, const std::string& path, bool flipRows, bool alpha) override {
+        SDL_Surface* surface = surfaceOf(bitmap);
+        const bool ok = surface && sdl::savePNG(surface, path, flipRows, alpha);
+        if (surface) SDL_FreeSurface(surface);
+        return ok;
+    }
+    Font* openFont(const std::string& fullPath, float pixelSize, int outline) override {
+        return sdl::openFont(fullPath, pixelSize, outline);
+    }
+    std::unique_ptr<Renderer> createPictureRenderer(int width, int height) override {
+        auto target = OffscreenRenderer::create(width, height);
+        if (!target) return nullptr;
+        target->setMapping(SdlRenderer::Mapping::PixelsYUp);
+        target->setClearColor(Color4B(0, 0, 0, 0));
+        return target;
+    }
+    std::unique_ptr<AudioBackend> openAudio() override { return createMixerAudio(); }
+};
+
+}  // namespace
+
+void install() {
+    static auto* backend = new SdlBackend();  // never destroyed: nodes released at exit may still load
+    Backend::install(backend);
+}
+
+}  // namespace sdl
+}  // namespace engine

@@ -1,0 +1,33 @@
+#include "uikit/UiHost.h"
+
+#include "engine/Runtime.h"
+
+namespace {
+UiHost& installed() {
+    static UiHost* host = new UiHost();  // never destroyed: nodes released at exit may still ask
+    return *host;
+}
+}  // namespace
+
+void UiHost::install(UiHost host) { installed() = std::move(host); }
+
+float UiHost::scale() {
+    const UiHost& host = installed();
+    return host.layoutScale ? host.layoutScale() : 1.f;
+}
+
+engine::Size UiHost::winSize() {
+    engine::Size visible = engine::Runtime::getInstance()->getVisibleSize();
+    const float f = scale();
+    return engine::Size(visible.width * f, visible.height * f);
+}
+
+std::string UiHost::suffix(const std::string& kind) {
+    const UiHost& host = installed();
+    return host.imageSuffix ? host.imageSuffix(kind) : std::string();
+}
+
+void UiHost::play(const std::string& sound) {
+    const UiHost& host = installed();
+    if (host.playSound) host.playSound(sound);
+}
