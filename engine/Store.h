@@ -59,6 +59,12 @@ public:
     /// Sets never wait for this; while the game runs the log is folded on a worker thread.
     bool checkpoint();
 
+    /// Folds the write-ahead log of the store file at `path` into the file and syncs it,
+    /// through a connection of its own: safe on any thread, whatever the store object's own
+    /// connection is doing (for a process that must end while its main thread is stuck). False
+    /// when the file cannot be opened or the fold could not finish.
+    static bool foldLog(const std::string& path);
+
 private:
     Store() = default;
     ~Store();
