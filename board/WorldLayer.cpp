@@ -22,20 +22,25 @@ bool WorldLayer::init() {
     NLayer* screen = NLayer::current();
     const engine::Size win = UiHost::winSize();
     const float paddingBottom = screen ? static_cast<float>(screen->paddingBottom) : 0.f;
+    // The board is sized in window units; the margins around it are design units and scale with
+    // the layout like every other length.
+    const float F = UiHost::scale() > 0.f ? UiHost::scale() : 1.f;
 
     controller_ = WorldController::create();
     world_ = World::create();
-    world_->setup(win.width - 40, win.height - paddingBottom - 260);
+    world_->setup(win.width - 40 * F, win.height - (paddingBottom + 260) * F);
     controller_->setup(world_.get());
 
     setName("world");
     if (engine::DrawNode* root = world_->getGrid() ? world_->getGrid()->getRoot() : nullptr) {
         addChild(root);
-        // Centre the board horizontally; vertically split the room left beside it evenly, over a
-        // band of 120 units kept free above the bottom padding (140 more stay free above).
-        Position::fromCxL(root, 0, 0, nullptr);
-        const float y = (win.height - (root->getContentSize().height + paddingBottom + 260)) * 0.5f + paddingBottom + 120;
-        Position::setY(root, y, nullptr);
+        // Centre the board horizontally (as drawn: at scale 1, its size is in window units);
+        // vertically split the room left beside it evenly, over a band of 120 units kept free
+        // above the bottom padding (140 more stay free above).
+        root->setPositionX((win.width - root->getContentSize().width) * 0.5f + root->getAnchorPointInPoints().x);
+        const float y = (win.height - root->getContentSize().height) * 0.5f / F - (paddingBottom + 260) * 0.5f +
+                        paddingBottom + 120;
+        Position::setY(root, y, nullptr);  // design units: y times F
         root->setScale(1.0f);
     }
     halo_ = FingerHalo::create();

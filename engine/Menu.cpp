@@ -80,7 +80,7 @@ bool Menu::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2::ZERO);
     setPosition(Vec2::ZERO);
-    setContentSize(Runtime::getInstance()->getVisibleSize());
+    setContentSize(Runtime::getInstance()->getVisibleWorldRect().size);
     return true;
 }
 

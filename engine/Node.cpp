@@ -308,7 +308,7 @@ Scene* Scene::create() {
 bool Scene::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2::ZERO);
-    setContentSize(Runtime::getInstance()->getVisibleSize());
+    setContentSize(Runtime::getInstance()->getVisibleWorldRect().size);
     return true;
 }
 
@@ -320,7 +320,7 @@ Layer* Layer::create() {
 bool Layer::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2::ZERO);
-    setContentSize(Runtime::getInstance()->getVisibleSize());
+    setContentSize(Runtime::getInstance()->getVisibleWorldRect().size);
     return true;
 }
 

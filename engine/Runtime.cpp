@@ -1,5 +1,6 @@
 #include "engine/Runtime.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -14,7 +15,16 @@ Runtime* Runtime::getInstance() {
     return instance;
 }
 
-void Runtime::setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+void Runtime::setView(std::unique_ptr<View> view) {
+    view_ = std::move(view);
+    if (view_) view_->setContentScaleFactor(contentScale_);
+}
+
+void Runtime::setContentScaleFactor(float f) {
+    if (!(f > 0.f) || !std::isfinite(f)) return;
+    contentScale_ = f;
+    if (view_) view_->setContentScaleFactor(f);
+}
 
 void Runtime::runWithScene(Scene* scene) {
     if (!scene) return;
@@ -61,7 +71,13 @@ Size Runtime::getVisibleSize() const { return view_ ? view_->getVisibleSize() : 
 
 Vec2 Runtime::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2::ZERO; }
 
-Size Runtime::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size::ZERO; }
+Rect Runtime::getVisibleWorldRect() const { return view_ ? view_->getVisibleWorldRect() : Rect(); }
+
+Size Runtime::getWinSize() const {
+    if (!view_) return Size::ZERO;
+    const Size design = view_->getDesignResolutionSize();
+    return Size(design.width * contentScale_, design.height * contentScale_);
+}
 
 void Runtime::mainLoop(float dt) {
     applyPendingScene();
@@ -100,6 +116,7 @@ void Runtime::reset() {
     animating_ = true;
     interval_ = 1.f / 60.f;
     contentScale_ = 1.f;
+    if (view_) view_->setContentScaleFactor(1.f);
     totalTime_ = 0.0;
     frames_ = 0;
 }

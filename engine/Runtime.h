@@ -44,12 +44,16 @@ public:
     void setAnimationInterval(float seconds) { interval_ = seconds; }
     float getAnimationInterval() const { return interval_; }
 
-    void setContentScaleFactor(float f) { contentScale_ = f; }
+    /// World units per design point, handed on to the view (see View): nodes, touches and the
+    /// sizes below that are in world units are design points times this factor.
+    void setContentScaleFactor(float f);
     float getContentScaleFactor() const { return contentScale_; }
-    /// The view's visible size (the design size when there is no view).
+    /// The view's visible size and origin in design points (zero when there is no view).
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
-    /// The design resolution size.
+    /// The part of the world the frame shows, in world units (what a scene or layer covers).
+    Rect getVisibleWorldRect() const;
+    /// The design resolution in world units.
     Size getWinSize() const;
 
     Scheduler* getScheduler() { return &scheduler_; }

@@ -1,6 +1,7 @@
 #include "engine/View.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -49,17 +50,31 @@ Vec2 View::getVisibleOrigin() const {
     return Vec2((design_.width - visible.width) * 0.5f, (design_.height - visible.height) * 0.5f);
 }
 
-// The design area is centred in the frame (it overflows the frame with the no-border policy).
+void View::setContentScaleFactor(float f) {
+    if (f > 0.f && std::isfinite(f)) contentScale_ = f;
+}
+
+Rect View::getVisibleWorldRect() const {
+    const Vec2 o = getVisibleOrigin();
+    const Size s = getVisibleSize();
+    const float f = contentScale_;
+    return Rect(o.x * f, o.y * f, s.width * f, s.height * f);
+}
+
+// The design area is centred in the frame (it overflows the frame with the no-border policy);
+// a world unit is 1 / f design points.
 Vec2 View::frameToWorld(const Vec2& pixel) const {
     const float offX = (frame_.width - design_.width * scaleX_) * 0.5f;
     const float offY = (frame_.height - design_.height * scaleY_) * 0.5f;
-    return Vec2((pixel.x - offX) / scaleX_, (frame_.height - pixel.y - offY) / scaleY_);
+    const float f = contentScale_;
+    return Vec2((pixel.x - offX) / scaleX_ * f, (frame_.height - pixel.y - offY) / scaleY_ * f);
 }
 
 Vec2 View::worldToFrame(const Vec2& world) const {
     const float offX = (frame_.width - design_.width * scaleX_) * 0.5f;
     const float offY = (frame_.height - design_.height * scaleY_) * 0.5f;
-    return Vec2(world.x * scaleX_ + offX, frame_.height - (world.y * scaleY_ + offY));
+    const float f = contentScale_;
+    return Vec2(world.x / f * scaleX_ + offX, frame_.height - (world.y / f * scaleY_ + offY));
 }
 
 }  // namespace engine

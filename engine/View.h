@@ -5,6 +5,11 @@
 /// With the no-border policy the design area is scaled uniformly until it fills the frame, and
 /// what overflows is cropped: scale = max(frameW / designW, frameH / designH); the visible size
 /// is frame / scale and the visible origin is centred in the design area.
+///
+/// The world (node positions and sizes, touch locations) is measured in design points times the
+/// content scale factor: with a factor f the visible area spans visible size × f world units,
+/// and that area fills the frame. One texture pixel is one world unit, so the game's layout,
+/// which places and scales nodes by f within the visible size × f, fills the frame at any f.
 #include "engine/Types.h"
 
 namespace engine {
@@ -30,9 +35,16 @@ public:
     Size getDesignResolutionSize() const { return design_; }
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
+    /// Frame pixels per design point.
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
-    /// Frame pixel (y down) → world point (design points, y up).
+    /// World units per design point (1 by default); a factor that is not a positive number is
+    /// ignored.
+    void setContentScaleFactor(float f);
+    float getContentScaleFactor() const { return contentScale_; }
+    /// The visible area in world units: the visible origin and size times the content scale.
+    Rect getVisibleWorldRect() const;
+    /// Frame pixel (y down) → world point (y up).
     Vec2 frameToWorld(const Vec2& pixel) const;
     /// World point → frame pixel (y down).
     Vec2 worldToFrame(const Vec2& world) const;
@@ -43,6 +55,7 @@ private:
     Size design_;
     ResolutionPolicy policy_ = ResolutionPolicy::NO_BORDER;
     float scaleX_ = 1.f, scaleY_ = 1.f;
+    float contentScale_ = 1.f;
 };
 
 }  // namespace engine

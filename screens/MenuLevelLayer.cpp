@@ -4,6 +4,7 @@
 #include "config/Util.h"
 #include "config/XmlSetting.h"
 #include "engine/Label.h"
+#include "engine/Runtime.h"
 #include "engine/Sprite.h"
 #include "platform/Sound.h"
 #include "progress/Level.h"
@@ -128,9 +129,16 @@ SMLevel* SMLevel::setup() {
         }
     }
 
+    // The cells and their spacing are in design units, scaled like every laid-out element. Pages
+    // lie a whole window apart, so the page on show is centred with none of its neighbours'
+    // columns at its edges (the grid's own step, 0.95 of the window less the inset, would leave
+    // them in view on every frame wider than about 480 units).
     const engine::Size win = Linker::getWinSize();
-    const engine::Vec2 pitch = Util::parseQuickVec2(xml()->getVal(cellNode, "padd", ""), 0);
-    const int inset = static_cast<int>(win.width - 500.f);
+    const float F = Linker::getInstance()->uiScale;
+    const engine::Vec2 pitch = Util::parseQuickVec2(xml()->getVal(cellNode, "padd", ""), 0) * F;
+    if (menu)
+        for (engine::Node* cell : menu->getChildren()) cell->setScale(F);
+    const int inset = static_cast<int>(std::floor(engine::Runtime::getInstance()->getWinSize().width * 0.95f - win.width));
     if (!grid->initWithMenu(menu, a, b, engine::Vec2(win.width * 0.5f, win.height * 0.5f), pitch, startPage + 1,
                             inset, false)) {
         delete grid;
@@ -145,7 +153,9 @@ SMLevel* SMLevel::setup() {
             title = groups[h].title();
             ++h;
         }
-        grid->setPageLabel(j + 1, labelLike(titleT, title), true);
+        engine::Label* label = labelLike(titleT, title);
+        if (label) label->setScale(F);
+        grid->setPageLabel(j + 1, label, true);
     }
     return grid;
 }

@@ -54,11 +54,8 @@ void CustomCell::setup(LvlWorld* world, XmlNode* cellTemplate, float width, floa
     const std::string src = xml()->getVal(cellTemplate, "src", "");
     engine::Sprite* body = NSprite::create(src);
     if (!body) body = engine::Sprite::create();
-    const float F = uiScale();
-    // Both coordinates follow the scaled cell size, so the picture stays centred in its cell at
-    // every layout scale.
-    body->setPosition(engine::Vec2(width * 0.5f * F, height * 0.5f * F));
-    body->setScale(F);
+    // The table's scale carries the layout scale factor, so the cell is in design units.
+    body->setPosition(engine::Vec2(width * 0.5f, height * 0.5f));
     addChild(body);
     if (item) UI::processLbls(item, body, nullptr);
 }
@@ -93,8 +90,11 @@ CustomCell* MenuWorldTableView::getCellElem(int index) const {
 
 void MenuWorldTableView::setup(XmlNode* node) {
     vertical_ = xml()->getVal(node, "orientation", "") == "vertical";
-    const engine::Size win = Linker::getWinSize();
-    const float F = uiScale();
+    // The background and the table are placed by the layout rules, whose scale carries the
+    // layout scale factor; so their sizes are in design units, and the window in them is the
+    // window size over that factor.
+    const float F = uiScale() > 0.f ? uiScale() : 1.f;
+    const engine::Size win(Linker::getWinSize().width / F, Linker::getWinSize().height / F);
 
     // Reverse catalogue order: the first world gets the highest index.
     Level* level = Level::getInstance();
@@ -123,8 +123,8 @@ void MenuWorldTableView::setup(XmlNode* node) {
             const std::vector<std::string> parts = Util::explode(xml()->getVal(bg, "color", ""), ',');
             for (size_t i = 0; i < 4 && i < parts.size(); ++i) Util::strToFloat(rgba[i], parts[i].c_str());
             float width = win.width, height = win.height;
-            if (numberAt(bg, "width", v)) width = v * F;
-            if (numberAt(bg, "height", v)) height = v * F;
+            if (numberAt(bg, "width", v)) width = v;
+            if (numberAt(bg, "height", v)) height = v;
             engine::DrawNode* rect = engine::DrawNode::create();
             const engine::Vec2 corners[4] = {{0.f, 0.f}, {width, 0.f}, {width, height}, {0.f, height}};
             const engine::Color4F colour(rgba[0], rgba[1], rgba[2], rgba[3]);
@@ -153,8 +153,8 @@ void MenuWorldTableView::setup(XmlNode* node) {
     auto extent = [&](const char* key, float bgExtent, float winExtent) {
         const std::string text = xml()->getVal(area, key, "");
         float n = 0.f;
-        if (text == "fill_parent") return background ? bgExtent * F : winExtent;
-        if (Util::strToFloat(n, text.c_str())) return n * F;
+        if (text == "fill_parent") return background ? bgExtent : winExtent;
+        if (Util::strToFloat(n, text.c_str())) return n;
         return winExtent;
     };
     const engine::Size bgSize = background ? background->getContentSize() : engine::Size();
@@ -181,7 +181,7 @@ void MenuWorldTableView::setup(XmlNode* node) {
 long MenuWorldTableView::numberOfCellsInTableView(engine::TableView*) { return worldCount_; }
 
 engine::Size MenuWorldTableView::cellSizeForTable(engine::TableView*) {
-    return engine::Size(cellWidth_ * uiScale(), cellHeight_ * uiScale());
+    return engine::Size(cellWidth_, cellHeight_);  // in the table's units (see setup)
 }
 
 engine::Size MenuWorldTableView::tableCellSizeForIndex(engine::TableView* table, long) {

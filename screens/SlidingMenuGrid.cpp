@@ -160,7 +160,7 @@ void SlidingMenuGrid::setPageLabel(int page, engine::Node* label, bool above) {
     addChild(label, 10);
     const int b = page >= 1 ? std::min(pageCount, page) - 1 : 0;
     const float x = verticalPaging ? position.x : position.x + float(b) * pageSize.width;
-    const float half = label->getContentSize().height * 0.5f;
+    const float half = label->getContentSize().height * std::fabs(label->getScaleY()) * 0.5f;  // as drawn
     const float block = pitch.y * float(rows) * 0.5f;
     float y = above ? (pageSize.height - position.y) + block + half : (pageSize.height - position.y) - block - half;
     if (verticalPaging) y -= float(b) * pageSize.height;

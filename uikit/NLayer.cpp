@@ -37,7 +37,7 @@ void NLayer::setup() {
         const std::string text = xml->getVal(base + key.suffix, true, "");
         Util::strToInt(*key.field, text.c_str());
     }
-    setPosition(engine::Runtime::getInstance()->getVisibleOrigin());
+    setPosition(engine::Runtime::getInstance()->getVisibleWorldRect().origin);
 }
 
 void NLayer::addListener(engine::Node* node) {

@@ -10,8 +10,6 @@ using engine::Size;
 
 namespace {
 
-float scaleFactor() { return UiHost::scale(); }
-
 Node* currentLayer() {
     engine::Scene* scene = engine::Runtime::getInstance()->getRunningScene();
     return scene ? scene->getChildByName("current_layer") : nullptr;
@@ -24,12 +22,15 @@ Size containerSize(Node* container) {
     return isWindow(container) ? UiHost::winSize() : container->getContentSize();
 }
 
-/// Shrinks `scale` so that a node `length` long fits in `extent` (0: the container's length)
-/// less the offset and the opposite margin; an extent of -1 or less turns fitting off.
-float fit(float length, float offset, float extent, float scale, float oppositeMargin, float containerLength) {
+/// The scale F·`scale` of an edge placement, shrunk so that a node `length` long fits in `extent`
+/// (0: the container's length) less the offset and the opposite margin; an extent of -1 or less
+/// turns fitting off.
+float fit(float F, float length, float offset, float extent, float scale, float oppositeMargin,
+          float containerLength) {
+    scale *= F;
     if (extent <= -1.f) return scale;
     if (extent == 0.f) extent = containerLength;
-    const float room = extent - (offset + oppositeMargin) * scaleFactor();
+    const float room = extent - (offset + oppositeMargin) * F;
     const float needed = length * scale;
     // An empty node needs no room (and must not divide by zero); no room at all gives scale 0
     // rather than a mirrored node.
@@ -39,18 +40,27 @@ float fit(float length, float offset, float extent, float scale, float oppositeM
 
 }  // namespace
 
+float Position::layoutFactor(const Node* node) {
+    const Node* parent = node ? node->getParent() : nullptr;
+    if (!parent || dynamic_cast<const engine::Layer*>(parent) || dynamic_cast<const engine::Scene*>(parent))
+        return UiHost::scale();
+    return 1.f;
+}
+
 void Position::setX(Node* node, float x, Node*) {
-    node->setPositionX(scaleFactor() * x);
-    node->setScale(scaleFactor());
+    const float F = layoutFactor(node);
+    node->setPositionX(F * x);
+    node->setScale(F);
 }
 
 void Position::setY(Node* node, float y, Node*) {
-    node->setPositionY(scaleFactor() * y);
-    node->setScale(scaleFactor());
+    const float F = layoutFactor(node);
+    node->setPositionY(F * y);
+    node->setScale(F);
 }
 
 void Position::afterX(Node* node, float gap, Node* ref) {
-    const float F = scaleFactor();
+    const float F = layoutFactor(node);
     const Size r = ref->getContentSize();
     const float rax = ref->getAnchorPointInPoints().x;
     node->setPositionX(ref->getPositionX() + F * ((r.width - rax) + gap + node->getAnchorPointInPoints().x));
@@ -58,14 +68,14 @@ void Position::afterX(Node* node, float gap, Node* ref) {
 }
 
 void Position::beforeX(Node* node, float gap, Node* ref) {
-    const float F = scaleFactor();
+    const float F = layoutFactor(node);
     const float rax = ref->getAnchorPointInPoints().x;
     node->setPositionX(ref->getPositionX() - F * (rax + gap + node->getAnchorPointInPoints().x));
     node->setScale(F);
 }
 
 void Position::afterY(Node* node, float gap, Node* ref) {
-    const float F = scaleFactor();
+    const float F = layoutFactor(node);
     const Size r = ref->getContentSize();
     const float ray = ref->getAnchorPointInPoints().y;
     node->setPositionY(ref->getPositionY() + F * ((r.height - ray) + gap + node->getAnchorPointInPoints().y));
@@ -73,7 +83,7 @@ void Position::afterY(Node* node, float gap, Node* ref) {
 }
 
 void Position::beforeY(Node* node, float gap, Node* ref) {
-    const float F = scaleFactor();
+    const float F = layoutFactor(node);
     const float ray = ref->getAnchorPointInPoints().y;
     node->setPositionY(ref->getPositionY() - F * (ray + gap + node->getAnchorPointInPoints().y));
     node->setScale(F);
@@ -81,58 +91,65 @@ void Position::beforeY(Node* node, float gap, Node* ref) {
 
 void Position::fromLL(Node* node, float offset, float extent, float scale, float oppositeMargin, Node* container) {
     const Size S = containerSize(container);
-    const float c = fit(node->getContentSize().width, offset, extent, scale, oppositeMargin, S.width);
-    node->setPositionX(c * node->getAnchorPointInPoints().x + scaleFactor() * offset);
+    const float F = layoutFactor(node);
+    const float c = fit(F, node->getContentSize().width, offset, extent, scale, oppositeMargin, S.width);
+    node->setPositionX(c * node->getAnchorPointInPoints().x + F * offset);
     node->setScale(c);
 }
 
 void Position::fromRL(Node* node, float offset, float extent, float scale, float oppositeMargin, Node* container) {
     const Size S = containerSize(container);
+    const float F = layoutFactor(node);
     const float w = node->getContentSize().width;
-    const float c = fit(w, offset, extent, scale, oppositeMargin, S.width);
-    node->setPositionX(S.width + c * node->getAnchorPointInPoints().x - (c * w + scaleFactor() * offset));
+    const float c = fit(F, w, offset, extent, scale, oppositeMargin, S.width);
+    node->setPositionX(S.width + c * node->getAnchorPointInPoints().x - (c * w + F * offset));
     node->setScale(c);
 }
 
 void Position::fromTL(Node* node, float offset, float extent, float scale, float oppositeMargin, Node* container) {
     const Size S = containerSize(container);
+    const float F = layoutFactor(node);
     const float h = node->getContentSize().height;
-    const float c = fit(h, offset, extent, scale, oppositeMargin, S.height);
-    node->setPositionY(S.height + c * node->getAnchorPointInPoints().y - (c * h + scaleFactor() * offset));
+    const float c = fit(F, h, offset, extent, scale, oppositeMargin, S.height);
+    node->setPositionY(S.height + c * node->getAnchorPointInPoints().y - (c * h + F * offset));
     node->setScale(c);
 }
 
 void Position::fromBL(Node* node, float offset, float extent, float scale, float oppositeMargin, Node* container) {
     const Size S = containerSize(container);
-    const float c = fit(node->getContentSize().height, offset, extent, scale, oppositeMargin, S.height);
-    node->setPositionY(c * node->getAnchorPointInPoints().y + scaleFactor() * offset);
+    const float F = layoutFactor(node);
+    const float c = fit(F, node->getContentSize().height, offset, extent, scale, oppositeMargin, S.height);
+    node->setPositionY(c * node->getAnchorPointInPoints().y + F * offset);
     node->setScale(c);
 }
 
 namespace {
 
 /// The centring shift: the margin difference (sign by container kind) halved toward zero.
-float centringShift(int a, int b, Node* container) {
+float centringShift(float F, int a, int b, Node* container) {
     const int e = isWindow(container) ? b - a : a - b;
-    return e == 0 ? 0.f : scaleFactor() * static_cast<float>(e / 2);
+    return e == 0 ? 0.f : F * static_cast<float>(e / 2);
 }
 
 }  // namespace
 
+// The node is centred as it is drawn, at the scale F it is given.
 void Position::fromCxL(Node* node, int a, int b, Node* container) {
     const Size S = containerSize(container);
-    float f = (S.width - node->getContentSize().width) * 0.5f + node->getAnchorPointInPoints().x;
+    const float F = Position::layoutFactor(node);
+    float f = (S.width - F * node->getContentSize().width) * 0.5f + F * node->getAnchorPointInPoints().x;
     if (container && (node->getAnchorPoint().x != 0.5f || container->getAnchorPoint().x != 0.5f))
         f -= container->getAnchorPointInPoints().x;
-    node->setPositionX(f + centringShift(a, b, container));
-    node->setScale(scaleFactor());
+    node->setPositionX(f + centringShift(F, a, b, container));
+    node->setScale(F);
 }
 
 void Position::fromCyL(Node* node, int a, int b, Node* container) {
     const Size S = containerSize(container);
-    float f = (S.height - node->getContentSize().height) * 0.5f + node->getAnchorPointInPoints().y;
+    const float F = Position::layoutFactor(node);
+    float f = (S.height - F * node->getContentSize().height) * 0.5f + F * node->getAnchorPointInPoints().y;
     if (container && (node->getAnchorPoint().y != 0.5f || container->getAnchorPoint().y != 0.5f))
         f -= container->getAnchorPointInPoints().y;
-    node->setPositionY(f + centringShift(a, b, container));
-    node->setScale(scaleFactor());
+    node->setPositionY(f + centringShift(F, a, b, container));
+    node->setScale(F);
 }

@@ -2,13 +2,20 @@
 /// Placement of a node on one axis: absolute, next to a reference node, from an edge of a
 /// container (shrinking the scale to fit), or centred. Every function also sets the node's scale.
 ///
-/// F is the layout scale factor (Linker's uiScale); offsets, gaps and margins are in design
-/// units and are multiplied by F. The container size S is the window size (Linker::getWinSize)
-/// when the container is null or is the current layer, else the container's content size.
+/// Offsets, gaps, margins and the configured scale are in design units and are multiplied by
+/// the node's layout factor F (see layoutFactor). The container size S is the window size
+/// (UiHost::winSize) when the container is null or is the current layer, else the container's
+/// content size.
 #include "engine/Node.h"
 
 class Position {
 public:
+    /// The factor that turns design units into the units of `node`'s parent: the layout scale
+    /// factor (UiHost::scale) for a node on a screen, whose parent is a layer or a scene
+    /// spanning the window; 1 for a node inside another element, whose own scale already
+    /// carries the layout scale factor (otherwise every level of nesting would shrink by it).
+    static float layoutFactor(const engine::Node* node);
+
     /// x = F·x, scale F; `other` is ignored.
     static void setX(engine::Node* node, float x, engine::Node* other = nullptr);
     /// y = F·y, scale F; `other` is ignored.
@@ -22,8 +29,9 @@ public:
     /// Below `ref` with a gap; scale F.
     static void beforeY(engine::Node* node, float gap, engine::Node* ref);
 
-    /// Left edge `offset` from the container's left edge; `scale` is shrunk so the node fits in
-    /// `extent` (0 = the container's width, ≤ −1 = no fitting) less offset and `oppositeMargin`.
+    /// Left edge `offset` from the container's left edge at scale F·`scale`, shrunk so the node
+    /// fits in `extent` (0 = the container's width, ≤ −1 = no fitting) less offset and
+    /// `oppositeMargin`.
     static void fromLL(engine::Node* node, float offset, float extent, float scale, float oppositeMargin,
                        engine::Node* container);
     /// Right edge `offset` from the container's right edge; fitting as fromLL.

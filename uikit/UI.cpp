@@ -66,7 +66,7 @@ void attachLoop(Node* node, XmlNode* set) {
     XmlNode* loop = set->getChild("loop");
     if (!loop || !loop->containsKey("scaleLoop")) return;
     const std::vector<float> p = Util::parseFloat(xml()->getVal(set, "loop.scaleLoop.params", ""));
-    if (p.size() >= 3) node->runAction(Actions::scaleLoop(p[0], p[1], p[2]));
+    if (p.size() >= 3) node->runAction(Actions::scaleLoop(p[0], p[1], p[2], Position::layoutFactor(node)));
 }
 
 bool hasScaleStep(XmlNode* set, const char* phase) {
@@ -74,14 +74,15 @@ bool hasScaleStep(XmlNode* set, const char* phase) {
     return step && step->containsKey("scale");
 }
 
-/// The press ("in") or release ("out") animation of the set `actionName`, falling back to the
-/// values of "btn_default", then to scale 1 over 0.35 s. A new action on every call.
-engine::Action* phaseAnimation(const std::string& actionName, const std::string& phase) {
+/// The press ("in") or release ("out") animation of `button`'s set, falling back to the values of
+/// "btn_default", then to scale 1 over 0.35 s. A new action on every call.
+engine::Action* phaseAnimation(const NButton* button, const std::string& phase) {
     const std::string suffix = "." + phase + ".scale.params";
-    const std::string text =
-        xml()->getVal("config.ui.actions." + actionName + suffix, true, "config.ui.actions.btn_default" + suffix);
+    const std::string text = xml()->getVal("config.ui.actions." + button->actionName + suffix, true,
+                                           "config.ui.actions.btn_default" + suffix);
     const std::vector<float> p = Util::parseFloat(text);
-    return p.size() >= 2 ? Actions::scale(p[0], p[1]) : Actions::scale(1.f, 0.35f);
+    const float unit = Position::layoutFactor(button);
+    return p.size() >= 2 ? Actions::scale(p[0], p[1], unit) : Actions::scale(1.f, 0.35f, unit);
 }
 
 }  // namespace
@@ -199,11 +200,11 @@ void UI::parseAction(Node* node, XmlNode* configNode, bool isButton) {
     // The callbacks read actionName on every touch, so they follow a later change of it.
     if (hasScaleStep(set, "in"))
         button->pressActionCB = [button](engine::Touch*, engine::Event*) {
-            return phaseAnimation(button->actionName, "in");
+            return phaseAnimation(button, "in");
         };
     if (hasScaleStep(set, "out"))
         button->releaseActionCB = [button](engine::Touch*, engine::Event*) {
-            return phaseAnimation(button->actionName, "out");
+            return phaseAnimation(button, "out");
         };
 }
 
@@ -297,9 +298,10 @@ engine::Label* UI::parseLbl(XmlNode* configNode, Node* parent, NLayer* layer) {
         label->enableOutline(c, Util::parseQuickInt(xml()->getVal(style, "outline.size", ""), 0, 0));
     }
     if (has(style, "dimension")) {
+        // The box is in the label's own units, like its font size: the scale the layout gives
+        // the label carries the layout scale factor for both.
         const std::vector<int> d = Util::parseInt(valueOf(style, "dimension"));
-        const float F = UiHost::scale();
-        if (d.size() >= 2) label->setDimensions(F * float(d[0]), F * float(d[1]));
+        if (d.size() >= 2) label->setDimensions(float(d[0]), float(d[1]));
     }
     int align = 0;
     if (has(style, "h_align") && Util::strToInt(align, valueOf(style, "h_align").c_str())) {

@@ -22,8 +22,9 @@ public:
 
     bool init() override {
         if (!Layer::init()) return false;
-        Size size = Runtime::getInstance()->getVisibleSize();
-        Vec2 origin = Runtime::getInstance()->getVisibleOrigin();
+        const Rect visible = Runtime::getInstance()->getVisibleWorldRect();
+        const Size size = visible.size;
+        const Vec2 origin = visible.origin;
         auto* bg = DrawNode::create();
         bg->drawSolidRect(origin, Vec2(origin.x + size.width, origin.y + size.height), Color4F(0.08f, 0.09f, 0.14f, 1.f));
         addChild(bg, -1);

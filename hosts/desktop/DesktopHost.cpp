@@ -93,9 +93,10 @@ bool DesktopPanel::initWith(const std::string& title, const std::string& message
                             const std::vector<std::string>& labels) {
     if (!Node::init()) return false;
     engine::Runtime* runtime = engine::Runtime::getInstance();
-    const engine::Size size = runtime->getVisibleSize();
+    const engine::Rect visible = runtime->getVisibleWorldRect();
+    const engine::Size size = visible.size;
     setContentSize(size);
-    setPosition(runtime->getVisibleOrigin());
+    setPosition(visible.origin);
     setName("desktop_panel");
 
     auto* backdrop = engine::DrawNode::create();

@@ -107,9 +107,9 @@ Vec2 centreOf(Node* n) {
 bool visibleOnScreen(Node* n) {
     for (Node* p = n; p; p = p->getParent())
         if (!p->isVisible()) return false;
-    engine::Runtime* rt = engine::Runtime::getInstance();
-    Vec2 o = rt->getVisibleOrigin();
-    engine::Size s = rt->getVisibleSize();
+    const engine::Rect visible = engine::Runtime::getInstance()->getVisibleWorldRect();
+    const Vec2 o = visible.origin;
+    const engine::Size s = visible.size;
     Vec2 c = centreOf(n);
     const float slack = 0.5f;
     return c.x >= o.x - slack && c.x <= o.x + s.width + slack && c.y >= o.y - slack && c.y <= o.y + s.height + slack;

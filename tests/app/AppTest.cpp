@@ -143,7 +143,14 @@ TEST_F(AppTest, LaunchRunsTheStartUpSequence) {
     EXPECT_NEAR(runtime->getView()->getDesignResolutionSize().width, 757.3333f, 0.01f);
     EXPECT_NEAR(runtime->getContentScaleFactor(), 480.f / 1136.f, 1e-6f);
     EXPECT_FLOAT_EQ(Linker::getInstance()->uiScale, runtime->getContentScaleFactor());
-    EXPECT_NE(runtime->getRunningScene(), nullptr);
+    // The window the screens are laid out in (the visible size times that factor) covers the
+    // whole frame, not its bottom-left 42 %.
+    const engine::Size win = Linker::getWinSize();
+    const engine::Vec2 topRight = runtime->getView()->worldToFrame(engine::Vec2(win.width, win.height));
+    EXPECT_NEAR(topRight.x, 320.f, 0.01f);
+    EXPECT_NEAR(topRight.y, 0.f, 0.01f);
+    ASSERT_NE(runtime->getRunningScene(), nullptr);
+    EXPECT_EQ(runtime->getRunningScene()->getContentSize(), win);
     EXPECT_FLOAT_EQ(audio.musicVolume, 0.5f);
     EXPECT_FLOAT_EQ(audio.effectsVolume, 0.5f);
     EXPECT_EQ(Linker::getInstance()->backgroundMusic, "sounds/background.mp3");

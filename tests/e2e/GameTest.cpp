@@ -226,7 +226,7 @@ TEST(Game, ALevelIsPlayedThroughOnATallPhoneAndASquareFrame) {
     }
 }
 
-TEST(Game, TheLastLevelOfAPackIsReachedBySwipingAndOffersNoNextLevel) {
+TEST(Game, TheLastLevelOfAPackIsReachedBySwipingAndSaysThePackIsCompleteInsteadOfNext) {
     // Meadow: 120 levels, 20 to a page; its second group (6x6) numbers levels 61 to 120 as 1 to 60.
     std::string swipes;
     for (int page = 1; page < 6; ++page) swipes += "drag 600 568 150 568 12\nwait 0.5\n";
@@ -250,7 +250,9 @@ TEST(Game, TheLastLevelOfAPackIsReachedBySwipingAndOffersNoNextLevel) {
                           "solve\n"
                           "wait 0.5\n"
                           "expect-visible dialog/btn_menu\n"
-                          "expect-hidden dialog/btn_next\n");
+                          "expect-hidden dialog/btn_next\n"
+                          "expect-label dialog/lbl_pack_done \"Meadow complete!\"\n"
+                          "shot @pack-complete.png\n");
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
@@ -558,19 +560,24 @@ TEST(Desktop, TheGameWindowKeepsThePortraitShapeAndFitsASmallDisplay) {
 
 namespace {
 
-// scripts/play shows this demo when there is no display: it must keep reaching the end.
+// scripts/play shows this demo when there is no display: it must keep reaching the end, on the
+// default window and on a small and a tall phone's frame alike (its checks and taps find their
+// targets by name and text, so the same script serves every frame).
 TEST(Desktop, TheDemoScriptPlaysToTheLevelCompletedDialog) {
-    GameRun game("demo");
-    Outcome r = e2e::runProgram("cd " + e2e::shellQuote(game.dir().string()) +
-                                    " && env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy",
-                                "--headless --script " +
-                                    e2e::shellQuote(std::string(STRANDIX_SOURCE_DIR) + "/hosts/desktop/scripts/demo.script") +
-                                    " --data " + e2e::shellQuote((game.dir() / "profile").string()));
-    ASSERT_EQ(r.status, 0) << r.output;
-    for (const char* name : {"01-home.png", "02-worlds.png", "03-levels.png", "04-level.png", "05-first-rope.png",
-                             "06-level-completed.png"}) {
-        EXPECT_NE(r.output.find(std::string("shot ") + name), std::string::npos) << name;
-        EXPECT_TRUE(e2e::Shot(game.dir() / name).loaded()) << name;
+    for (const char* size : {"", "320x480", "1080x2340"}) {
+        SCOPED_TRACE(*size ? size : "default size");
+        GameRun game(std::string("demo") + size);
+        Outcome r = e2e::runProgram(
+            "cd " + e2e::shellQuote(game.dir().string()) + " && env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy",
+            std::string(*size ? "--size " + std::string(size) + " " : "") + "--headless --script " +
+                e2e::shellQuote(std::string(STRANDIX_SOURCE_DIR) + "/hosts/desktop/scripts/demo.script") + " --data " +
+                e2e::shellQuote((game.dir() / "profile").string()));
+        ASSERT_EQ(r.status, 0) << r.output;
+        for (const char* name : {"01-home.png", "02-worlds.png", "03-levels.png", "04-level.png", "05-first-rope.png",
+                                 "06-level-completed.png"}) {
+            EXPECT_NE(r.output.find(std::string("shot ") + name), std::string::npos) << name;
+            EXPECT_TRUE(e2e::Shot(game.dir() / name).loaded()) << name;
+        }
     }
 }
 

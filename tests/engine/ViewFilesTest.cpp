@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/Engine.h"
 #include "tests/support/TestEnv.h"
@@ -45,6 +46,41 @@ TEST(ViewTest, NoBorderFillsTheFrameAndCropsTheOverflow) {
         EXPECT_NEAR(v.worldToFrame(v.frameToWorld(p)).x, p.x, 1e-3f);
         EXPECT_NEAR(v.worldToFrame(v.frameToWorld(p)).y, p.y, 1e-3f);
     }
+}
+
+// With a content scale factor f the world is design points times f: the visible area times f
+// fills the frame, and a touch at a frame corner lands on that corner of the world. (The game
+// lays out its screens in the visible size times f; a small phone's frame takes f = 0.42.)
+TEST(ViewTest, TheContentScaleFactorSizesTheWorldThatFillsTheFrame) {
+    struct Row {
+        Size frame, design;
+        float f;
+    } rows[] = {
+        {{320, 480}, {757.3333f, 1136}, 480.f / 1136.f},
+        {{240, 320}, {768, 1024}, 320.f / 768.f},
+        {{1080, 2340}, {524.3077f, 1136}, 1.f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.frame.width << "x" << r.frame.height);
+        View v(r.frame);
+        v.setDesignResolutionSize(r.design.width, r.design.height, ResolutionPolicy::NO_BORDER);
+        v.setContentScaleFactor(r.f);
+        const Rect world = v.getVisibleWorldRect();
+        EXPECT_NEAR(world.size.width, v.getVisibleSize().width * r.f, 1e-2f);
+        EXPECT_NEAR(world.size.height, v.getVisibleSize().height * r.f, 1e-2f);
+        const Vec2 topLeft = v.frameToWorld(Vec2(0, 0)), bottomRight = v.frameToWorld(Vec2(r.frame.width, r.frame.height));
+        EXPECT_NEAR(topLeft.x, world.getMinX(), 1e-2f);
+        EXPECT_NEAR(topLeft.y, world.getMaxY(), 1e-2f);
+        EXPECT_NEAR(bottomRight.x, world.getMaxX(), 1e-2f);
+        EXPECT_NEAR(bottomRight.y, world.getMinY(), 1e-2f);
+        const Vec2 p(17.f, 29.f);
+        EXPECT_NEAR(v.frameToWorld(v.worldToFrame(p)).x, p.x, 1e-3f);
+        EXPECT_NEAR(v.frameToWorld(v.worldToFrame(p)).y, p.y, 1e-3f);
+    }
+    // A factor that is not a positive number changes nothing.
+    View v(Size(320, 480));
+    for (float bad : {0.f, -1.f, std::numeric_limits<float>::quiet_NaN()}) v.setContentScaleFactor(bad);
+    EXPECT_FLOAT_EQ(v.getContentScaleFactor(), 1.f);
 }
 
 TEST(ViewTest, ContextAttributesAreKept) {

@@ -122,12 +122,31 @@ TEST_F(Levels, OpensOnThePageOfTheStartLevel) {
     EXPECT_FLOAT_EQ(grid->getPositionX(), -2.f * grid->getPageSize().width);
 }
 
-TEST_F(Levels, ThePageStepLeavesTheNextPagePeekingIn) {
-    SMLevel* grid = showWorld(36, "open", "4,3", "0,5,5");
-    ASSERT_NE(grid, nullptr);
-    EXPECT_NEAR(grid->getPageSize().width, 768.f * 0.95f - 268.f, 1e-3);
-    // The first cell of a page sits a page step to the right of the first cell of the one before.
-    EXPECT_NEAR(cell(grid, 12)->getPositionX() - cell(grid, 0)->getPositionX(), 461.6f, 1e-3);
+// Pages lie at least a window apart: the page on show is centred and no cell of a neighbouring
+// page shows at the window's edges (the grid's own step of 0.95 of the window less the inset of
+// W - 500 left a column of each neighbour in view).
+TEST_F(Levels, OnlyThePageOnShowIsInTheWindow) {
+    for (int start : {-1, 13}) {
+        SCOPED_TRACE(start);
+        SMLevel* grid = showWorld(36, "open", "4,3", "0,5,5");
+        if (start >= 0) {
+            Level::getInstance()->setCurrentLevel(start);
+            show(MenuLevelLayer::createScene("w", start));
+            grid = screenAs<MenuLevelLayer>()->grid;
+        }
+        ASSERT_NE(grid, nullptr);
+        EXPECT_GE(grid->getPageSize().width, 768.f);
+        const int page = grid->getCurrentPage();
+        float left = 1e9f, right = -1e9f;
+        for (int i = 0; i < 36; ++i) {
+            const engine::Rect r = cell(grid, i)->getNodeToWorldTransform().apply(
+                engine::Rect(engine::Vec2::ZERO, cell(grid, i)->getContentSize()));
+            const bool onScreen = r.getMaxX() > 0.f && r.getMinX() < 768.f;
+            EXPECT_EQ(onScreen, i / 12 == page) << "cell " << i;
+            if (i / 12 == page) left = std::min(left, r.getMinX()), right = std::max(right, r.getMaxX());
+        }
+        EXPECT_NEAR((left + right) / 2, 384.f, 0.5f);
+    }
 }
 
 TEST_F(Levels, TheHeaderNamesTheWorld) {

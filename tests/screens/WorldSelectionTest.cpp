@@ -128,7 +128,6 @@ TEST_F(Worlds, AColouredBackgroundAndAFillParentAreaFollowTheLayoutScale) {
     EXPECT_EQ(view->getName(), "table_world");
     auto* bg = dynamic_cast<engine::DrawNode*>(view->getChildByName("table_bg"));
     ASSERT_NE(bg, nullptr);
-    EXPECT_EQ(bg->getContentSize(), engine::Size(150, 200));
     ASSERT_EQ(bg->getPolygons().size(), 1u);
     const engine::Color4F fill = bg->getPolygons()[0].fill;
     // Parts that are missing or not numbers stay at 1.
@@ -139,12 +138,22 @@ TEST_F(Worlds, AColouredBackgroundAndAFillParentAreaFollowTheLayoutScale) {
     engine::TableView* tableView = view->getTable();
     ASSERT_NE(tableView, nullptr);
     EXPECT_EQ(tableView->getParent(), bg);
-    EXPECT_EQ(tableView->getViewSize(), engine::Size(75, 60));
-    EXPECT_EQ(view->cellSizeForTable(tableView), engine::Size(100, 40));
-    // The cell picture stays centred in its (scaled) cell.
-    engine::Node* body = view->getCellElem(0)->getChildren()[0];
-    EXPECT_EQ(body->getPosition(), engine::Vec2(50, 20));
-    EXPECT_FLOAT_EQ(body->getScale(), 0.5f);
+    // Every size is in design units and drawn at the layout scale once: the background 300 x 400
+    // units is 150 x 200 on screen, the area as wide as the background, the cells half their size,
+    // and the cell picture centred in its cell (nested elements are not scaled a second time).
+    auto drawn = [](engine::Node* n) {
+        return n->getNodeToWorldTransform().apply(engine::Rect(engine::Vec2::ZERO, n->getContentSize())).size;
+    };
+    EXPECT_EQ(drawn(bg), engine::Size(150, 200));
+    EXPECT_EQ(drawn(tableView), engine::Size(150, 60));
+    engine::Node* cellNode = view->getCellElem(0);
+    ASSERT_NE(cellNode, nullptr);
+    const engine::Size cellSize = view->cellSizeForTable(tableView);
+    EXPECT_EQ(cellNode->getNodeToWorldTransform().apply(engine::Rect(engine::Vec2::ZERO, cellSize)).size,
+              engine::Size(100, 40));
+    engine::Node* body = cellNode->getChildren()[0];
+    EXPECT_EQ(body->getPosition(), engine::Vec2(cellSize.width / 2, cellSize.height / 2));
+    EXPECT_EQ(drawn(body), engine::Size(300, 70));  // the 600 x 140 picture at half size
 }
 
 TEST_F(Worlds, WithoutWorldsTheTableHasNoCells) {

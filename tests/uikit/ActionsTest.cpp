@@ -127,6 +127,42 @@ TEST_F(ActionsTest, APulseRunsForeverFromBuildTime) {
     EXPECT_EQ(pulse->getNumberOfRunningActions(), 1u);
 }
 
+// A button and a pulsing sprite inside another element (a dialog's panel) animate about their
+// own scale 1: the panel's scale already carries F, so scaling them by F again would shrink them.
+TEST_F(ActionsTest, ElementsInsideAnotherAnimateAboutTheirOwnScale) {
+    Linker::getInstance()->uiScale = 2.f;
+    loadConfig(std::string("<config><ui><actions>") + kDefaultSet +
+               "<pulse><loop><scaleLoop><params>1,1.1,0.8</params></scaleLoop></loop></pulse></actions><p>"
+               "<spt_panel><src>img/w200h100.png</src>"
+               "<btn_in><src>img/w100h40.png</src><position><container>parent</container></position></btn_in>"
+               "<spt_in><src>img/w10h10.png</src><action>pulse</action>"
+               "<position><container>parent</container><top>0</top></position></spt_in>"
+               "</spt_panel></p></ui></config>");
+    NLayer* p = addScreen("p");
+    NSprite* panel = UI::parseSpt("spt_panel", p);
+    ASSERT_NE(panel, nullptr);
+    XmlNode* panelNode = XmlSetting::getInstance()->getNode(nullptr, "config.ui.p.spt_panel", "");
+    NButton* b = UI::parseBtn(XmlSetting::getInstance()->getNode(panelNode, "btn_in", ""), panel, p);
+    NSprite* s = UI::parseSpt(XmlSetting::getInstance()->getNode(panelNode, "spt_in", ""), panel, p);
+    ASSERT_TRUE(b && s);
+    EXPECT_FLOAT_EQ(panel->getScale(), 2.f);
+    EXPECT_FLOAT_EQ(b->getScale(), 1.f);
+    EXPECT_FLOAT_EQ(s->getScale(), 1.f);
+    env.touchDown(centre * 2.f);
+    env.stepSeconds(0.11f);
+    EXPECT_FLOAT_EQ(b->getScale(), 0.9f);
+    env.touchUp(centre * 2.f);
+    env.stepSeconds(0.11f);
+    EXPECT_FLOAT_EQ(b->getScale(), 1.f);
+    float low = 9.f, high = 0.f;
+    for (int i = 0; i < 2 * 96; ++i) {  // two whole pulses
+        env.step();
+        low = std::min(low, s->getScale()), high = std::max(high, s->getScale());
+    }
+    EXPECT_NEAR(low, 1.f, 1e-3);
+    EXPECT_NEAR(high, 1.1f, 1e-3);
+}
+
 TEST_F(ActionsTest, RotateLoopSwingsBetweenTwoAngles) {
     addScreen("home");
     NSprite* s = NSprite::create("img/w10h10.png");

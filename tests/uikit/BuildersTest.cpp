@@ -163,7 +163,8 @@ TEST_F(BuildersTest, LabelStyleKeysColourShadowDimensionAndAlignment) {
     EXPECT_EQ(build("lbl_red")->getTextColor(), engine::Color4B(255, 0, 0, 255));
     EXPECT_EQ(build("lbl_short")->getTextColor(), engine::Color4B(0, 0, 0, 255));
     EXPECT_TRUE(build("lbl_shadow")->isShadowEnabled());
-    EXPECT_EQ(build("lbl_box")->getDimensions(), engine::Size(200, 100));
+    // The box is in the label's own units, like its font size; the label's scale (F) sizes both.
+    EXPECT_EQ(build("lbl_box")->getDimensions(), engine::Size(100, 50));
     EXPECT_EQ(build("lbl_box1")->getDimensions(), engine::Size(0, 0));
 
     engine::Label* centre = build("lbl_centre");

@@ -84,9 +84,9 @@ TEST_F(LayoutTest, EveryRuleOfThePositionNode) {
         {"x 0 with equal side paddings", "<x>0</x><y>0</y>", 1, {0, 5, 0, 5}, false, 0, 0, 1},
         {"x wins over left", "<x>30</x><left>10</left><y>1</y>", 1, {}, false, 30, 1, 1},
         {"non-numeric x is 0", "<x>abc</x><y>1</y>", 1, {}, false, 0, 1, 1},
-        // Edge placements (scale from "scale", kept when the vertical rule is an edge too).
-        {"left and top with paddings", "<left>10</left><top>0</top>", 2, {0, 0, 0, 4}, false, 50 + 2 * 14,
-         2272 + 20 - 40, 1},
+        // Edge placements (scale F times "scale", kept when the vertical rule is an edge too).
+        {"left and top with paddings", "<left>10</left><top>0</top>", 2, {0, 0, 0, 4}, false, 2 * 50 + 2 * 14,
+         2272 + 2 * 20 - 2 * 40, 2},
         {"right and bottom with paddings", "<right>10</right><bottom>10</bottom>", 1, {0, 5, 5, 0}, false,
          768 + 50 - (100 + 15), 20 + 15, 1},
         {"left wins over right", "<left>0</left><right>0</right><top>0</top>", 1, {}, false, 50, 1116, 1},
@@ -99,6 +99,11 @@ TEST_F(LayoutTest, EveryRuleOfThePositionNode) {
         {"from_bottom puts the top edge there", "<x>0</x><from_bottom>100</from_bottom>", 1, {}, false, 0, 80, 1},
         {"edges inside a container use its size", "<container>parent</container><right>0</right><top>0</top>", 1,
          {}, true, 150, 80, 1},
+        // Inside another element lengths are the element's own units: its scale carries F already.
+        {"edges inside an element ignore F", "<container>parent</container><right>4</right><top>0</top>", 2, {},
+         true, 146, 80, 1},
+        {"centring inside an element ignores F", "<container>parent</container><margin_left>20</margin_left>", 2,
+         {}, true, 110, 50, 1},
         // Fitting: the scale shrinks so the node fits between the offset and the opposite margin.
         {"vertical fitting", "<x>0</x><top>10</top><margin_bottom>6</margin_bottom><scale>30</scale>", 1, {}, false,
          0, 1136 + 28 * 20 - (28 * 40 + 10), 28},
@@ -141,6 +146,21 @@ TEST_F(LayoutTest, CentringSubtractsTheContainerAnchorWhenAnchorsDiffer) {
     Position::fromCyL(node, 0, 0, box);
     EXPECT_FLOAT_EQ(node->getPositionX(), (200 - 100) * 0.5f + 0 - 100);
     EXPECT_FLOAT_EQ(node->getPositionY(), (100 - 40) * 0.5f + 0 - 50);
+}
+
+// A node anchored at a corner is centred by the size it is drawn at (F times its own), so its
+// middle lands on the window's middle at any layout scale.
+TEST_F(LayoutTest, CentringOnTheWindowUsesTheSizeTheNodeIsDrawnAt) {
+    Linker::getInstance()->uiScale = 2.f;
+    addScreen("none");
+    NSprite* node = NSprite::create("img/w100h40.png");
+    scene->getChildByName("current_layer")->addChild(node);
+    node->setAnchorPoint(engine::Vec2(0, 0));
+    Position::fromCxL(node, 0, 0, nullptr);
+    Position::fromCyL(node, 0, 0, nullptr);
+    EXPECT_FLOAT_EQ(node->getPositionX() + 100.f, 1536 / 2.f);
+    EXPECT_FLOAT_EQ(node->getPositionY() + 40.f, 2272 / 2.f);
+    EXPECT_FLOAT_EQ(node->getScale(), 2.f);
 }
 
 TEST_F(LayoutTest, FittingCanBeSwitchedOffAndNeverMirrorsTheNode) {

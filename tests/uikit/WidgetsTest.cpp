@@ -36,7 +36,7 @@ TEST_F(UikitTest, PaddingsAreWholeIntegersOfTheScreenSection) {
         EXPECT_EQ(layer->paddingRight, row.right);
         EXPECT_EQ(layer->paddingBottom, row.bottom);
         EXPECT_EQ(layer->paddingLeft, row.left);
-        EXPECT_EQ(layer->getPosition(), engine::Runtime::getInstance()->getVisibleOrigin());
+        EXPECT_EQ(layer->getPosition(), engine::Runtime::getInstance()->getVisibleWorldRect().origin);
     }
 }
 
