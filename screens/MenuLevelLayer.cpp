@@ -1,6 +1,5 @@
 #include "screens/MenuLevelLayer.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "config/Cache.h"
@@ -67,7 +66,7 @@ SMLevel* SMLevel::setup() {
     const int b = shape.size() >= 2 && shape[1] > 0 ? shape[1] : 1;
     const int64_t n = static_cast<int64_t>(a) * b;
     const int startPage = static_cast<int>(start / n);
-    const std::vector<Vec3> groups = Util::parseVec3(xml()->getVal(entry, "levels.meta", ""));
+    const std::vector<LevelGroup> groups = world->getGroups();
 
     // Templates: never shown; the cells copy their textures, positions and fonts.
     engine::RefPtr<NSprite> lockT(NSprite::create(xml()->getVal(cellNode, "src_lock", "")));
@@ -126,7 +125,7 @@ SMLevel* SMLevel::setup() {
                 menu->addChild(cell, 1, cell->getTag());
             }
             // Numbering restarts where a group begins on a page boundary.
-            if (c < total && c % n == 0 && g < groups.size() && groups[g].x == float(i + 1)) {
+            if (c < total && c % n == 0 && g < groups.size() && groups[g].first == i + 1) {
                 c = 0;
                 ++g;
             }
@@ -153,8 +152,8 @@ SMLevel* SMLevel::setup() {
     std::string title;
     size_t h = 0;
     for (int j = 0; j < grid->getPageCount(); ++j) {
-        if (h < groups.size() && groups[h].x == float(n * j)) {
-            title = std::to_string(int(std::trunc(groups[h].y))) + "x" + std::to_string(int(std::trunc(groups[h].z)));
+        if (h < groups.size() && groups[h].first == n * j) {
+            title = groups[h].title();
             ++h;
         }
         engine::Label* label = labelLike(titleT, title);
