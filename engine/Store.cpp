@@ -158,6 +158,20 @@ void Store::close() {
     writeFailureLogged_ = false;
 }
 
+bool Store::foldLog(const std::string& path) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 100);  // a commit of the other connection ends within that
+        // A first read opens the log (a checkpoint on a connection that has read nothing yet
+        // finds no log and does nothing).
+        rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
+
 void Store::ensureOpen() {
     if (db_ || openAttempted_) return;
     open(Files::getInstance()->getWritablePath() + "store.sqlite");

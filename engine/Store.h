@@ -32,6 +32,12 @@ public:
     bool setStringForKey(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key);
 
+    /// Folds the write-ahead log of the store file at `path` into the file and syncs it,
+    /// through a connection of its own: safe on any thread, whatever the store object's own
+    /// connection is doing (for a process that must end while its main thread is stuck). False
+    /// when the file cannot be opened or the fold could not finish.
+    static bool foldLog(const std::string& path);
+
 private:
     Store() = default;
     void ensureOpen();
