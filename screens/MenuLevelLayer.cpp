@@ -1,7 +1,5 @@
 #include "screens/MenuLevelLayer.h"
 
-#include <cmath>
-
 #include "config/Cache.h"
 #include "config/Util.h"
 #include "config/XmlSetting.h"
@@ -65,7 +63,7 @@ SMLevel* SMLevel::setup() {
     const int b = shape.size() >= 2 && shape[1] > 0 ? shape[1] : 1;
     const int n = a * b;
     const int startPage = start / n;
-    const std::vector<Vec3> groups = Util::parseVec3(xml()->getVal(entry, "levels.meta", ""));
+    const std::vector<LevelGroup> groups = world->getGroups();
 
     // Templates: never shown; the cells copy their textures, positions and fonts.
     engine::RefPtr<NSprite> lockT(NSprite::create(xml()->getVal(cellNode, "src_lock", "")));
@@ -124,7 +122,7 @@ SMLevel* SMLevel::setup() {
                 menu->addChild(cell, 1, cell->getTag());
             }
             // Numbering restarts where a group begins on a page boundary.
-            if (c < total && c % n == 0 && g < groups.size() && groups[g].x == float(i + 1)) {
+            if (c < total && c % n == 0 && g < groups.size() && groups[g].first == i + 1) {
                 c = 0;
                 ++g;
             }
@@ -151,8 +149,8 @@ SMLevel* SMLevel::setup() {
     std::string title;
     size_t h = 0;
     for (int j = 0; j < grid->getPageCount(); ++j) {
-        if (h < groups.size() && groups[h].x == float(a * j * b)) {
-            title = std::to_string(int(std::trunc(groups[h].y))) + "x" + std::to_string(int(std::trunc(groups[h].z)));
+        if (h < groups.size() && groups[h].first == a * j * b) {
+            title = groups[h].title();
             ++h;
         }
         engine::Label* label = labelLike(titleT, title);
