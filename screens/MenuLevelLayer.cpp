@@ -171,7 +171,8 @@ void SMLevel::onSelectedCB(engine::Ref* item) {
         // A locked level does not open: the cell answers with a click and a short shake.
         Sound::play(NButton::kClickSound);
         if (!cell->getActionByTag(kShakeTag)) {
-            engine::Action* shake = Actions::shake(cell->getPosition(), kShakeAmplitude, kShakeDuration);
+            const float reach = kShakeAmplitude * Linker::getInstance()->uiScale;
+            engine::Action* shake = Actions::shake(cell->getPosition(), reach, kShakeDuration);
             shake->setTag(kShakeTag);
             cell->runAction(shake);
         }
