@@ -13,6 +13,7 @@
 #include "engine/sdl/OffscreenRenderer.h"
 #include "hosts/desktop/Runners.h"
 #include "hosts/desktop/SceneScript.h"
+#include "hosts/desktop/Termination.h"
 #include "hosts/desktop/TouchInput.h"
 
 namespace desktop {
@@ -74,6 +75,9 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
     int status = 0;
     if (app.applicationDidFinishLaunching()) {
         const float dt = 1.f / 60.f;
+        // A signal stops the run at the next frame: later frames do nothing and the script ends.
+        bool stopped = false;
+        auto stopping = [&] { return stopped = stopped || termination::stopRequested(); };
         TouchInput touches;
         int frames = 0;
         double cpuMark = threadMicroseconds();
@@ -88,6 +92,7 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
                         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
         };
         auto frame = [&] {
+            if (stopping()) return;
             pace();
             if (!times) {
                 rt->mainLoop(dt);
@@ -112,6 +117,7 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
         SceneDriver scene(frame, touches);
         frame();  // the first frame shows the first scene
         for (const ScriptCommand& c : script) {
+            if (stopping()) break;
             line = c.line;
             const float* a = c.args;
             // The cell commands: every cell becomes a world point first.

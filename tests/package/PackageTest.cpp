@@ -241,12 +241,13 @@ TEST_F(PackageTest, EveryAnimationAnElementNamesExists) {
         if (std::string(e->Name()) != "action" || !e->GetText()) return;
         EXPECT_NE(actions->FirstChildElement(e->GetText()), nullptr) << path << " = " << e->GetText();
     });
-    // a pulse needs three numbers, a press or release two
+    // a pulse and a pop need three numbers; a press, a release and an entrance two
     walk(actions, "", [&](const XMLElement* e, const std::string& path) {
         if (std::string(e->Name()) != "params") return;
         const std::string text = e->GetText() ? e->GetText() : "";
         const auto commas = std::count(text.begin(), text.end(), ',');
-        EXPECT_EQ(commas, path.find("scaleLoop") != std::string::npos ? 2 : 1) << path << " = " << text;
+        const bool three = path.find("scaleLoop") != std::string::npos || path.find("pop") != std::string::npos;
+        EXPECT_EQ(commas, three ? 2 : 1) << path << " = " << text;
     });
 }
 
