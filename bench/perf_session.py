@@ -16,9 +16,15 @@ maximum (goal: every frame <= 8 ms), the first frame of each screen and of each 
 level start cold in the process (the frame that sets the first 14 x 14 level up and draws it;
 goal <= 8 ms), and the slowest frames with the script line they belong to.
 
-Usage: bench/perf_session.py [BUILD_DIR] [RUNS] [--keep DIR] [--flat-out]   (default build, 5)
+With --memory N instead: one process starts N levels of the 14 x 14 pack from the level
+selection (every fifth one with a rope drawn), every frame drawn, and reports the peak resident
+memory over the first 10 level starts and over the last 10 (goal: within 10 MB).
+
+Usage: bench/perf_session.py [BUILD_DIR] [RUNS] [--keep DIR] [--flat-out] [--memory N]
+  (default build, 5 runs)
   --keep DIR   leave the package, the script and the frame files in DIR
-  --flat-out   frames as fast as they go instead of one per 1/60 s (background work then lags)"""
+  --flat-out   frames as fast as they go instead of one per 1/60 s (background work then lags)
+  --memory N   the long session of N level starts (frames as fast as they go)"""
 import os
 import shutil
 import statistics
@@ -26,7 +32,8 @@ import subprocess
 import sys
 import tempfile
 
-args = [a for a in sys.argv[1:] if not a.startswith("--")]
+args = [a for i, a in enumerate(sys.argv[1:], 1)
+        if not a.startswith("--") and sys.argv[i - 1] not in ("--keep", "--memory")]
 build = args[0] if args else "build"
 runs = int(args[1]) if len(args) > 1 else 5
 keep = sys.argv[sys.argv.index("--keep") + 1] if "--keep" in sys.argv else None
@@ -122,15 +129,15 @@ def phase(line):
     return PHASES.get(best, "start")
 
 
-def run_once(tmp, index):
-    script = os.path.join(tmp, "session.script")
+def run_once(tmp, index, text=SCRIPT, paced=True):
+    script = os.path.join(tmp, "session-%d.script" % index)
     with open(script, "w") as f:
-        f.write(SCRIPT)
+        f.write(text)
     data = tempfile.mkdtemp(dir=tmp)
     times = os.path.join(tmp, f"frames-{index}.tsv")
     r = subprocess.run([program, "--headless", "--size", "768x1136", "--assets", os.path.join(tmp, "package"),
                         "--data", data, "--script", script, "--frame-times", times]
-                       + ([] if "--flat-out" in sys.argv else ["--real-time"]),
+                       + (["--real-time"] if paced else []),
                        env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     if r.returncode != 0:
         sys.exit("the session failed:\n" + r.stdout)
@@ -151,12 +158,44 @@ def p99(values):
     return v[min(len(v) - 1, int(round(0.99 * (len(v) - 1))))]
 
 
+def memory_session(starts):
+    """The script of `starts` level starts from the level selection of the 14 x 14 pack."""
+    lines = ["wait 0.5", "press btn_play", "wait 0.3", "tap-text Lattice", "wait 0.3"]
+    begins = []
+    for k in range(starts):
+        begins.append(len(lines) + 1)  # the script line of the start's tap
+        lines += ["tap-text %d" % (k % LEVELS + 1), "wait 0.2", "expect-screen play"]
+        if k % 5 == 4:
+            lines.append("solve 0")
+        lines += ["press btn_back", "wait 0.2", "expect-screen menu_level"]
+    return "\n".join(lines) + "\n", begins
+
+
+def memory_report(frames, begins):
+    def peak(first_line, last_line):
+        return max(f["rss"] for f in frames if first_line <= f["line"] < last_line)
+    n = len(begins)
+    first = peak(begins[0], begins[min(10, n - 1)])
+    last = peak(begins[max(0, n - 10)], 1 << 30)
+    print("memory over %d level starts (one process, every frame drawn): resident set, MB" % n)
+    print("  peak over the first 10 starts  %.1f" % first)
+    print("  peak over the last 10 starts   %.1f  (%+.1f)" % (last, last - first))
+    print("  peak of the whole session      %.1f" % max(f["rss"] for f in frames))
+    for k in (10, 50, 100, 200, 300, 400, 500):
+        if k <= n:
+            print("  during start %3d               %.1f" % (k, peak(begins[k - 1], begins[k] if k < n else 1 << 30)))
+
+
 with tempfile.TemporaryDirectory() as tmp:
     if keep:
         tmp = keep
         os.makedirs(tmp, exist_ok=True)
     make_package(os.path.join(tmp, "package"))
-    all_runs = [run_once(tmp, i) for i in range(runs)]
+    if "--memory" in sys.argv:
+        text, begins = memory_session(int(sys.argv[sys.argv.index("--memory") + 1]))
+        memory_report(run_once(tmp, 0, text, paced=False), begins)
+        sys.exit(0)
+    all_runs = [run_once(tmp, i, paced="--flat-out" not in sys.argv) for i in range(runs)]
 
 frames_per_run = len(all_runs[0])
 med = lambda xs: statistics.median(xs)

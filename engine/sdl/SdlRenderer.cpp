@@ -333,6 +333,10 @@ const std::vector<uint32_t>* SdlRenderer::averagedPixels(Texture2D* texture, Upl
     return &it->second.pixels;
 }
 
+// Copies of source blocks up to this many pixels (256 x 256) take well under a millisecond and
+// are made the first time they are asked for.
+constexpr size_t kCheapCopyPixels = 256 * 256;
+
 // The copy of `key` (see PreparedKey) made from the averaged pixels, turned, mirrored and
 // trimmed as its flags say, as a texture. Null when no copy is
 // made: the texture is drawn as it is then (SDL scales and tints it on the way).
@@ -344,11 +348,15 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
     }
     // A new size asked for right after the frame before asked for another one: an animation
     // is resizing the sprite, and a copy made now would serve a single frame. The copy is made
-    // once the same size is asked for two frames running.
+    // once the same size is asked for two frames running. A costly copy (a large picture, as a
+    // dialog's panel) always waits for that: the first frame of a pop-in animation draws it as
+    // it is, and the frame that opens a dialog does not pay for copies it will not use again.
+    const bool held = up.lastMissFrame + 1 == frame_ && up.lastMissKey == key;
     const bool resizing = up.lastMissFrame + 1 == frame_ && up.lastMissKey != key;
+    const bool costly = static_cast<size_t>(key[2]) * key[3] > kCheapCopyPixels;
     up.lastMissFrame = frame_;
     up.lastMissKey = key;
-    if (resizing) return nullptr;
+    if (resizing || (costly && !held)) return nullptr;
     const Bitmap& src = texture->getBitmap();
     const int sx = static_cast<int>(key[0]), sy = static_cast<int>(key[1]), sw = static_cast<int>(key[2]),
               sh = static_cast<int>(key[3]);

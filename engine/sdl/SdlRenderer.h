@@ -17,7 +17,9 @@
 /// changes, or, once they hold more than `setPreparedBytesLimit` bytes, the least recently used
 /// of those not drawn in the last two frames. A sprite whose size an animation changes every
 /// frame is drawn by SDL directly until its size holds for two frames (a copy a frame would cost
-/// more than it saves), and pictures larger than any art (`kMaxImageSide`) are never copied.
+/// more than it saves); so is, for its first frame, one whose source is larger than 256 x 256
+/// (a copy of a dialog's panel costs milliseconds), and pictures larger than any art
+/// (`kMaxImageSide`) are never copied.
 #include <array>
 #include <cstdint>
 #include <map>

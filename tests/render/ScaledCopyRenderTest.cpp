@@ -86,6 +86,21 @@ TEST_F(RenderTest, AnAnimatedSizeIsCopiedOnlyOnceItHolds) {
     EXPECT_EQ(renderer->getPreparedCopyCount(), 0u) << "copies go with the texture's upload";
 }
 
+// A large picture is drawn as it is in its first frame at a size (the frame that opens a dialog
+// does not pay for a copy a pop-in animation would not use again), and copied once the size holds.
+TEST_F(RenderTest, ALargePictureIsCopiedOnceItsSizeHolds) {
+    Sprite* s = Sprite::createWithTexture(solidTexture(300, 300, kRed));
+    s->setPosition(300, 300);
+    s->setScale(0.5f);
+    scene->addChild(s);
+    frame();
+    EXPECT_EQ(at(300.5f, 300.5f), kRed);
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 0u);
+    frame();
+    EXPECT_EQ(at(300.5f, 300.5f), kRed);
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 1u);
+}
+
 // A picture drawn only from its resized copy (the board's art) is never uploaded whole; drawn at
 // its own size it is.
 TEST_F(RenderTest, APictureDrawnOnlyFromCopiesIsNotUploadedWhole) {
