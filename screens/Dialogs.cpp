@@ -68,8 +68,8 @@ void hideIfFound(engine::Node* parent, const std::string& name, bool& found) {
     if (node) node->setVisible(false);
 }
 
-/// The stars left visible pop in one after another, as the dialog's animation set says ("pop.params":
-/// first delay, gap between stars, seconds each). A star's own loop (the middle one twinkles)
+/// The stars left visible pop in one after another, as the dialog's animation set says
+/// ("pop.params": first delay, gap between stars, seconds each). A star's own loop (the middle one twinkles)
 /// starts again once it has settled.
 void popStars(NDialog* dialog, engine::Node* base) {
     XmlSetting* xml = XmlSetting::getInstance();
@@ -284,7 +284,8 @@ void Dialogs::buildLevelCompleted(NLayer* layer) {
     const bool lastLevel = world && world->getTotal() == current + 1;
     if (engine::Label* packDone = dialog->getLbl("lbl_pack_done")) {
         packDone->setVisible(lastLevel);
-        if (lastLevel) packDone->setString(packCompleteText(XmlSetting::getInstance()->getVal(world->getNode(), "name", "")));
+        if (lastLevel)
+            packDone->setString(packCompleteText(XmlSetting::getInstance()->getVal(world->getNode(), "name", "")));
     }
     if (NButton* next = dialog->getBtn("btn_next")) {
         if (lastLevel) {

@@ -7,6 +7,7 @@
 #include "engine/sdl/OffscreenRenderer.h"
 #include "hosts/desktop/Runners.h"
 #include "hosts/desktop/SceneScript.h"
+#include "hosts/desktop/Termination.h"
 #include "hosts/desktop/TouchInput.h"
 
 namespace desktop {
@@ -34,13 +35,19 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
     int status = 0;
     if (app.applicationDidFinishLaunching()) {
         const float dt = 1.f / 60.f;
-        auto frame = [&] { rt->mainLoop(dt); };
+        // A signal stops the run at the next frame: later frames do nothing and the script ends.
+        bool stopped = false;
+        auto stopping = [&] { return stopped = stopped || termination::stopRequested(); };
+        auto frame = [&] {
+            if (!stopping()) rt->mainLoop(dt);
+        };
         TouchInput touches;
         auto pixel = [](float x, float y) { return TouchInput::worldToPixel(Vec2(x, y)); };
         const int finger = 0;
         SceneDriver scene(frame, touches);
         frame();  // the first frame shows the first scene
         for (const ScriptCommand& c : script) {
+            if (stopping()) break;
             const float* a = c.args;
             // The cell commands: every cell becomes a world point first.
             std::vector<Vec2> cells;

@@ -2,6 +2,7 @@
 // writes screenshots.
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,12 +13,14 @@
 
 #include "engine/Files.h"
 #include "engine/Runtime.h"
+#include "engine/Store.h"
 #include "engine/sdl/Backend.h"
 #include "engine/sdl/Fonts.h"
 #include "hosts/desktop/DemoApp.h"
 #include "hosts/desktop/Options.h"
 #include "hosts/desktop/Runners.h"
 #include "hosts/desktop/Script.h"
+#include "hosts/desktop/Termination.h"
 
 #include "app/AppDelegate.h"
 #include "board/Grid.h"
@@ -119,6 +122,7 @@ int main(int argc, char** argv) {
     if (!ec) data = absoluteData;
     engine::Files::getInstance()->setPackageRoot(assets);
     engine::Files::getInstance()->setWritablePath(data);
+    desktop::termination::install(engine::Files::getInstance()->getWritablePath() + "store.sqlite");
 
     installDesktopHost();
 
@@ -131,7 +135,12 @@ int main(int argc, char** argv) {
     int status = options.headless ? desktop::runHeadless(options, *app, script, options.scriptFile, boardCellLocator())
                                   : desktop::runWindow(options, *app);
     app.reset();
+    engine::Store::getInstance()->close();  // folds the log into the store file
     engine::sdl::closeAllFonts();
     SDL_Quit();
+    if (const int sig = desktop::termination::signalNumber()) {
+        std::fprintf(stderr, "strandix: stopped by %s\n", sig == SIGINT ? "SIGINT" : "SIGTERM");
+        return 128 + sig;
+    }
     return status;
 }

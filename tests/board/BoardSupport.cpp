@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "board/BoardEvents.h"
+#include "progress/LevelLine.h"
 
 namespace boardtest {
 
@@ -116,11 +118,11 @@ int BoardEnv::count(const std::string& sound) const {
 }
 
 Puzzle::Puzzle(const std::string& levelLine, float width, float height) {
-    const auto rows = LvlWorld::parseLevelLine(levelLine);
-    const int columns = rows.empty() || rows[0].empty() ? 1 : rows[0][0];
-    const int rowCount = rows.empty() || rows[0].size() < 2 || rows[0][1] == 0 ? columns : rows[0][1];
+    const LevelLine line = LevelLine::parse(levelLine);
+    // At scale 1 unless a size is given (a level without a board is not built anyway).
+    const int columns = std::max(1, line.columns()), rowCount = std::max(1, line.height());
     world_ = World::create();
-    world_->setupRows(rows, width > 0 ? width : columns * 140.f, height > 0 ? height : rowCount * 140.f);
+    world_->setupRows(line.rows, width > 0 ? width : columns * 140.f, height > 0 ? height : rowCount * 140.f);
 }
 
 void Puzzle::drag(const std::vector<std::pair<int, int>>& cells, bool lift) {

@@ -418,6 +418,47 @@ TEST(Game, AVideoClosedBeforeItsRewardBringsNothing) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
+// A quick player: every rope of the first Meadow level drawn with jumps of two to five cells per
+// move (no move to a neighbouring cell), some bending round a corner or past another rope's
+// endpoint. The rope keeps up with the finger, so the level is solved in six steps.
+TEST(Game, ALevelIsSolvedThroughFastMultiCellDragsOnly) {
+    GameRun game("fast");
+    Outcome r = game.play(
+        "wait 0.5\n" + openFirstLevel("Meadow") +
+        "downcell 0 2\n"
+        "movecell 0 0\n"  // two cells down
+        "movecell 2 1\n"  // three: right, past rope 2's endpoint at (1,1), and up
+        "upcell 2 1\n"
+        "expect-cell 0 1 0\n"
+        "expect-cell 1 0 0\n"
+        "expect-cell 2 0 0\n"
+        "downcell 4 0\n"
+        "movecell 3 2\n"  // three: left round rope 3's endpoint at (4,1), then up two
+        "upcell 3 2\n"
+        "expect-cell 3 0 1\n"
+        "expect-cell 3 1 1\n"
+        "downcell 1 1\n"
+        "movecell 1 3\n"
+        "upcell 1 3\n"
+        "downcell 4 1\n"
+        "movecell 4 4\n"
+        "upcell 4 4\n"
+        "downcell 2 2\n"
+        "movecell 3 3\n"  // up, then right
+        "upcell 3 3\n"
+        "downcell 0 3\n"
+        "movecell 3 4\n"  // four: up past rope 2's endpoint at (1,3), then right three
+        "upcell 3 4\n"
+        "expect-cell 0 4 5\n"
+        "expect-cell 2 4 5\n"
+        "wait 0.5\n"
+        "expect-visible dialog\n"
+        "expect-label lbl_flow \"Flows: 6/6\"\n"
+        "expect-label lbl_step \"Steps: 6\"\n"
+        "expect-visible dialog/spt_stars_base/spt_star3\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
 TEST(Game, ADragOverAnotherRopeCutsItWhenTheFingerLifts) {
     GameRun game("cross");
     Outcome r = game.play(
