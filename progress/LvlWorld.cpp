@@ -1,5 +1,6 @@
 #include "progress/LvlWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,14 @@
 #include "progress/LevelLine.h"
 
 namespace {
+
+// The most levels a world may list: the level grid makes a cell per level, and this is some
+// forty times the largest shipped pack, yet few enough cells to build at once.
+constexpr int kMaxLevels = 10000;
+
+std::vector<std::string> levelLines(const std::string& slug) {
+    return LevelLine::splitFile(engine::Files::getInstance()->getStringFromFile("worlds/" + slug + ".wld"));
+}
 
 std::string summaryKey(const std::string& slug) { return "lvl_wld_" + slug; }
 std::string progressKey(const std::string& slug) { return "lvl_wld_progress_" + slug; }
@@ -28,8 +37,12 @@ void LvlWorld::setup(XmlNode* entry) {
     // A null entry would make the relative lookups below start at the registered roots.
     if (!entry) return;
     XmlSetting* xml = XmlSetting::getInstance();
-    total = Util::parseQuickInt(xml->getVal(entry, "levels.total", ""), 0, 0);
     slug = xml->getVal(entry, "slug", "");
+    // A world has no more levels than its file holds (nor than the grid can show), whatever
+    // the catalogue says.
+    const int listed = Util::parseQuickInt(xml->getVal(entry, "levels.total", ""), 0, 0);
+    const size_t held = std::min<size_t>(levelLines(slug).size(), kMaxLevels);
+    total = std::clamp(listed, 0, static_cast<int>(held));
     std::vector<int> summary = Util::parseInt(engine::Store::getInstance()->getStringForKey(summaryKey(slug)));
     completed = summary.size() > 0 ? summary[0] : 0;
     current = summary.size() > 1 ? summary[1] : 0;
@@ -63,11 +76,15 @@ void LvlWorld::onLevelCompleted(int level, int steps, int stars, int extra) {
     loadProgress();
     progress[level] = toString<int>(level) + "," + toString<int>(steps) + "," + toString<int>(stars) + "," +
                       toString<int>(extra);
-    storeProgress();
     current = static_cast<int64_t>(level) + 1 < total ? level + 1 : level;
     completed = static_cast<int>(progress.size());
-    engine::Store::getInstance()->setStringForKey(summaryKey(slug),
-                                                  toString<int>(completed) + "," + toString<int>(current));
+    // The records and the summary counting them are one commit: a crash between two would leave
+    // the summary disagreeing with the records.
+    engine::Store* store = engine::Store::getInstance();
+    store->commitTogether([&] {
+        storeProgress();
+        store->setStringForKey(summaryKey(slug), toString<int>(completed) + "," + toString<int>(current));
+    });
 }
 
 std::vector<LevelGroup> LvlWorld::getGroups() const {
@@ -97,8 +114,7 @@ std::vector<LevelGroup> LvlWorld::parseGroups(const std::string& meta) {
 }
 
 void LvlWorld::processLevelData(int level) {
-    const std::vector<std::string> lines =
-        LevelLine::splitFile(engine::Files::getInstance()->getStringFromFile("worlds/" + slug + ".wld"));
+    const std::vector<std::string> lines = levelLines(slug);
     // Taken as unsigned, a negative index is never smaller than the line count.
     if (static_cast<size_t>(static_cast<unsigned>(level)) >= lines.size()) return;
     LevelLine line = LevelLine::parse(lines[static_cast<size_t>(level)]);

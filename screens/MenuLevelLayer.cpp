@@ -1,5 +1,7 @@
 #include "screens/MenuLevelLayer.h"
 
+#include <cstdint>
+
 #include "config/Cache.h"
 #include "config/Util.h"
 #include "config/XmlSetting.h"
@@ -58,11 +60,12 @@ SMLevel* SMLevel::setup() {
     XmlNode* entry = world->getNode();
     const std::vector<int> shape = Util::parseInt(xml()->getVal(entry, "levels.rowxcol", ""));
     // Both figures must be positive; a catalogue entry without them shows one page of one cell
-    // per level rather than dividing by zero.
+    // per level rather than dividing by zero. Their product is taken wide: two figures as large
+    // as 65536 overflow an int (and made it zero).
     const int a = shape.size() >= 2 && shape[0] > 0 ? shape[0] : 1;
     const int b = shape.size() >= 2 && shape[1] > 0 ? shape[1] : 1;
-    const int n = a * b;
-    const int startPage = start / n;
+    const int64_t n = static_cast<int64_t>(a) * b;
+    const int startPage = static_cast<int>(start / n);
     const std::vector<LevelGroup> groups = world->getGroups();
 
     // Templates: never shown; the cells copy their textures, positions and fonts.
@@ -149,7 +152,7 @@ SMLevel* SMLevel::setup() {
     std::string title;
     size_t h = 0;
     for (int j = 0; j < grid->getPageCount(); ++j) {
-        if (h < groups.size() && groups[h].first == a * j * b) {
+        if (h < groups.size() && groups[h].first == n * j) {
             title = groups[h].title();
             ++h;
         }
@@ -168,7 +171,8 @@ void SMLevel::onSelectedCB(engine::Ref* item) {
         // A locked level does not open: the cell answers with a click and a short shake.
         Sound::play(NButton::kClickSound);
         if (!cell->getActionByTag(kShakeTag)) {
-            engine::Action* shake = Actions::shake(cell->getPosition(), kShakeAmplitude, kShakeDuration);
+            const float reach = kShakeAmplitude * Linker::getInstance()->uiScale;
+            engine::Action* shake = Actions::shake(cell->getPosition(), reach, kShakeDuration);
             shake->setTag(kShakeTag);
             cell->runAction(shake);
         }
