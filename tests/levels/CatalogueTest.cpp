@@ -33,7 +33,7 @@ std::vector<int32_t> ints(const std::string& text) {
   return out;
 }
 
-TEST(Catalogue, EveryWorldMatchesItsLevelFile) {
+TEST(CatalogueTest, EveryWorldMatchesItsLevelFile) {
   tinyxml2::XMLDocument doc;
   ASSERT_EQ(doc.LoadFile(STRANDIX_SOURCE_DIR "/assets/worlds.xml"), tinyxml2::XML_SUCCESS);
   const tinyxml2::XMLElement* root = doc.RootElement();
