@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board/Square.h"
+#include "config/Settings.h"
 #include "progress/LevelLine.h"
 #include "uikit/NSprite.h"
 
@@ -101,6 +102,7 @@ void Grid::setup(const Rows& rows, float availableWidth, float availableHeight) 
         }
     }
 
+    const bool marks = Settings::getBoolVal(Settings::kSymbolsOnDots);
     for (size_t k = 1; k < rows.size(); ++k) {
         const std::vector<int>& rope = rows[k];
         if (rope.empty()) continue;
@@ -112,6 +114,7 @@ void Grid::setup(const Rows& rows, float availableWidth, float availableHeight) 
             square->setColor(color);
             square->setTempColor(color);
             square->setImg('P', color, engine::Vec2(), 0);
+            if (marks) square->setMark(color);
             codes_[key] = kPoint;
         }
     }

@@ -10,7 +10,7 @@ using boardtest::BoardEnv;
 using boardtest::Puzzle;
 using engine::Vec2;
 
-TEST(Grid, FitsTheBoardIntoTheOfferedArea) {
+TEST(GridTest, FitsTheBoardIntoTheOfferedArea) {
     BoardEnv env;
     struct Row {
         const char* line;
@@ -52,7 +52,7 @@ TEST(Grid, FitsTheBoardIntoTheOfferedArea) {
     }
 }
 
-TEST(Grid, MarksEndpointsAndTunnelsOnlyWhenTheHeaderListsThemExactly) {
+TEST(GridTest, MarksEndpointsAndTunnelsOnlyWhenTheHeaderListsThemExactly) {
     BoardEnv env;
     struct Row {
         const char* line;
@@ -100,7 +100,7 @@ TEST(Grid, MarksEndpointsAndTunnelsOnlyWhenTheHeaderListsThemExactly) {
         EXPECT_EQ(g.getState(off), -1) << off.x << "," << off.y;
 }
 
-TEST(Grid, ConvertsScreenPointsToCellsAtTheBoardEdges) {
+TEST(GridTest, ConvertsScreenPointsToCellsAtTheBoardEdges) {
     BoardEnv env;
     Puzzle p("5,0,0,0,0;0,1");
     Grid& g = p.grid();
@@ -131,7 +131,7 @@ TEST(Grid, ConvertsScreenPointsToCellsAtTheBoardEdges) {
             EXPECT_EQ(g.getLocByAbsolutePosition(g.getAbsolutePosition(Vec2(x, y))), Vec2(x, y));
 }
 
-TEST(Grid, ListsNeighboursUpRightDownLeft) {
+TEST(GridTest, ListsNeighboursUpRightDownLeft) {
     BoardEnv env;
     Puzzle p("3,0;0,1");
     auto n = p.grid().get4Nodes(Vec2(0, 0));
@@ -142,7 +142,7 @@ TEST(Grid, ListsNeighboursUpRightDownLeft) {
     EXPECT_EQ(p.grid().getKey(Vec2(2.9f, 1.5f)), 5);
 }
 
-TEST(Grid, ABoardWithoutRowsHasNoRootAndTheWorldNoRopes) {
+TEST(GridTest, ABoardWithoutRowsHasNoRootAndTheWorldNoRopes) {
     BoardEnv env;
     for (const char* line : {"", "0,0;0,1", "3,0;0", "3,0;0,42"}) {
         SCOPED_TRACE(line);
