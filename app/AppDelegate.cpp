@@ -98,6 +98,8 @@ void AppDelegate::applicationDidEnterBackground() {
     Sound::off();
 }
 
+bool AppDelegate::applicationDidPressBack() { return goBack_ && goBack_(); }
+
 void AppDelegate::applicationWillEnterForeground() {
     engine::Runtime::getInstance()->startAnimation();
     Sound::on();

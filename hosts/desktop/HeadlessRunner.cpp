@@ -3,16 +3,17 @@
 #include <memory>
 
 #include "engine/Runtime.h"
+#include "engine/TouchInput.h"
 #include "engine/View.h"
 #include "engine/sdl/OffscreenRenderer.h"
 #include "hosts/desktop/Runners.h"
 #include "hosts/desktop/SceneScript.h"
 #include "hosts/desktop/Termination.h"
-#include "hosts/desktop/TouchInput.h"
 
 namespace desktop {
 
 using engine::Runtime;
+using engine::TouchInput;
 using engine::Vec2;
 
 int runHeadless(const Options& options, engine::Application& app, const std::vector<ScriptCommand>& script,

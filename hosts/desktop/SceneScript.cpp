@@ -19,9 +19,9 @@
 #include "engine/Runtime.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "engine/TouchInput.h"
 #include "engine/sdl/MixerAudio.h"
 #include "hosts/desktop/Script.h"
-#include "hosts/desktop/TouchInput.h"
 #include "uikit/NLayer.h"
 
 namespace desktop {

@@ -35,6 +35,9 @@
 
 #include "engine/Types.h"
 
+namespace engine {
+class TouchInput;
+}
 namespace engine::sdl {
 class OffscreenRenderer;
 }
@@ -42,7 +45,7 @@ class OffscreenRenderer;
 namespace desktop {
 
 struct ScriptCommand;
-class TouchInput;
+using engine::TouchInput;
 
 /// True for the first word of a command of this set.
 bool isSceneCommand(const std::string& word);

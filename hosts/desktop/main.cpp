@@ -27,6 +27,7 @@
 #include "engine/DrawNode.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "screens/HomeLayer.h"
+#include "screens/ScreenSupport.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
     if (options.demo)
         app = desktop::createDemoApp();
     else
-        app = std::make_unique<AppDelegate>(&HomeLayer::createScene);
+        app = std::make_unique<AppDelegate>(&HomeLayer::createScene, &screens::goBack);
 
     int status = options.headless ? desktop::runHeadless(options, *app, script, options.scriptFile, boardCellLocator())
                                   : desktop::runWindow(options, *app);
