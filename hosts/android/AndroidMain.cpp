@@ -62,6 +62,6 @@ int SDL_main(int argc, char* argv[]) {
     if (window) SDL_DestroyWindow(window);
     engine::Store::getInstance()->close();
     engine::sdl::closeAllFonts();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_Quit();  // SDL's activity may start the game again in this process
     return status;
 }

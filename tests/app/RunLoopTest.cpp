@@ -156,6 +156,9 @@ TEST_F(RunLoop, BackOnTheHomeScreenClosesItsSettingsDialogFirst) {
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_TRUE(loop->isRunning());
     EXPECT_EQ(screenName(), "home");
+    pushKey(SDLK_ESCAPE);
+    frames(2);
+    EXPECT_FALSE(loop->isRunning());
 }
 
 TEST_F(RunLoop, TerminatingClosesTheStoreAndEndsTheLoop) {
