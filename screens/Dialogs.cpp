@@ -68,8 +68,8 @@ void hideIfFound(engine::Node* parent, const std::string& name, bool& found) {
     if (node) node->setVisible(false);
 }
 
-/// The stars left visible pop in one after another, as the dialog's animation set says ("pop.params":
-/// first delay, gap between stars, seconds each). A star's own loop (the middle one twinkles)
+/// The stars left visible pop in one after another, as the dialog's animation set says
+/// ("pop.params": first delay, gap between stars, seconds each). A star's own loop (the middle one twinkles)
 /// starts again once it has settled.
 void popStars(NDialog* dialog, engine::Node* base) {
     XmlSetting* xml = XmlSetting::getInstance();
@@ -192,6 +192,15 @@ engine::Label* buttonText(engine::Node* button) {
     return button ? dynamic_cast<engine::Label*>(button->getChildByName("lbl_text")) : nullptr;
 }
 
+/// Shows the "Symbols on dots" choice on its button: the configured text and the state.
+void showSymbolsChoice(engine::Node* button) {
+    engine::Label* text = buttonText(button);
+    if (!text) return;
+    const std::string base =
+        XmlSetting::getInstance()->getVal("config.ui.dialogs.settings.container.btn_symbols.labels.lbl_text.text", true);
+    text->setString(base + (Settings::getBoolVal(Settings::kSymbolsOnDots) ? ": On" : ": Off"));
+}
+
 /// After the erasure the reset button says so, no longer in its warning colour (it takes the
 /// policy button's), and asks nothing more.
 void showErased() {
@@ -275,7 +284,8 @@ void Dialogs::buildLevelCompleted(NLayer* layer) {
     const bool lastLevel = world && world->getTotal() == current + 1;
     if (engine::Label* packDone = dialog->getLbl("lbl_pack_done")) {
         packDone->setVisible(lastLevel);
-        if (lastLevel) packDone->setString(packCompleteText(XmlSetting::getInstance()->getVal(world->getNode(), "name", "")));
+        if (lastLevel)
+            packDone->setString(packCompleteText(XmlSetting::getInstance()->getVal(world->getNode(), "name", "")));
     }
     if (NButton* next = dialog->getBtn("btn_next")) {
         if (lastLevel) {
@@ -322,6 +332,13 @@ void Dialogs::buildSettings(NLayer* layer) {
             down->clickCB = [](engine::Touch*, engine::Event* event) { stepVolume(event, -1); };
         if (auto* up = dynamic_cast<NButton*>(spinner->getChildByName("btn_vol_plus")))
             up->clickCB = [](engine::Touch*, engine::Event* event) { stepVolume(event, +1); };
+    }
+    if (NButton* symbols = dialog->getBtn("btn_symbols")) {
+        showSymbolsChoice(symbols);
+        symbols->clickCB = [](engine::Touch*, engine::Event* event) {
+            Settings::setVal(Settings::kSymbolsOnDots, !Settings::getBoolVal(Settings::kSymbolsOnDots));
+            showSymbolsChoice(touched(event));
+        };
     }
     if (NButton* reset = dialog->getBtn("btn_reset")) {
         reset->clickCB = [](engine::Touch*, engine::Event*) { askToErase(); };

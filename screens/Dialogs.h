@@ -25,7 +25,8 @@ public:
     static std::string shareText();
     /// The alert that asks before all progress is erased, and the reset button's text after.
     static constexpr const char* kEraseTitle = "Erase all progress?";
-    static constexpr const char* kEraseMessage = "Every solved level and its stars will be forgotten. Diamonds and settings stay.";
+    static constexpr const char* kEraseMessage =
+        "Every solved level and its stars will be forgotten. Diamonds and settings stay.";
     static constexpr const char* kEraseButton = "Erase";
     static constexpr const char* kCancelButton = "Cancel";
     static constexpr const char* kErasedText = "Progress erased";

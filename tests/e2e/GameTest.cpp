@@ -257,6 +257,52 @@ TEST(Game, TheLastLevelOfAPackIsReachedBySwipingAndSaysThePackIsCompleteInsteadO
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
+// "Symbols on dots" puts each colour's letter over its endpoint dots, is off on a first run
+// and is remembered like the volume.
+TEST(Game, SymbolsOnDotsMarkEveryEndpointAndSurviveARestart) {
+    GameRun game("symbols");
+    const std::string toLevelOne =
+        "press btn_play\n"
+        "wait 0.3\n"
+        "tap-text Meadow\n"
+        "wait 0.3\n"
+        "tap-text 1\n"
+        "wait 0.3\n"
+        "expect-screen play\n";
+    Outcome first = game.play(
+        "wait 0.5\n" + toLevelOne +
+        "expect-count lbl_header/../@mark_0.png 0\n"
+        "press btn_back\n"
+        "wait 0.3\n"
+        "press btn_back\n"
+        "wait 0.3\n"
+        "press btn_back\n"
+        "wait 0.3\n"
+        "press btn_setting\n"
+        "wait 0.5\n"
+        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: Off\"\n"
+        "press dialog/btn_symbols\n"
+        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: On\"\n"
+        "press dialog/btn_close\n"
+        "wait 0.3\n" + toLevelOne +
+        "expect-count lbl_header/../@mark_0.png 2\n"
+        "expect-count lbl_header/../@mark_5.png 2\n"
+        "expect-count lbl_header/../@point_5.png 2\n");
+    ASSERT_EQ(first.status, 0) << first.output;
+
+    Outcome second = game.play(
+        "wait 0.5\n"
+        "press btn_setting\n"
+        "wait 0.5\n"
+        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: On\"\n"
+        "press dialog/btn_symbols\n"
+        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: Off\"\n"
+        "press dialog/btn_close\n"
+        "wait 0.3\n" + toLevelOne +
+        "expect-count lbl_header/../@mark_0.png 0\n");
+    ASSERT_EQ(second.status, 0) << second.output;
+}
+
 TEST(Game, ProgressVolumeAndSpentDiamondsSurviveARestart) {
     GameRun game("restart");
     Outcome first = game.play(

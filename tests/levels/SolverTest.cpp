@@ -2,6 +2,7 @@
 // plain enumeration of every solution, and against each other on the shipped levels.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -175,6 +176,7 @@ TEST(Solver, FastPathAgreesWithTheSearchOnShippedLevelsAndLargeCovers) {
     }
   }
   EXPECT_GE(compared, 620);
+  int covers = 0;
   for (int side = 9; side <= 11; ++side) {
     for (uint64_t seed = 1; seed <= 6; ++seed) {
       const Level cover = randomCoverLevel(side, side, side, seed);
@@ -182,8 +184,11 @@ TEST(Solver, FastPathAgreesWithTheSearchOnShippedLevelsAndLargeCovers) {
       const SolveResult slow = search(puzzleOf(cover), 2, kEffortBudget);
       if (!slow.exhausted) continue;
       EXPECT_EQ(solve(puzzleOf(cover), 2, 0).count, slow.count) << formatLine(cover);
+      ++covers;
     }
   }
+  std::printf("compared %d shipped levels and %d random covers\n", compared, covers);
+  EXPECT_GE(covers, 9);
 }
 
 }  // namespace
