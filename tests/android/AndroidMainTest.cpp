@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AndroidMain : public jvmtest::JvmTest {
+class AndroidMainTest : public jvmtest::JvmTest {
 protected:
     void SetUp() override {
         JvmTest::SetUp();
@@ -66,7 +66,7 @@ protected:
     int status = -1;
 };
 
-TEST_F(AndroidMain, TheSystemEndingTheAppClosesTheStore) {
+TEST_F(AndroidMainTest, TheSystemEndingTheAppClosesTheStore) {
     start();
     SDL_Event e{};
     e.type = SDL_APP_TERMINATING;
@@ -75,7 +75,7 @@ TEST_F(AndroidMain, TheSystemEndingTheAppClosesTheStore) {
     EXPECT_FALSE(fs::exists(data / "store.sqlite-wal"));
 }
 
-TEST_F(AndroidMain, TheBackButtonOnTheHomeScreenLeavesTheGame) {
+TEST_F(AndroidMainTest, TheBackButtonOnTheHomeScreenLeavesTheGame) {
     start();
     SDL_Event e{};
     e.type = SDL_KEYDOWN;

@@ -16,7 +16,7 @@
 
 namespace {
 
-class RunLoop : public screens_test::ScreenTest {
+class RunLoopTest : public screens_test::ScreenTest {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
@@ -78,7 +78,7 @@ protected:
     std::unique_ptr<engine::sdl::WindowLoop> loop;
 };
 
-TEST_F(RunLoop, ThePhoneGoingToTheBackgroundPausesMusicAndTimersAndComingBackResumesThem) {
+TEST_F(RunLoopTest, ThePhoneGoingToTheBackgroundPausesMusicAndTimersAndComingBackResumesThem) {
     playFirstLevel();
     const std::string music = audio.music.back();
     ASSERT_NE(music.find("sounds/background.mp3"), std::string::npos) << music;
@@ -107,7 +107,7 @@ TEST_F(RunLoop, ThePhoneGoingToTheBackgroundPausesMusicAndTimersAndComingBackRes
               (std::vector<std::string>{"stop", music}));
 }
 
-TEST_F(RunLoop, LowMemoryEmptiesTheTextureCachesAndTheNextFrameDrawsAgain) {
+TEST_F(RunLoopTest, LowMemoryEmptiesTheTextureCachesAndTheNextFrameDrawsAgain) {
     playFirstLevel();
     ASSERT_GT(env.runtime().getTextureCache()->size(), 0u);
     ASSERT_GT(renderer->getUploadedTextureCount(), 0u);
@@ -121,7 +121,7 @@ TEST_F(RunLoop, LowMemoryEmptiesTheTextureCachesAndTheNextFrameDrawsAgain) {
     EXPECT_GT(renderer->getUploadedTextureCount(), 0u);  // the board is drawn from what sprites hold
 }
 
-TEST_F(RunLoop, BackClosesTheDialogThenLeavesTheLevelTheWorldAndTheGame) {
+TEST_F(RunLoopTest, BackClosesTheDialogThenLeavesTheLevelTheWorldAndTheGame) {
     playFirstLevel();
     solveBoard();
     frames(40);  // the tick finds the victory and the dialog opens
@@ -146,7 +146,7 @@ TEST_F(RunLoop, BackClosesTheDialogThenLeavesTheLevelTheWorldAndTheGame) {
     EXPECT_FALSE(loop->isRunning());  // the home screen has nowhere to go back to: the game ends
 }
 
-TEST_F(RunLoop, BackOnTheHomeScreenClosesItsSettingsDialogFirst) {
+TEST_F(RunLoopTest, BackOnTheHomeScreenClosesItsSettingsDialogFirst) {
     ASSERT_EQ(screenName(), "home");
     tapNode(child("btn_setting"));
     frames(2);
@@ -161,7 +161,7 @@ TEST_F(RunLoop, BackOnTheHomeScreenClosesItsSettingsDialogFirst) {
     EXPECT_FALSE(loop->isRunning());
 }
 
-TEST_F(RunLoop, TerminatingClosesTheStoreAndEndsTheLoop) {
+TEST_F(RunLoopTest, TerminatingClosesTheStoreAndEndsTheLoop) {
     ASSERT_TRUE(Settings::getIntVal("sett_volume") >= 0);  // the store is open
     ASSERT_TRUE(engine::Store::getInstance()->isOpen());
     push(SDL_APP_TERMINATING);
