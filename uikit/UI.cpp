@@ -89,12 +89,15 @@ engine::Action* phaseAnimation(const NButton* button, const std::string& phase) 
 
 // ---- layout -----------------------------------------------------------------------------------
 
-void UI::parsePosition(Node* node, XmlNode* pos, float pT, float pR, float pB, float pL) {
-    if (!node) return;
+namespace {
+
+/// The two axes of UI::parsePosition; returns the container the node was placed in (null for
+/// the window).
+Node* placeOnBothAxes(Node* node, XmlNode* pos, float pT, float pR, float pB, float pL) {
     if (!pos) {
         Position::fromCxL(node, 0, 0, nullptr);
         Position::fromCyL(node, 0, 0, nullptr);
-        return;
+        return nullptr;
     }
 
     Node* container = nullptr;
@@ -147,7 +150,7 @@ void UI::parsePosition(Node* node, XmlNode* pos, float pT, float pR, float pB, f
     // scale is the one that stays.
     if (has(pos, "y")) {
         Position::setY(node, wholeFloat(pos, "y", 0.f) - pT + pB);
-        return;
+        return container;
     }
     int mT = 0, mB = 0;
     if (has(pos, "margin_top"))
@@ -157,13 +160,13 @@ void UI::parsePosition(Node* node, XmlNode* pos, float pT, float pR, float pB, f
     Node* ref = has(pos, "ref_y") ? resolveRef(valueOf(pos, "ref_y"), container) : nullptr;
     int v = 0;
     if (has(pos, "top")) {
-        if (!Util::strToInt(v, valueOf(pos, "top").c_str())) return;
+        if (!Util::strToInt(v, valueOf(pos, "top").c_str())) return container;
         if (ref)
             Position::beforeY(node, float(v), ref);
         else
             Position::fromTL(node, float(v) + pT, 0.f, c0, float(mB), container);
     } else if (has(pos, "bottom")) {
-        if (!Util::strToInt(v, valueOf(pos, "bottom").c_str())) return;
+        if (!Util::strToInt(v, valueOf(pos, "bottom").c_str())) return container;
         if (ref)
             Position::afterY(node, float(v), ref);
         else
@@ -177,6 +180,15 @@ void UI::parsePosition(Node* node, XmlNode* pos, float pT, float pR, float pB, f
     } else {
         Position::fromCyL(node, int(trunc(float(mT) + pT)), int(trunc(float(mB) + pB)), container);
     }
+    return container;
+}
+
+}  // namespace
+
+void UI::parsePosition(Node* node, XmlNode* pos, float pT, float pR, float pB, float pL) {
+    if (!node) return;
+    Node* container = placeOnBothAxes(node, pos, pT, pR, pB, pL);
+    if (!container || container == currentLayer()) Position::keepInWindow(node);
 }
 
 // ---- animations -------------------------------------------------------------------------------
