@@ -214,12 +214,21 @@ bool Label::initWith(const std::string& text, const std::string& fontFile, float
     return true;
 }
 
-// Every change re-measures at once (layout reads the content size right away) and marks the
-// pixels for one re-render before the next draw.
-static Size measureLabel(const Label& label) {
+static TextLayout layoutOf(const Label& label) {
     const TTFConfig& c = label.getTTFConfig();
     const Font* font = openFont(resolveFontPath(c.fontFilePath), c.fontSize);
-    return layoutText(font, label.getString(), label.getOutlineWidth(), label.getDimensions()).box;
+    return layoutText(font, label.getString(), label.getOutlineWidth(), label.getDimensions());
+}
+
+// Every change re-measures at once (layout reads the content size right away) and marks the
+// pixels for one re-render before the next draw.
+static Size measureLabel(const Label& label) { return layoutOf(label).box; }
+
+std::vector<std::string> Label::getLines() const { return layoutOf(*this).lines; }
+
+Size Label::getTextSize() const {
+    const TextLayout l = layoutOf(*this);
+    return Size(static_cast<float>(l.textWidth), static_cast<float>(l.textHeight));
 }
 
 void Label::setString(const std::string& text) {

@@ -3,6 +3,7 @@
 /// (text, font, colour, outline, shadow, dimensions, alignment); the content size comes from the
 /// real glyph metrics, or is the fixed dimensions when they are set.
 #include <string>
+#include <vector>
 
 #include "engine/Node.h"
 #include "engine/Texture.h"
@@ -60,6 +61,12 @@ public:
     void setAlignment(TextHAlignment h, TextVAlignment v);
     TextHAlignment getHorizontalAlignment() const { return hAlign_; }
     TextVAlignment getVerticalAlignment() const { return vAlign_; }
+
+    /// The lines the text is broken into: at new lines and, inside a fixed width, between words.
+    std::vector<std::string> getLines() const;
+    /// The room the text itself takes (its widest line by all its lines, outline included); wider
+    /// or taller than a fixed box that the text does not fit.
+    Size getTextSize() const;
 
     /// The rendered text texture (updated on demand); null for an empty text.
     Texture2D* getTextTexture();
