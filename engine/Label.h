@@ -68,8 +68,11 @@ public:
     /// or taller than a fixed box that the text does not fit.
     Size getTextSize() const;
 
-    /// The rendered text texture (updated on demand); null for an empty text.
+    /// The rendered text texture (updated on demand); null for an empty text. Its pixels are
+    /// getRenderScale() a unit: a label is drawn at the size it is shown, so small text keeps its
+    /// strokes and large text is not blown up from a small picture.
     Texture2D* getTextTexture();
+    float getRenderScale() const { return renderScale_; }
     const Size& getContentSize() const;
 
     void draw(Renderer& renderer, const AffineTransform& toWorld, float opacity) override;
@@ -94,6 +97,7 @@ private:
     TextHAlignment hAlign_ = TextHAlignment::LEFT;
     TextVAlignment vAlign_ = TextVAlignment::TOP;
     Texture2D* texture_ = nullptr;
+    float renderScale_ = 1.f;  // texture pixels per unit of the label
     bool dirty_ = true;
 };
 
