@@ -9,6 +9,7 @@
 #include "config/Settings.h"
 #include "config/XmlSetting.h"
 #include "engine/Runtime.h"
+#include "engine/Store.h"
 #include "engine/View.h"
 #include "platform/NAd.h"
 #include "platform/Sound.h"
@@ -96,6 +97,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
     engine::Runtime::getInstance()->stopAnimation();
     Sound::off();
+    // The player cannot feel the store's disk work now, and the system may end a game in the
+    // background without warning: make every commit safe from a power cut as well.
+    engine::Store::getInstance()->checkpoint();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

@@ -1,9 +1,10 @@
-// Solving and proving uniqueness of the shipped levels, by board size, and generating
-// levels by board size.
+// Solving and proving uniqueness: the shipped levels by board size, random covers of the
+// largest boards, and generating levels by board size.
 //   bench_levels_solve [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -27,8 +28,9 @@ struct Shipped {
 
 std::vector<Shipped> loadPacks() {
   std::vector<Shipped> out;
-  for (const char* slug : {"meadow", "classic", "tunnels", "grand"}) {
+  for (const char* slug : {"meadow", "classic", "tunnels", "grand", "summit"}) {
     std::ifstream in(std::string(STRANDIX_SOURCE_DIR "/assets/worlds/") + slug + ".wld", std::ios::binary);
+    if (!in) continue;
     std::ostringstream text;
     text << in.rdbuf();
     std::map<std::pair<int, int>, std::vector<std::pair<uint64_t, Puzzle>>> bySize;
@@ -53,19 +55,40 @@ std::vector<Shipped> loadPacks() {
   return out;
 }
 
-// One solution and the proof that there is no second, per level of the set.
-void checkSet(benchmark::State& state, const std::vector<Puzzle>* set) {
+// The benchmark set of random puzzles: open boards covered by 12 to 16 paths (endpoints
+// kept), from fixed seeds, 30 per size.
+std::vector<Puzzle> randomCovers(int side) {
+  std::vector<Puzzle> out;
+  for (uint64_t seed = 1; out.size() < 30; ++seed) {
+    const Level cover = randomCoverLevel(side, side, 12 + int(seed % 5), seed * 1000 + uint64_t(side));
+    if (!cover.ropes.empty()) out.push_back(puzzleOf(cover));
+  }
+  return out;
+}
+
+using SolveFn = SolveResult (*)(const Puzzle&, int, uint64_t);
+
+// One solution and the proof that there is no other (or a second one), per puzzle of the
+// set; the counters give the median and the worst puzzle of the last pass.
+void checkSet(benchmark::State& state, const std::vector<Puzzle>* set, SolveFn fn) {
   uint64_t nodes = 0;
+  std::vector<double> ms;
   for (auto _ : state) {
+    ms.clear();
     for (const Puzzle& p : *set) {
-      const SolveResult r = solve(p, 2);
+      const auto t0 = std::chrono::steady_clock::now();
+      const SolveResult r = fn(p, 2, 0);
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       nodes += r.nodes;
       benchmark::DoNotOptimize(r.count);
     }
   }
+  std::sort(ms.begin(), ms.end());
   state.SetItemsProcessed(int64_t(state.iterations() * set->size()));
   state.counters["levels"] = double(set->size());
   state.counters["nodes/level"] = double(nodes) / double(state.iterations() * set->size());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["worst_ms"] = ms.back();
 }
 
 // Only the first solution, for comparison with the proof above.
@@ -91,11 +114,19 @@ void generateLevels(benchmark::State& state, int side, int minRopes, int maxRope
 int main(int argc, char** argv) {
   static const std::vector<Shipped> packs = loadPacks();
   for (const Shipped& s : packs) {
-    benchmark::RegisterBenchmark(("check_hardest5/" + s.name).c_str(), checkSet, &s.hardest)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("check_all/" + s.name).c_str(), checkSet, &s.all)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("check_hardest5/" + s.name).c_str(), checkSet, &s.hardest, &solve)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("search_hardest5/" + s.name).c_str(), checkSet, &s.hardest, &search)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("check_all/" + s.name).c_str(), checkSet, &s.all, &solve)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("find_one_hardest5/" + s.name).c_str(), findOne, &s.hardest)->Unit(benchmark::kMillisecond);
   }
-  const int sizes[][3] = {{5, 0, 0}, {7, 0, 0}, {9, 0, 0}, {10, 11, 14}, {11, 13, 16}};
+  static const std::vector<Puzzle> covers[] = {randomCovers(13), randomCovers(14), randomCovers(15)};
+  for (int i = 0; i < 3; ++i) {
+    const std::string size = std::to_string(13 + i) + "x" + std::to_string(13 + i);
+    benchmark::RegisterBenchmark(("random_covers/" + size).c_str(), checkSet, &covers[i], &solve)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  }
+  const int sizes[][3] = {{5, 0, 0}, {7, 0, 0}, {9, 0, 0}, {10, 11, 14}, {11, 13, 16}, {12, 14, 16}};
   for (const auto& z : sizes) {
     benchmark::RegisterBenchmark(("generate/" + std::to_string(z[0]) + "x" + std::to_string(z[0])).c_str(),
                                  generateLevels, z[0], z[1], z[2])

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "board/Square.h"
-#include "progress/LvlWorld.h"
+#include "config/Settings.h"
+#include "progress/LevelLine.h"
 #include "uikit/NSprite.h"
 
 namespace {
@@ -58,9 +59,9 @@ Grid::~Grid() {
 
 void Grid::setup(const Rows& rows, float availableWidth, float availableHeight) {
     if (rows.empty() || rows[0].empty()) return;
-    const std::vector<int>& header = rows[0];
-    columns_ = header[0];
-    rows_ = header.size() > 1 && header[1] != 0 ? header[1] : columns_;
+    const LevelLine level = LevelLine::ofRows(rows);
+    columns_ = level.columns();
+    rows_ = level.height();
     if (columns_ <= 0 || rows_ <= 0) {  // a header that cannot describe a board builds nothing
         columns_ = rows_ = 0;
         return;
@@ -101,6 +102,7 @@ void Grid::setup(const Rows& rows, float availableWidth, float availableHeight) 
         }
     }
 
+    const bool marks = Settings::getBoolVal(Settings::kSymbolsOnDots);
     for (size_t k = 1; k < rows.size(); ++k) {
         const std::vector<int>& rope = rows[k];
         if (rope.empty()) continue;
@@ -112,18 +114,17 @@ void Grid::setup(const Rows& rows, float availableWidth, float availableHeight) 
             square->setColor(color);
             square->setTempColor(color);
             square->setImg('P', color, engine::Vec2(), 0);
+            if (marks) square->setMark(color);
             codes_[key] = kPoint;
         }
     }
 
-    if (LvlWorld::hasTunnels(rows)) {
-        for (size_t t = 5; t < header.size(); ++t) {
-            Square* square = getSquare(header[t]);
-            if (!square) continue;
-            square->setIsTunnel(true);
-            square->setImg('T', -1, engine::Vec2(), 0);
-            codes_[header[t]] = kTunnel;
-        }
+    for (int key : level.tunnels()) {
+        Square* square = getSquare(key);
+        if (!square) continue;
+        square->setIsTunnel(true);
+        square->setImg('T', -1, engine::Vec2(), 0);
+        codes_[key] = kTunnel;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "board/Grid.h"
 #include "board/Square.h"
 #include "board/World.h"
+#include "progress/LevelLine.h"
 #include "uikit/NSprite.h"
 
 namespace {
@@ -210,8 +211,7 @@ void Rope::makeSolution() {
     std::vector<engine::Vec2> points;
     points.reserve(solution_.size());
     for (int key : solution_) {
-        const engine::Vec2 location(static_cast<float>(key % columns), static_cast<float>(key / columns));
-        points.push_back(g->getAbsolutePosition(location));
+        points.push_back(g->getAbsolutePosition(LevelLine::locationOf(key, columns)));
     }
     World* world = World::getInstance();
     world->touchBegan(points.front());

@@ -55,6 +55,7 @@ Square::~Square() {
     releaseSprite(linePoint_);
     releaseSprite(tunnel_);
     releaseSprite(tunnelFill_);
+    releaseSprite(mark_);
 }
 
 void Square::releaseSprite(NSprite*& slot) {
@@ -259,6 +260,15 @@ void Square::setOk() {
         tick = sprite;
     }
     tick->setVisible(true);
+}
+
+void Square::setMark(int color) {
+    if (!point_ || color < 0 || mark_) return;
+    // In the line layer above the segments: a rope leaving the dot runs over the dot's centre,
+    // and the mark must stay readable on it.
+    static std::deque<std::string> names;
+    while (names.size() <= static_cast<size_t>(color)) names.push_back("flow/mark_" + std::to_string(names.size()) + ".png");
+    showImage(mark_, markShown_, names[static_cast<size_t>(color)], 12, 5);
 }
 
 void Square::unsetOk() {

@@ -5,6 +5,7 @@
 #include "board/WorldController.h"
 #include "config/Util.h"
 #include "progress/Level.h"
+#include "progress/LevelLine.h"
 #include "progress/LvlWorld.h"
 
 namespace {
@@ -12,10 +13,6 @@ namespace {
 World* g_current = nullptr;
 // The world that getInstance() makes when no puzzle has made one; replaced by the next create().
 std::unique_ptr<World> g_fallback;
-
-engine::Vec2 locationOfKey(int key, int columns) {
-    return engine::Vec2(static_cast<float>(key % columns), static_cast<float>(key / columns));
-}
 
 }  // namespace
 
@@ -72,14 +69,13 @@ void World::setupRows(const std::vector<std::vector<int>>& rows, float available
     if (rows.empty()) return;
     // A level that cannot be laid out (no board size, a rope without two ends on the board) is
     // left without board and ropes rather than building ropes that point off the board.
-    if (!LvlWorld::isPlayable(rows)) return;
+    const LevelLine level = LevelLine::ofRows(rows);
+    if (level.malformation()) return;
     grid_->setup(rows, availableWidth, availableHeight);
-    const int columns = grid_->getColumns();
     for (size_t i = 1; i < rows.size(); ++i) {
         const std::vector<int>& row = rows[i];
         auto rope = std::make_unique<Rope>();
-        rope->setup(locationOfKey(row.front(), columns), locationOfKey(row.back(), columns), row,
-                    static_cast<int>(i) - 1);
+        rope->setup(level.locationOf(row.front()), level.locationOf(row.back()), row, static_cast<int>(i) - 1);
         ropes_.push_back(std::move(rope));
     }
 }
@@ -112,7 +108,7 @@ void World::touchMoved(const engine::Vec2& screenPoint) {
 void World::touchEnded(const engine::Vec2& screenPoint) {
     if (!active_) return;
     engine::Vec2 location = grid_->getLocByAbsolutePosition(screenPoint);
-    if (!grid_->isValid(location)) location = locationOfKey(active_->getLastSquare(), grid_->getColumns());
+    if (!grid_->isValid(location)) location = LevelLine::locationOf(active_->getLastSquare(), grid_->getColumns());
     Rope* rope = active_;
     active_ = nullptr;
     rope->onTouchEnded(location, screenPoint);
@@ -150,7 +146,7 @@ int World::makeHelp() {
     // A hint replays a whole drag through the touch entry points; a finger still down on the
     // board (another touch) would otherwise receive the hint's moves. End that drag first, at
     // its tip, as a lift off the board would.
-    if (active_) touchEnded(grid_->getAbsolutePosition(locationOfKey(active_->getLastSquare(), grid_->getColumns())));
+    if (active_) touchEnded(grid_->getAbsolutePosition(LevelLine::locationOf(active_->getLastSquare(), grid_->getColumns())));
     for (auto& rope : ropes_) {
         if (!rope->getIsHelped() && !rope->isCorrect()) {
             rope->makeSolution();

@@ -34,6 +34,8 @@ bool Util::strToInt(int& out, const char* text) {
     return intPiece(out, std::string(text));
 }
 
+bool Util::strToInt(int& out, const std::string& text) { return intPiece(out, text); }
+
 bool Util::strToFloat(float& out, const char* text) {
     if (!text) return false;
     return floatPiece(out, std::string(text));

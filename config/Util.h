@@ -38,7 +38,10 @@ public:
     /// Parses the whole text as a decimal 32-bit integer (leading white space and a sign allowed,
     /// nothing after the digits); on success stores it in `out`, otherwise leaves `out` alone.
     static bool strToInt(int& out, const char* text);
-    /// The same for a float (decimal notation, optional fraction and exponent).
+    /// The same for a piece of text that may hold NUL bytes (they make it fail).
+    static bool strToInt(int& out, const std::string& text);
+    /// The same as strToInt(const char*) for a float (decimal notation, optional fraction and
+    /// exponent).
     static bool strToFloat(float& out, const char* text);
     /// The absolute value of x.
     static float getValNum(float x);

@@ -83,6 +83,19 @@ void RotateTo::update(float t) {
 
 RotateTo* RotateTo::clone() const { return create(duration_, end_); }
 
+FadeTo* FadeTo::create(float duration, uint8_t opacity) { return makeAutoreleased(new FadeTo(duration, opacity), true); }
+
+void FadeTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    start_ = target ? target->getOpacity() : 255.f;
+}
+
+void FadeTo::update(float t) {
+    if (target_) target_->setOpacity(static_cast<uint8_t>(std::lround(start_ + (float(end_) - start_) * t)));
+}
+
+FadeTo* FadeTo::clone() const { return create(duration_, end_); }
+
 MoveTo* MoveTo::create(float duration, const Vec2& position) { return makeAutoreleased(new MoveTo(duration, position), true); }
 
 void MoveTo::startWithTarget(Node* target) {

@@ -2,6 +2,7 @@
 /// Actions: timed changes of a node, advanced in simulated seconds by the ActionManager.
 /// A sequence hands the time left over by a finished step to the next one, so one 0.5 s step
 /// and twenty 0.025 s steps end at the same moment. Runs with fixed dt are deterministic.
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -87,6 +88,21 @@ public:
 private:
     MoveTo(float d, Vec2 p) : ActionInterval(d), end_(p) {}
     Vec2 start_, end_;
+};
+
+/// Changes the opacity to an absolute value (0 transparent .. 255 opaque); the children's opacity
+/// follows, as opacity is multiplied down the tree when drawing.
+class FadeTo : public ActionInterval {
+public:
+    static FadeTo* create(float duration, uint8_t opacity);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    FadeTo* clone() const override;
+
+private:
+    FadeTo(float d, uint8_t o) : ActionInterval(d), end_(o) {}
+    float start_ = 255.f;
+    uint8_t end_;
 };
 
 class DelayTime : public ActionInterval {

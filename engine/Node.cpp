@@ -82,7 +82,20 @@ void Node::insertChild(Node* child, int localZOrder) {
     children_.insert(at, child);
 }
 
+namespace {
+uint64_t drawOrderGeneration = 0;
+}  // namespace
+
+uint64_t Node::getDrawOrderGeneration() { return drawOrderGeneration; }
+
+void Node::setGlobalZOrder(float z) {
+    if (globalZ_ == z) return;
+    globalZ_ = z;
+    if (running_) ++drawOrderGeneration;
+}
+
 void Node::sortChildren() {
+    if (running_) ++drawOrderGeneration;
     std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
         if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
         return a->arrival_ < b->arrival_;
@@ -201,6 +214,7 @@ void forEachChild(Node* parent, const std::vector<Node*>& children, Fn fn) {
 }  // namespace
 
 void Node::onEnter() {
+    ++drawOrderGeneration;
     running_ = true;
     transitionFinished_ = false;
     if (!paused_) {
@@ -223,6 +237,7 @@ void Node::onExit() {
     forEachChild(this, children_, [](Node* child) {
         if (child->isRunning()) child->onExit();
     });
+    ++drawOrderGeneration;
     running_ = false;
     transitionFinished_ = false;
     Runtime* rt = Runtime::getInstance();

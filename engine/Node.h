@@ -9,6 +9,7 @@
 /// Order: children are kept sorted by local z-order, ties by insertion. Drawing and touch
 /// dispatch walk the tree in that order (children with negative z before their parent, the
 /// rest after) and then order the whole scene stably by global z-order.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,10 +60,14 @@ public:
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZ_; }
     /// Global z-order: draw (and touch) order across the whole scene; 0 by default.
-    void setGlobalZOrder(float z) { globalZ_ = z; }
+    void setGlobalZOrder(float z);
     float getGlobalZOrder() const { return globalZ_; }
     /// Insertion counter used to break local z-order ties.
     unsigned getOrderOfArrival() const { return arrival_; }
+    /// Changes whenever a node enters or leaves the running tree or the draw order inside it
+    /// changes (a local or global z-order): what is worked out from that order (the touch
+    /// dispatcher's listener order) holds until then.
+    static uint64_t getDrawOrderGeneration();
 
     // ---- geometry ----------------------------------------------------------------------------
     virtual void setPosition(const Vec2& p);

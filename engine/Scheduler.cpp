@@ -17,62 +17,88 @@ void Scheduler::schedule(const Callback& callback, const void* target, float int
                          const std::string& key) {
     if (!callback) return;
     unschedule(key, target);
-    paused = paused || isTargetPaused(target);
-    timers_.push_back({callback, target, key, std::max(0.f, interval), 0.f, paused, false, false});
+    add({callback, target, key, std::max(0.f, interval), 0.f, paused || isTargetPaused(target), false, false});
 }
 
 void Scheduler::scheduleOnce(const std::function<void()>& callback, const void* target, float delay,
                              const std::string& key) {
     if (!callback) return;
     unschedule(key, target);
-    timers_.push_back({[callback](float) { callback(); }, target, key, std::max(0.f, delay), 0.f,
-                       isTargetPaused(target), true, false});
+    add({[callback](float) { callback(); }, target, key, std::max(0.f, delay), 0.f, isTargetPaused(target), true,
+         false});
 }
 
-void Scheduler::unschedule(const std::string& key, const void* target) {
-    for (Timer& t : timers_)
-        if (!t.removed && t.target == target && t.key == key) t.removed = true;
-    if (!updating_) timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
-                                  timers_.end());
+void Scheduler::add(Timer timer) {
+    byTarget_[timer.target].push_back(timers_.size());
+    timers_.push_back(std::move(timer));
 }
+
+void Scheduler::removeWhere(const void* target, const std::string* key) {
+    auto entry = byTarget_.find(target);
+    if (entry == byTarget_.end()) return;  // the common case: a node without timers
+    std::vector<size_t>& positions = entry->second;
+    positions.erase(std::remove_if(positions.begin(), positions.end(),
+                                   [&](size_t i) {
+                                       Timer& t = timers_[i];
+                                       if (key && t.key != *key) return false;
+                                       t.removed = true;
+                                       ++removed_;
+                                       return true;
+                                   }),
+                    positions.end());
+    if (positions.empty()) byTarget_.erase(entry);
+    compact();
+}
+
+void Scheduler::compact() {
+    if (updating_ || removed_ == 0 || removed_ * 2 < timers_.size()) return;
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
+                  timers_.end());
+    removed_ = 0;
+    byTarget_.clear();
+    for (size_t i = 0; i < timers_.size(); ++i) byTarget_[timers_[i].target].push_back(i);
+}
+
+void Scheduler::unschedule(const std::string& key, const void* target) { removeWhere(target, &key); }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
-    for (Timer& t : timers_)
-        if (t.target == target) t.removed = true;
-    pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), target), pausedTargets_.end());
-    if (!updating_) timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
-                                  timers_.end());
+    pausedTargets_.erase(target);
+    removeWhere(target, nullptr);
 }
 
 void Scheduler::unscheduleAll() {
     for (Timer& t : timers_) t.removed = true;
+    removed_ = timers_.size();
+    byTarget_.clear();
     pausedTargets_.clear();
-    if (!updating_) timers_.clear();
+    compact();
     std::lock_guard<std::mutex> lock(queueMutex_);
     queued_.clear();
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
-    for (const Timer& t : timers_)
-        if (!t.removed && t.target == target && t.key == key) return true;
+    auto entry = byTarget_.find(target);
+    if (entry == byTarget_.end()) return false;
+    for (size_t i : entry->second)
+        if (timers_[i].key == key) return true;
     return false;
 }
 
 void Scheduler::pauseTarget(const void* target) {
-    if (!isTargetPaused(target)) pausedTargets_.push_back(target);
-    for (Timer& t : timers_)
-        if (t.target == target) t.paused = true;
+    pausedTargets_.insert(target);
+    auto entry = byTarget_.find(target);
+    if (entry != byTarget_.end())
+        for (size_t i : entry->second) timers_[i].paused = true;
 }
 
 void Scheduler::resumeTarget(const void* target) {
-    pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), target), pausedTargets_.end());
-    for (Timer& t : timers_)
-        if (t.target == target) t.paused = false;
+    pausedTargets_.erase(target);
+    auto entry = byTarget_.find(target);
+    if (entry != byTarget_.end())
+        for (size_t i : entry->second) timers_[i].paused = false;
 }
 
-bool Scheduler::isTargetPaused(const void* target) const {
-    return std::find(pausedTargets_.begin(), pausedTargets_.end(), target) != pausedTargets_.end();
-}
+bool Scheduler::isTargetPaused(const void* target) const { return pausedTargets_.count(target) != 0; }
 
 void Scheduler::performInMainThread(std::function<void()> fn) {
     if (!fn) return;
@@ -106,8 +132,8 @@ void Scheduler::update(float dt) {
                timers_[i].elapsed + kTimeEpsilon >= interval && fired < kMaxCatchUp) {
             const float passed = interval > 0.f ? interval : timers_[i].elapsed;
             timers_[i].elapsed = std::max(0.f, timers_[i].elapsed - passed);
-            if (timers_[i].once) timers_[i].removed = true;
             Callback cb = timers_[i].callback;
+            if (timers_[i].once) removeWhere(timers_[i].target, &timers_[i].key);
             cb(passed);
             ++fired;
             if (interval <= 0.f) break;
@@ -117,8 +143,7 @@ void Scheduler::update(float dt) {
     }
     if (outer) {
         updating_ = false;
-        timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
-                      timers_.end());
+        compact();
     }
 }
 

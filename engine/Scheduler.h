@@ -5,6 +5,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -45,8 +47,19 @@ private:
         bool once;
         bool removed;
     };
+    void add(Timer timer);
+    /// Marks the timers of `target` (all, or the one under `key`) removed.
+    void removeWhere(const void* target, const std::string* key);
+    /// Drops removed timers once they are half of the list (never during an update).
+    void compact();
+    // Timers in the order they were scheduled, which is the order they fire; removed ones stay
+    // (marked) until compact(). A node asks after its own timers on entering, leaving and dying,
+    // so with thousands of nodes those questions go through the per-target index and the set of
+    // paused targets, never through every timer or target: removal is constant time per node.
     std::vector<Timer> timers_;
-    std::vector<const void*> pausedTargets_;
+    std::unordered_map<const void*, std::vector<size_t>> byTarget_;  // positions of live timers
+    std::unordered_set<const void*> pausedTargets_;
+    size_t removed_ = 0;
     bool updating_ = false;
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queued_;

@@ -1,10 +1,18 @@
 #include "engine/Store.h"
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/Files.h"
 #include "engine/Runtime.h"
@@ -17,29 +25,33 @@ namespace {
 
 enum ValueType { kInt, kReal, kText };
 
-// Durability choices. The store holds progress and settings that the game writes one value at
-// a time, on the main thread, and never flushes:
+// Durability choices. The store holds progress and settings that the game writes a few values
+// at a time, on the main thread, and never flushes:
 //  - journal_mode=WAL with synchronous=NORMAL: a commit appends to the write-ahead log and
-//    returns without waiting for the disk. A killed process loses nothing (the log is in the
-//    operating system's hands once the write returns); a power cut may take back the last few
-//    commits but always leaves a consistent store (log frames are checksummed, a torn tail is
-//    dropped). The log is synced and folded into the database at checkpoints, every 100 pages.
-//    (Rollback journalling with full syncs made every set wait for three or four fsyncs, about
-//    2 ms on an ordinary disk: too slow for a write between two frames.)
+//    returns without syncing (about 25 us). A killed process loses nothing: the log is in the
+//    operating system's hands once the write returns. A power cut may take back the commits
+//    made since the last checkpoint but always leaves a consistent store (log frames are
+//    checksummed; a torn tail is dropped). (Rollback journalling with full syncs made every set
+//    wait for three or four fsyncs, about 2 ms on an ordinary disk: too slow between frames.)
+//  - Checkpoints (syncing the log and folding it into the store file) cost milliseconds, so the
+//    main thread never runs one while playing: when the log passes kCheckpointPages a worker
+//    thread folds it with its own connection, and the game asks for one when it goes to the
+//    background. Closing the store folds the rest.
 //  - WAL mode needs its log and index files beside the store. Where they cannot be made (a
-//    read-only data folder, a full disk) the store is opened read-only as it stands on disk, so
-//    what was stored still reads and every set fails (and says so once).
-constexpr const char* kSetup =
-    "PRAGMA journal_mode=WAL;"
-    "PRAGMA synchronous=NORMAL;"
-    "PRAGMA wal_autocheckpoint=100;"
-    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+//    read-only data folder, a full disk, no file handles left) the store is read as it stands
+//    (through its log, when it has one) and every set fails.
+constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+// What SQLite keeps in its schema for that statement: a kv table that reads otherwise (another
+// key type, constraints, triggers, indexes that can refuse or delete rows) is not the store's.
+constexpr const char* kStoredTable = "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+constexpr int kCheckpointPages = 100;
 
 // The files SQLite keeps beside a store: they belong to it and go where it goes.
 constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
 
-// "file:" URI of a path for a read-only, immutable open.
-std::string immutableUri(const std::string& path) {
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+std::string uriOf(const std::string& path, const char* query) {
     std::string uri = "file:";
     for (char c : path) {
         if (c == '%' || c == '?' || c == '#') {
@@ -51,19 +63,253 @@ std::string immutableUri(const std::string& path) {
             uri += c;
         }
     }
-    return uri + "?immutable=1";
+    return uri + "?" + query;
 }
 
-bool quickCheckOk(sqlite3* db) {
+// SQLITE_OK when the database checks sound, SQLITE_CORRUPT when the check finds damage, or the
+// error that kept the check from running (which says nothing about the file).
+int quickCheck(sqlite3* db) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) return false;
-    bool ok = false;
-    if (sqlite3_step(st) == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(st, 0);
-        ok = text && std::string(reinterpret_cast<const char*>(text)) == "ok";
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(st, 0);
+            rc = text && std::string(reinterpret_cast<const char*>(text)) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+        }
     }
     sqlite3_finalize(st);
+    return rc;
+}
+
+enum class Shape { Absent, Ours, Foreign };
+
+// Whether the schema holds the store's own kv table, nothing of that name, or something else
+// under it or attached to it (a view, another table shape, triggers, indexes). Returns the
+// error that kept the schema from being read, or SQLITE_OK.
+int readShape(sqlite3* db, Shape& shape) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db, "SELECT type, sql FROM sqlite_schema WHERE tbl_name = 'kv' COLLATE NOCASE OR name = 'kv' COLLATE NOCASE", -1,
+        &st, nullptr);
+    int rows = 0;
+    bool ours = true;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++rows;
+        const unsigned char* type = sqlite3_column_text(st, 0);
+        const unsigned char* sql = sqlite3_column_text(st, 1);
+        ours = ours && type && sql && std::string(reinterpret_cast<const char*>(type)) == "table" &&
+               std::string(reinterpret_cast<const char*>(sql)) == kStoredTable;
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return rc;
+    shape = rows == 0 ? Shape::Absent : rows == 1 && ours ? Shape::Ours : Shape::Foreign;
+    return SQLITE_OK;
+}
+
+// How opening a store file for writing went: `db` is set when it is sound; otherwise `rc` is
+// SQLite's answer and `foreign` says the database is sound but its kv table is not the store's.
+struct Attempt {
+    sqlite3* db = nullptr;
+    int rc = SQLITE_OK;
+    bool foreign = false;
+};
+
+Attempt openWritable(const std::string& path) {
+    Attempt a;
+    sqlite3* db = nullptr;
+    a.rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (a.rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 1000);
+        a.rc = exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+    }
+    if (a.rc == SQLITE_OK) a.rc = quickCheck(db);
+    Shape shape = Shape::Absent;
+    if (a.rc == SQLITE_OK) a.rc = readShape(db, shape);
+    if (a.rc == SQLITE_OK) {
+        switch (shape) {
+            case Shape::Absent: a.rc = exec(db, kCreateTable); break;
+            case Shape::Ours: break;
+            case Shape::Foreign:
+                a.rc = SQLITE_CORRUPT;
+                a.foreign = true;
+                break;
+        }
+    }
+    if (a.rc != SQLITE_OK) {
+        sqlite3_close(db);
+        return a;
+    }
+    a.db = db;
+    return a;
+}
+
+// Only what SQLite itself finds wrong with the file counts as damage; any other failure (no file
+// handles, no space, no permission, a lock) says nothing about it.
+bool isDamage(int rc, bool foreign) {
+    const int primary = rc & 0xff;
+    return foreign || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool nonEmptyFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec;
+}
+
+// The store as it stands, read-only, for a folder where its log and index cannot be made. With
+// no log, the file is all there is (opened as immutable, which needs no index). With a log, the
+// file and its log are copied to a private temporary folder, where SQLite can read through the
+// log, and the result is copied into memory; sets to it fail.
+sqlite3* openReadOnly(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return nullptr;
+    sqlite3* db = nullptr;
+    if (!nonEmptyFile(path + "-wal")) {
+        if (sqlite3_open_v2(uriOf(path, "immutable=1").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+                SQLITE_OK &&
+            quickCheck(db) == SQLITE_OK)
+            return db;
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::string pattern = (fs::temp_directory_path(ec) / "strandix-store-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) return nullptr;
+    const std::string copy = pattern + "/store.sqlite";
+    sqlite3* memory = nullptr;
+    if (fs::copy_file(path, copy, ec) && fs::copy_file(path + "-wal", copy + "-wal", ec) &&
+        sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK && quickCheck(db) == SQLITE_OK &&
+        sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(memory, "main", db, "main");
+        const bool copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        if (sqlite3_backup_finish(backup) != SQLITE_OK || !copied || exec(memory, "PRAGMA query_only=1") != SQLITE_OK) {
+            sqlite3_close(memory);
+            memory = nullptr;
+        }
+    } else {
+        sqlite3_close(memory);
+        memory = nullptr;
+    }
+    sqlite3_close(db);
+    fs::remove_all(pattern, ec);
+    return memory;
+}
+
+// What could be read out of a damaged store: each key with its value (types kept), and how many
+// listed keys would not read.
+class Salvage {
+public:
+    Salvage() = default;
+    Salvage(const Salvage&) = delete;
+    Salvage& operator=(const Salvage&) = delete;
+    ~Salvage() {
+        for (auto& row : rows) sqlite3_value_free(row.second);
+    }
+    std::vector<std::pair<std::string, sqlite3_value*>> rows;
+    int lost = 0;
+    bool cut = false;  // the list of keys itself stopped at damage
+};
+
+// Lists the keys of a scan in `order`; false when the scan stopped at an error.
+bool listKeys(sqlite3* db, const char* order, std::set<std::string>& keys) {
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = std::string("SELECT key FROM kv ORDER BY key ") + order;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const void* bytes = sqlite3_column_blob(st, 0);
+        keys.emplace(bytes ? static_cast<const char*>(bytes) : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+// The value of `key` found by walking the table from one end (`order`), comparing keys only, so
+// that neither a seek nor another row's value (which may be what is damaged) is read on the way.
+sqlite3_value* lookUp(sqlite3* db, const std::string& key, const char* order) {
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = std::string("SELECT value FROM kv WHERE +key = ?1 ORDER BY key ") + order + " LIMIT 1";
+    sqlite3_value* value = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_value_dup(sqlite3_column_value(st, 0));
+    }
+    sqlite3_finalize(st);
+    return value;
+}
+
+// Reads every key of the kv table of `path` that still reads, row by row: the keys are listed
+// first (from both ends, so damage in the middle of the table hides only what lies inside it),
+// then each value is read on its own, so a damaged value costs only its own key. (A store holds
+// tens of keys, so walking the table once per key costs nothing.)
+void salvage(const std::string& path, Salvage& out) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        out.cut = true;
+        return;
+    }
+    // Only a real table is read: a view of that name could compute rows without end.
+    sqlite3_stmt* st = nullptr;
+    bool isTable = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'kv' COLLATE NOCASE", -1,
+                           &st, nullptr) == SQLITE_OK)
+        isTable = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    std::set<std::string> keys;
+    out.cut = !isTable || (!listKeys(db, "ASC", keys) && !listKeys(db, "DESC", keys));
+    for (const std::string& key : keys) {
+        sqlite3_value* value = lookUp(db, key, "ASC");
+        if (!value) value = lookUp(db, key, "DESC");
+        if (value && sqlite3_value_type(value) == SQLITE_NULL) {  // reads as absent anyway
+            sqlite3_value_free(value);
+            continue;
+        }
+        if (value) out.rows.emplace_back(key, value);
+        else ++out.lost;
+    }
+    sqlite3_close(db);
+}
+
+// Writes `rows` into a new store file at `path` in one commit (a rollback journal, so that once
+// closed the file is complete on its own); false when that fails.
+bool writeStore(const std::string& path, const Salvage& rows) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+              exec(db, "PRAGMA journal_mode=DELETE") == SQLITE_OK && exec(db, kCreateTable) == SQLITE_OK &&
+              exec(db, "BEGIN") == SQLITE_OK;
+    sqlite3_stmt* st = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", -1, &st, nullptr) ==
+                   SQLITE_OK;
+    for (size_t i = 0; ok && i < rows.rows.size(); ++i) {
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, rows.rows[i].first.data(), static_cast<int>(rows.rows[i].first.size()), SQLITE_STATIC);
+        sqlite3_bind_value(st, 2, rows.rows[i].second);
+        ok = sqlite3_step(st) == SQLITE_DONE;
+    }
+    sqlite3_finalize(st);
+    ok = ok && exec(db, "COMMIT") == SQLITE_OK;
+    ok = sqlite3_close(db) == SQLITE_OK && ok;
     return ok;
+}
+
+// Moves a store file and the files SQLite keeps beside it; false when the file itself stays.
+bool moveStore(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec) return false;
+    for (const char* companion : kCompanions) {
+        std::error_code gone;
+        if (fs::exists(from + companion, gone)) fs::rename(from + companion, to + companion, gone);
+    }
+    return true;
+}
+
+void removeStore(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    for (const char* companion : kCompanions) fs::remove(path + companion, ec);
 }
 
 // A free name next to `path` for keeping a damaged store: "<path>.damaged", then ".damaged.1"...
@@ -74,27 +320,91 @@ std::string asideName(const std::string& path) {
     return name;
 }
 
+std::string salvageName(const std::string& path) { return path + ".salvage"; }
+
+// A write past a file-size limit raises SIGXFSZ, whose default action ends the process; the
+// write itself then fails with EFBIG, which SQLite reports like a full disk. A host that
+// handles the signal itself is left alone.
+void ignoreFileSizeSignal() {
+    struct sigaction current {};
+    if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
+}
+
 }  // namespace
+
+// Folds the log into the store file on a thread of its own, with its own connection, when the
+// main connection's commits have made the log long. A passive checkpoint never blocks the
+// writer: it copies what was committed before it began and lets new commits append meanwhile.
+class StoreCheckpointer {
+public:
+    explicit StoreCheckpointer(std::string path) : path_(std::move(path)), owner_(::getpid()) {
+        thread_.reset(new std::thread([this] { run(); }));
+    }
+    ~StoreCheckpointer() {
+        // A forked child has the object but not the thread (nor a usable lock): leave both.
+        if (::getpid() != owner_) {
+            (void)thread_.release();
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_->join();
+    }
+    void request() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            requested_ = true;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run() {
+        sqlite3* db = nullptr;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return requested_ || stop_; });
+            if (stop_) break;
+            requested_ = false;
+            lock.unlock();
+            // A connection learns that the store is in WAL mode from its first read.
+            if (!db && (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+                        exec(db, "SELECT 1 FROM sqlite_schema LIMIT 1") != SQLITE_OK)) {
+                sqlite3_close(db);
+                db = nullptr;
+            }
+            if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+        lock.unlock();
+        sqlite3_close(db);
+    }
+
+    std::string path_;
+    pid_t owner_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool requested_ = false;
+    bool stop_ = false;
+    std::unique_ptr<std::thread> thread_;
+};
+
+Store::~Store() = default;
 
 Store* Store::getInstance() {
     static Store* instance = new Store();
     return instance;
 }
 
-int Store::openChecked(const std::string& filePath) {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, 1000);
-        rc = sqlite3_exec(db, kSetup, nullptr, nullptr, nullptr);
+int Store::onCommit(void* self, sqlite3*, const char*, int logPages) {
+    auto* store = static_cast<Store*>(self);
+    if (logPages >= kCheckpointPages) {
+        if (!store->checkpointer_) store->checkpointer_.reset(new StoreCheckpointer(store->path_));
+        store->checkpointer_->request();
     }
-    if (rc == SQLITE_OK && !quickCheckOk(db)) rc = SQLITE_CORRUPT;
-    if (rc != SQLITE_OK) {
-        sqlite3_close(db);
-        return rc;
-    }
-    db_ = db;
     return SQLITE_OK;
 }
 
@@ -102,65 +412,107 @@ bool Store::open(const std::string& filePath) {
     close();
     openAttempted_ = true;
     path_ = filePath;
+    ignoreFileSizeSignal();
     std::error_code ec;
     const fs::path parent = fs::path(filePath).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
+    // A salvaged store waiting for its last rename (the process died between setting the damaged
+    // one aside and putting the salvaged one in its place) is the store.
+    if (!fs::exists(filePath, ec) && fs::exists(salvageName(filePath), ec)) fs::rename(salvageName(filePath), filePath, ec);
 
-    int rc = openChecked(filePath);
-    if (rc == SQLITE_OK) return true;
+    Attempt a = openWritable(filePath);
+    if (!a.db) return recover(filePath, a.rc, a.foreign);
+    db_ = a.db;
+    sqlite3_wal_hook(db_, &Store::onCommit, this);
+    return true;
+}
 
-    // A store that cannot be opened for writing where it stands (a read-only folder, a full
-    // disk or a file-size limit that leaves no room for the log and its index) is read as it is
-    // on disk; every set then fails and the first failure is logged. A busy store (another
-    // process holds it) is not opened behind its back.
+bool Store::recover(const std::string& filePath, int rc, bool foreign) {
+    std::error_code ec;
     const int primary = rc & 0xff;
-    const std::string folder = parent.empty() ? std::string(".") : parent.string();
-    const bool folderWritable = ::access(folder.c_str(), W_OK) == 0;
-    const bool cannotWrite = primary == SQLITE_READONLY || primary == SQLITE_IOERR || primary == SQLITE_FULL ||
-                             (primary == SQLITE_CANTOPEN && !folderWritable);
-    if (cannotWrite && fs::exists(filePath, ec)) {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(immutableUri(filePath).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
-                SQLITE_OK &&
-            quickCheckOk(db)) {
-            db_ = db;
-            return true;
-        }
-        sqlite3_close(db);
-    }
-
-    // Not a database, damaged, or unreadable: keep the file for inspection and start afresh.
-    // Anything else (a busy lock, an I/O error) says nothing about the file, which stays put.
-    const bool damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_CANTOPEN;
-    if (damaged && fs::exists(filePath, ec)) {
+    if (isDamage(rc, foreign) && fs::exists(filePath, ec)) {
+        // Damaged, not a database, or not the store's table: carry what still reads into a new
+        // file beside it, keep the old one for inspection, and put the new one in its place.
+        Salvage saved;
+        salvage(filePath, saved);
+        const std::string fresh = salvageName(filePath);
+        removeStore(fresh);
+        const bool carried = writeStore(fresh, saved);
+        if (!carried) removeStore(fresh);
         const std::string aside = asideName(filePath);
-        fs::rename(filePath, aside, ec);
-        if (!ec) {
-            // A journal or log left beside a damaged store must not be played into the fresh one.
-            for (const char* companion : kCompanions)
-                if (fs::exists(filePath + companion, ec)) fs::rename(filePath + companion, aside + companion, ec);
-            log("%s", ("engine: store " + filePath + " is damaged or unreadable; kept as " + aside +
-                       ", starting a fresh store")
-                          .c_str());
-            rc = openChecked(filePath);
-            if (rc == SQLITE_OK) return true;
+        if (moveStore(filePath, aside)) {
+            if (carried) fs::rename(fresh, filePath, ec);
+            const int kept = carried && !ec ? static_cast<int>(saved.rows.size()) : 0;
+            const int lost = saved.lost + static_cast<int>(saved.rows.size()) - kept;
+            Attempt a = openWritable(filePath);
+            std::string line = "engine: store " + filePath + " is damaged (" +
+                               (foreign ? std::string("not the store's table") : std::string(sqlite3_errstr(rc))) +
+                               "); kept as " + aside + "; " + std::to_string(kept) + " keys saved, " +
+                               std::to_string(lost) + " lost" + (saved.cut ? ", the rest unreadable" : "");
+            if (a.db) {
+                log("%s", line.c_str());
+                db_ = a.db;
+                sqlite3_wal_hook(db_, &Store::onCommit, this);
+                return true;
+            }
+            rc = a.rc;
+        } else {
+            removeStore(fresh);
         }
+    } else if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED) {
+        // Healthy as far as anyone can tell, but not writable now (a read-only folder, a full
+        // disk, no file handles left): read it as it stands; sets fail and the first says so.
+        // A busy store belongs to another process and is not read behind its back.
+        if ((db_ = openReadOnly(filePath))) return true;
     }
-    log("%s", ("engine: cannot open the store " + filePath + " (" + sqlite3_errstr(rc) + "); values will not be kept")
-                  .c_str());
+    logFailureOnce("engine: cannot open the store " + filePath + " (" + sqlite3_errstr(rc) +
+                   "); it is left as it is and values will not be kept this session");
     return false;
 }
 
+void Store::logFailureOnce(const std::string& line) {
+    if (failureLogged_) return;
+    failureLogged_ = true;
+    log("%s", line.c_str());
+}
+
 void Store::close() {
+    // The worker's connection goes first, so that closing the last one folds the whole log into
+    // the store file and removes it.
+    checkpointer_.reset();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
     openAttempted_ = false;
-    writeFailureLogged_ = false;
+    failureLogged_ = false;
+    batchDepth_ = 0;
+    batchFailed_ = false;
+}
+
+bool Store::foldLog(const std::string& path) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 100);  // a commit of the other connection ends within that
+        // A first read opens the log (a checkpoint on a connection that has read nothing yet
+        // finds no log and does nothing).
+        rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
 }
 
 void Store::ensureOpen() {
     if (db_ || openAttempted_) return;
     open(Files::getInstance()->getWritablePath() + "store.sqlite");
+}
+
+bool Store::checkpoint() {
+    ensureOpen();
+    if (!db_ || batchDepth_ > 0) return false;
+    int logPages = 0, folded = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logPages, &folded);
+    return rc == SQLITE_OK;
 }
 
 namespace {
@@ -216,10 +568,11 @@ bool Store::hasKey(const std::string& key) {
 
 bool Store::write(const std::string& key, int type, const void* value) {
     ensureOpen();
+    if (batchDepth_ > 0 && batchFailed_) return false;  // the commit is lost already
     int rc = SQLITE_CANTOPEN;
     if (db_) {
         sqlite3_stmt* st = nullptr;
-        // Autocommit: the statement is its own transaction, committed (and synced) on return.
+        // Outside commitTogether the statement is its own transaction, committed on return.
         rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", -1, &st, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -237,14 +590,32 @@ bool Store::write(const std::string& key, int type, const void* value) {
         sqlite3_finalize(st);
     }
     if (rc != SQLITE_OK) {
-        if (!writeFailureLogged_) {
-            writeFailureLogged_ = true;
-            log("%s", ("engine: store write failed (" + std::string(sqlite3_errstr(rc)) + "); earlier values are kept")
-                          .c_str());
-        }
+        if (batchDepth_ > 0) batchFailed_ = true;
+        logFailureOnce("engine: store write failed (" + std::string(sqlite3_errstr(rc)) + "); earlier values are kept");
         return false;
     }
     return true;
+}
+
+bool Store::commitTogether(const std::function<void()>& writes) {
+    ensureOpen();
+    if (batchDepth_ > 0) {
+        if (writes) writes();
+        return !batchFailed_;
+    }
+    batchFailed_ = !db_ || exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK;
+    const bool began = !batchFailed_;
+    ++batchDepth_;
+    if (writes) writes();
+    --batchDepth_;
+    bool committed = false;
+    if (began) {
+        committed = !batchFailed_ && exec(db_, "COMMIT") == SQLITE_OK;
+        if (!committed) exec(db_, "ROLLBACK");
+    }
+    if (!committed) logFailureOnce("engine: store write failed; earlier values are kept");
+    batchFailed_ = false;
+    return committed;
 }
 
 bool Store::setBoolForKey(const std::string& key, bool value) {

@@ -1,22 +1,37 @@
 #pragma once
 /// The persistent key/value store: typed values under text keys in one SQLite file of the
-/// writable folder. Absent keys read as the type's zero (or the given default). Every set is
-/// committed before it returns, so a crash of the process right after loses nothing (a power
-/// cut may take back the last sets, never leaving a torn store). A store file that is not
-/// a database or is damaged is moved aside (with one log line) and a fresh one is used.
-/// A failed write (full disk, read-only folder) is logged once and loses nothing stored before.
+/// writable folder. Absent keys read as the type's zero (or the given default).
+///
+/// Every set is committed before it returns: a killed or crashed process keeps it. A commit is
+/// not synced to the disk, though: a power cut may take back the sets of the last moments (never
+/// leaving a torn store); `checkpoint()` makes everything committed so far safe from that too.
+/// Sets that belong together go through `commitTogether`, so a crash keeps all of them or none.
+///
+/// A file that SQLite reports damaged or not a database, or whose table is not the store's, is
+/// moved aside after every key that still reads has been carried into a fresh store (one log
+/// line with the counts). A store that cannot be opened for another reason (no file handles
+/// left, a read-only folder, a full disk) stays as it is: it is read as it stands (through its
+/// log) where possible, sets fail, and one log line says so. A failed set loses nothing stored
+/// before.
+#include <functional>
+#include <memory>
 #include <string>
 
 struct sqlite3;
 
 namespace engine {
 
+class StoreCheckpointer;
+
 class Store {
 public:
     static Store* getInstance();
     /// Opens (or creates) the store file; closes a store that was open. Opened lazily at
-    /// "<writable path>/store.sqlite" on first use when never called.
+    /// "<writable path>/store.sqlite" on first use when never called. True when values read
+    /// (false: the session runs without a store, and every get reads the default).
     bool open(const std::string& filePath);
+    /// Folds the log into the store file, syncs it and closes the store (a few milliseconds of
+    /// disk work; for the game's end). The next use opens the default path again.
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const std::string& getPath() const { return path_; }
@@ -25,24 +40,50 @@ public:
     int getIntegerForKey(const std::string& key, int def = 0);
     float getFloatForKey(const std::string& key, float def = 0.f);
     std::string getStringForKey(const std::string& key, const std::string& def = "");
-    /// Each returns whether the value was committed (kept if the process dies next).
+    /// Each returns whether the value was committed (kept if the process dies next); inside
+    /// `commitTogether`, whether it was taken into the commit.
     bool setBoolForKey(const std::string& key, bool value);
     bool setIntegerForKey(const std::string& key, int value);
     bool setFloatForKey(const std::string& key, float value);
     bool setStringForKey(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key);
 
+    /// Runs `writes` (sets on this store) as one commit: a crash keeps every one of them or
+    /// none. Returns whether they were committed; when one of them fails, none is kept. Called
+    /// inside another `commitTogether`, it joins that commit.
+    bool commitTogether(const std::function<void()>& writes);
+
+    /// Folds the write-ahead log into the store file and syncs both, on the calling thread (a
+    /// few milliseconds of disk work): for moments the player cannot feel, such as the game
+    /// going to the background. Afterwards even a power cut keeps every commit made so far.
+    /// Sets never wait for this; while the game runs the log is folded on a worker thread.
+    bool checkpoint();
+
+    /// Folds the write-ahead log of the store file at `path` into the file and syncs it,
+    /// through a connection of its own: safe on any thread, whatever the store object's own
+    /// connection is doing (for a process that must end while its main thread is stuck). False
+    /// when the file cannot be opened or the fold could not finish.
+    static bool foldLog(const std::string& path);
+
 private:
     Store() = default;
+    ~Store();
     void ensureOpen();
-    /// Opens `filePath` and checks it is a sound store; returns the SQLite result (db_ stays
-    /// null unless it is SQLITE_OK).
-    int openChecked(const std::string& filePath);
+    /// The open that follows a failed one: sets a damaged store aside, or reads one that cannot
+    /// be written as it stands. `rc` is what opening it for writing gave.
+    bool recover(const std::string& filePath, int rc, bool foreign);
     bool write(const std::string& key, int type, const void* value);
+    /// Logs the first failure of a session; later ones are the same story.
+    void logFailureOnce(const std::string& line);
+    static int onCommit(void* self, sqlite3* db, const char* name, int logPages);
+
     sqlite3* db_ = nullptr;
     std::string path_;
     bool openAttempted_ = false;  // lazy opening is tried once, not on every call
-    bool writeFailureLogged_ = false;
+    bool failureLogged_ = false;
+    int batchDepth_ = 0;          // nesting of commitTogether calls
+    bool batchFailed_ = false;    // a set inside the current commitTogether failed
+    std::unique_ptr<StoreCheckpointer> checkpointer_;  // started when the log first grows long
 };
 
 }  // namespace engine

@@ -48,6 +48,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchO
     listener->order_ = ++nextOrder_;
     listener->claimed_.clear();
     listeners_.push_back(listener);
+    orderedValid_ = false;
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListenerTouchOneByOne* listener, int priority) {
@@ -59,12 +60,14 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListenerTouchOneByO
     listener->order_ = ++nextOrder_;
     listener->claimed_.clear();
     listeners_.push_back(listener);
+    orderedValid_ = false;
 }
 
 void EventDispatcher::removeEventListener(EventListenerTouchOneByOne* listener) {
     auto it = std::find(listeners_.begin(), listeners_.end(), listener);
     if (it == listeners_.end()) return;
     listeners_.erase(it);
+    orderedValid_ = false;
     listener->registered_ = false;
     listener->node_ = nullptr;
     listener->claimed_.clear();
@@ -88,7 +91,9 @@ namespace {
 
 // Position of every node of the running scene in draw order (the last drawn is the front-most):
 // the tree walked with negative-z children before their parent and the rest after, then
-// ordered stably by global z. Invisible subtrees are left out: what is not drawn is not touched.
+// ordered stably by global z. Invisible subtrees are in it too (what is not drawn is not
+// touched, but that is checked at each touch), so that hiding or showing a node leaves the
+// order as it is.
 std::unordered_map<const Node*, size_t> drawOrder(Node* scene) {
     struct Item {
         const Node* node;
@@ -96,7 +101,6 @@ std::unordered_map<const Node*, size_t> drawOrder(Node* scene) {
     };
     std::vector<Item> items;
     auto walk = [&items](const Node* root, auto& self) -> void {
-        if (!root->isVisible()) return;
         const auto& children = root->getChildren();
         size_t i = 0;
         for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) self(children[i], self);
@@ -128,8 +132,10 @@ bool active(const EventListenerTouchOneByOne* l) {
 
 }  // namespace
 
-std::vector<EventListenerTouchOneByOne*> EventDispatcher::orderedListeners() const {
-    const auto order = drawOrder(Runtime::getInstance()->getRunningScene());
+const std::vector<EventListenerTouchOneByOne*>& EventDispatcher::orderedListeners() {
+    Node* scene = Runtime::getInstance()->getRunningScene();
+    if (orderedValid_ && orderedScene_ == scene && orderedGeneration_ == Node::getDrawOrderGeneration()) return ordered_;
+    const auto order = drawOrder(scene);
     std::vector<EventListenerTouchOneByOne*> before, graph, after;
     for (EventListenerTouchOneByOne* l : listeners_) {
         if (!l->node_) (l->fixedPriority_ < 0 ? before : after).push_back(l);
@@ -146,12 +152,14 @@ std::vector<EventListenerTouchOneByOne*> EventDispatcher::orderedListeners() con
         if (pa != pb) return pa > pb;  // front-most first
         return a->order_ < b->order_;
     });
-    std::vector<EventListenerTouchOneByOne*> all;
-    all.reserve(listeners_.size());
-    all.insert(all.end(), before.begin(), before.end());
-    all.insert(all.end(), graph.begin(), graph.end());
-    all.insert(all.end(), after.begin(), after.end());
-    return all;
+    ordered_.clear();
+    ordered_.insert(ordered_.end(), before.begin(), before.end());
+    ordered_.insert(ordered_.end(), graph.begin(), graph.end());
+    ordered_.insert(ordered_.end(), after.begin(), after.end());
+    orderedValid_ = true;
+    orderedScene_ = scene;
+    orderedGeneration_ = Node::getDrawOrderGeneration();
+    return ordered_;
 }
 
 namespace {
@@ -208,7 +216,7 @@ void EventDispatcher::endTouch(Touch* touch, bool cancelled) {
     touch->retain();
     // The claimers, front to back; a claimer hidden or detached since it claimed is still told.
     std::vector<EventListenerTouchOneByOne*> claimers;
-    std::vector<EventListenerTouchOneByOne*> ordered = orderedListeners();
+    std::vector<EventListenerTouchOneByOne*> ordered = orderedListeners();  // a copy: it grows below
     for (EventListenerTouchOneByOne* l : listeners_)
         if (std::find(ordered.begin(), ordered.end(), l) == ordered.end()) ordered.push_back(l);
     for (EventListenerTouchOneByOne* l : ordered) {

@@ -12,6 +12,7 @@
 /// the running scene are skipped. The listener list is copied before a dispatch, so adding or
 /// removing listeners inside a callback is safe; a listener added during a dispatch does not get
 /// that event.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -101,10 +102,16 @@ public:
     void dispatchTouchCancelled(Touch* touch);
 
 private:
-    std::vector<EventListenerTouchOneByOne*> orderedListeners() const;
+    /// The listeners in the order they are asked; worked out again only when a listener was added
+    /// or removed, or the running tree or its draw order changed since.
+    const std::vector<EventListenerTouchOneByOne*>& orderedListeners();
     void endTouch(Touch* touch, bool cancelled);
     std::vector<EventListenerTouchOneByOne*> listeners_;
     unsigned nextOrder_ = 0;
+    std::vector<EventListenerTouchOneByOne*> ordered_;
+    bool orderedValid_ = false;  // false after a listener was added or removed
+    const Node* orderedScene_ = nullptr;
+    uint64_t orderedGeneration_ = 0;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/Files.h"
 #include "engine/Runtime.h"
@@ -28,6 +29,11 @@ const std::string& scratchDir() {
         return d;
     }();
     return *dir;
+}
+
+void writeLevelFile(const std::string& slug, int levels) {
+    std::ofstream out(scratchDir() + "worlds/" + slug + ".wld", std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < levels; ++i) out << "2,2,0,0,0;0,1,3,2\n";
 }
 
 void setUp(const std::string& packageRoot) {

@@ -75,6 +75,8 @@ inline void splitSections(const std::string& text, std::string& head, std::strin
 void setUp(const std::string& packageRoot = "");
 /// The target's own scratch package folder (ends with "/").
 const std::string& scratchDir();
+/// Writes "worlds/<slug>.wld" into the scratch package: `levels` lines of one small level.
+void writeLevelFile(const std::string& slug, int levels);
 
 }  // namespace fuzz
 

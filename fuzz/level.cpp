@@ -11,6 +11,7 @@
 #include "config/Util.h"
 #include "engine/Ref.h"
 #include "fuzz/FuzzSupport.h"
+#include "progress/LevelLine.h"
 #include "progress/LvlWorld.h"
 
 namespace {
@@ -20,10 +21,11 @@ using Rows = std::vector<std::vector<int>>;
 // Builds the rows as a board and checks it against them (small boards only: a large board is
 // only slower, not different).
 void checkBoard(const Rows& rows) {
-    const bool playable = LvlWorld::isPlayable(rows);
+    const LevelLine line = LevelLine::ofRows(rows);
+    const bool playable = line.malformation() == nullptr;
     if (playable) {
-        const int columns = rows[0][0];
-        const int height = rows[0][1] == 0 ? columns : rows[0][1];
+        const int columns = line.columns();
+        const int height = line.height();
         FUZZ_CHECK(columns > 0 && height > 0, "a playable level has a board");
         if (columns * height > 400) return;
     }
@@ -34,8 +36,8 @@ void checkBoard(const Rows& rows) {
     if (!playable) {
         FUZZ_CHECK(world->getRopesCount() == 0 && grid->getSquares().empty(), "a refused level builds nothing");
     } else {
-        const int columns = rows[0][0];
-        const int height = rows[0][1] == 0 ? columns : rows[0][1];
+        const int columns = line.columns();
+        const int height = line.height();
         FUZZ_CHECK(grid->getColumns() == columns && grid->getRows() == height, "board size");
         FUZZ_CHECK(static_cast<int>(grid->getSquares().size()) == columns * height, "one square per cell");
         FUZZ_CHECK(world->getRopesCount() == static_cast<int>(rows.size()) - 1, "one rope per rope row");
@@ -58,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     // The whole input as one level line.
-    const Rows direct = LvlWorld::parseLevelLine(text);
-    LvlWorld::hasTunnels(direct);
-    checkBoard(direct);
+    const LevelLine direct = LevelLine::parse(text);
+    direct.tunnels();
+    checkBoard(direct.rows);
 
     // The whole input as a level file: every line (and a few indexes beyond) read as a level.
     {
@@ -79,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int level = 0; level < count && level < 16; ++level) {
         world.processLevelData(level);
-        const Rows expected = LvlWorld::parseLevelLine(lines[static_cast<size_t>(level)]);
-        if (LvlWorld::isPlayable(expected)) FUZZ_CHECK(world.levelRows == expected, "a good line reads as written");
+        const LevelLine expected = LevelLine::parse(lines[static_cast<size_t>(level)]);
+        if (!expected.malformation()) FUZZ_CHECK(world.levelRows == expected.rows, "a good line reads as written");
         else FUZZ_CHECK(world.levelRows.empty(), "a bad line leaves no rows");
         checkBoard(world.levelRows);
     }

@@ -3,6 +3,7 @@
 // on top. What is stored afterwards must read back as the same progress, and counts never
 // overflow. Input: summary line, progress line, diamond count line, diamond day line, then
 // bytes that pick the total, the clock and the solves.
+#include <algorithm>
 #include <string>
 
 #include "config/Settings.h"
@@ -14,7 +15,9 @@
 #include "progress/LvlWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = (fuzz::setUp(), true);
+    // World "w" has a level file of kLevels levels: a world lists no more than its file holds.
+    constexpr int kLevels = 300;
+    static bool ready = (fuzz::setUp(), fuzz::writeLevelFile("w", kLevels), true);
     (void)ready;
     engine::Store* store = engine::Store::getInstance();
     store->open(":memory:");
@@ -27,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store->setStringForKey("__sett__bdiamonds_track", day);
 
     // A catalogue entry <world><slug>w</slug><levels><total>N</total></levels></world>.
-    const int total = in.range(0, 300);
+    const int listed = in.range(0, kLevels + 20), total = std::min(listed, kLevels);
     XmlNode entry, slug, levels, count;
     slug.name = "slug";
     slug.value = "w";
     count.name = "total";
-    count.value = toString<int>(total);
+    count.value = toString<int>(listed);
     levels.name = "levels";
     levels.addChild("total", &count);
     entry.addChild("slug", &slug);

@@ -2,6 +2,7 @@
 
 #include "config/Settings.h"
 #include "config/Util.h"
+#include "engine/Store.h"
 
 #include <cstdint>
 #include <limits>
@@ -32,8 +33,12 @@ void BDiamonds::load() {
     // Already checked today, or the clock was set back.
     if (last >= today) return;
     if (count <= 0) count += 1;
-    Settings::setVal("bdiamonds_track", today);
-    update();
+    // The day checked and the count it topped up are one commit, so a crash between them can
+    // neither grant the day's diamond twice nor record the day without it.
+    engine::Store::getInstance()->commitTogether([&] {
+        Settings::setVal("bdiamonds_track", today);
+        update();
+    });
 }
 
 void BDiamonds::add(int n) {

@@ -52,13 +52,16 @@ bool Level::containsWL(const std::string& slug) const { return worlds.count(slug
 void Level::reset() {
     XmlNode* root = catalogueRoot();
     engine::Store* store = engine::Store::getInstance();
+    // One commit: a reset is done for every world or for none.
     if (root) {
-        for (const auto& kv : root->children) {
-            if (!kv.second) continue;
-            const std::string slug = XmlSetting::getInstance()->getVal(kv.second, "slug", "");
-            store->setStringForKey("lvl_wld_progress_" + slug, "");
-            store->setStringForKey("lvl_wld_" + slug, "");
-        }
+        store->commitTogether([&] {
+            for (const auto& kv : root->children) {
+                if (!kv.second) continue;
+                const std::string slug = XmlSetting::getInstance()->getVal(kv.second, "slug", "");
+                store->setStringForKey("lvl_wld_progress_" + slug, "");
+                store->setStringForKey("lvl_wld_" + slug, "");
+            }
+        });
     }
     setup();
 }

@@ -1,5 +1,7 @@
 #include "progress/LvlWorld.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -8,12 +10,17 @@
 #include "engine/Files.h"
 #include "engine/Runtime.h"
 #include "engine/Store.h"
+#include "progress/LevelLine.h"
 
 namespace {
 
-// The largest board side a level may ask for: far beyond any board a phone can show, small
-// enough that the board's squares can always be allocated and keys never overflow.
-constexpr int kMaxBoardSide = 100;
+// The most levels a world may list: the level grid makes a cell per level, and this is some
+// forty times the largest shipped pack, yet few enough cells to build at once.
+constexpr int kMaxLevels = 10000;
+
+std::vector<std::string> levelLines(const std::string& slug) {
+    return LevelLine::splitFile(engine::Files::getInstance()->getStringFromFile("worlds/" + slug + ".wld"));
+}
 
 std::string summaryKey(const std::string& slug) { return "lvl_wld_" + slug; }
 std::string progressKey(const std::string& slug) { return "lvl_wld_progress_" + slug; }
@@ -30,8 +37,12 @@ void LvlWorld::setup(XmlNode* entry) {
     // A null entry would make the relative lookups below start at the registered roots.
     if (!entry) return;
     XmlSetting* xml = XmlSetting::getInstance();
-    total = Util::parseQuickInt(xml->getVal(entry, "levels.total", ""), 0, 0);
     slug = xml->getVal(entry, "slug", "");
+    // A world has no more levels than its file holds (nor than the grid can show), whatever
+    // the catalogue says.
+    const int listed = Util::parseQuickInt(xml->getVal(entry, "levels.total", ""), 0, 0);
+    const size_t held = std::min<size_t>(levelLines(slug).size(), kMaxLevels);
+    total = std::clamp(listed, 0, static_cast<int>(held));
     std::vector<int> summary = Util::parseInt(engine::Store::getInstance()->getStringForKey(summaryKey(slug)));
     completed = summary.size() > 0 ? summary[0] : 0;
     current = summary.size() > 1 ? summary[1] : 0;
@@ -65,61 +76,54 @@ void LvlWorld::onLevelCompleted(int level, int steps, int stars, int extra) {
     loadProgress();
     progress[level] = toString<int>(level) + "," + toString<int>(steps) + "," + toString<int>(stars) + "," +
                       toString<int>(extra);
-    storeProgress();
     current = static_cast<int64_t>(level) + 1 < total ? level + 1 : level;
     completed = static_cast<int>(progress.size());
-    engine::Store::getInstance()->setStringForKey(summaryKey(slug),
-                                                  toString<int>(completed) + "," + toString<int>(current));
+    // The records and the summary counting them are one commit: a crash between two would leave
+    // the summary disagreeing with the records.
+    engine::Store* store = engine::Store::getInstance();
+    store->commitTogether([&] {
+        storeProgress();
+        store->setStringForKey(summaryKey(slug), toString<int>(completed) + "," + toString<int>(current));
+    });
 }
 
-std::vector<std::vector<int>> LvlWorld::parseLevelLine(std::string line) {
-    Util::strTrim(line);
-    std::vector<std::vector<int>> rows;
-    for (const std::string& segment : Util::explode(line, ';')) rows.push_back(Util::parseInt(segment));
-    return rows;
-}
-
-bool LvlWorld::hasTunnels(const std::vector<std::vector<int>>& rows) {
-    if (rows.empty()) return false;
-    const std::vector<int>& header = rows[0];
-    return header.size() >= 6 && static_cast<int64_t>(header.size()) == 5 + static_cast<int64_t>(header[4]);
+std::vector<LevelGroup> LvlWorld::getGroups() const {
+    return node ? parseGroups(XmlSetting::getInstance()->getVal(node, "levels.meta", "")) : std::vector<LevelGroup>();
 }
 
 namespace {
 
-// Why `rows` cannot be set up as a board, or null when it can.
-const char* malformation(const std::vector<std::vector<int>>& rows) {
-    if (rows.empty() || rows[0].size() < 2) return "header has fewer than two values";
-    const int columns = rows[0][0];
-    const int height = rows[0][1] == 0 ? columns : rows[0][1];
-    if (columns <= 0 || height <= 0 || columns > kMaxBoardSide || height > kMaxBoardSide)
-        return "board size out of range";
-    const int squares = columns * height;
-    for (size_t i = 1; i < rows.size(); ++i) {
-        const std::vector<int>& rope = rows[i];
-        if (rope.size() < 2) return "rope row with fewer than two keys";
-        if (rope.front() < 0 || rope.front() >= squares || rope.back() < 0 || rope.back() >= squares)
-            return "rope end off the board";
-    }
-    return nullptr;
+// The 32-bit integer `v` truncates to; false outside that range (or for NaN).
+bool truncated(float v, int& out) {
+    if (!(v >= -2147483648.f && v < 2147483648.f)) return false;
+    out = static_cast<int>(std::trunc(v));
+    return true;
 }
 
 }  // namespace
 
-bool LvlWorld::isPlayable(const std::vector<std::vector<int>>& rows) { return malformation(rows) == nullptr; }
+std::vector<LevelGroup> LvlWorld::parseGroups(const std::string& meta) {
+    std::vector<LevelGroup> groups;
+    for (const Vec3& t : Util::parseVec3(meta)) {
+        LevelGroup g;
+        if (truncated(t.x, g.first) && static_cast<float>(g.first) == t.x && truncated(t.y, g.width) &&
+            truncated(t.z, g.height))
+            groups.push_back(g);
+    }
+    return groups;
+}
 
 void LvlWorld::processLevelData(int level) {
-    std::string text = engine::Files::getInstance()->getStringFromFile("worlds/" + slug + ".wld");
-    const size_t nul = text.find('\0');
-    if (nul != std::string::npos) text.resize(nul);
-    std::vector<std::string> lines = Util::explode(text, '\n');
+    const std::vector<std::string> lines = levelLines(slug);
     // Taken as unsigned, a negative index is never smaller than the line count.
     if (static_cast<size_t>(static_cast<unsigned>(level)) >= lines.size()) return;
-    levelRows = parseLevelLine(lines[static_cast<size_t>(level)]);
-    if (levelRows.empty()) return;  // a blank (CR-only) line: no board, nothing to report
-    if (const char* why = malformation(levelRows)) {
-        const std::string line = "LVLWORLD level " + toString<int>(level) + " of world " + slug + " rejected: " + why;
-        engine::log("%s", line.c_str());
-        levelRows.clear();
+    LevelLine line = LevelLine::parse(lines[static_cast<size_t>(level)]);
+    levelRows.clear();
+    if (line.rows.empty()) return;  // a blank (CR-only) line: no board, nothing to report
+    if (const char* why = line.malformation()) {
+        const std::string message = "LVLWORLD level " + toString<int>(level) + " of world " + slug + " rejected: " + why;
+        engine::log("%s", message.c_str());
+        return;
     }
+    levelRows = std::move(line.rows);
 }

@@ -11,6 +11,19 @@
 
 class XmlNode;
 
+/// A group of a world's levels, one triple "first,width,height" of "levels.meta" in the world's
+/// catalogue entry (triples joined by ";", in ascending order of their first level, the first
+/// one at 0): the 0-based index of the group's first level and the two figures of its title,
+/// shown as width "x" height (for example 5x5).
+struct LevelGroup {
+    int first = 0;
+    int width = 0;
+    int height = 0;
+    /// The title: width "x" height.
+    std::string title() const { return std::to_string(width) + "x" + std::to_string(height); }
+    bool operator==(const LevelGroup& o) const { return first == o.first && width == o.width && height == o.height; }
+};
+
 class LvlWorld {
 public:
     LvlWorld() = default;
@@ -31,13 +44,12 @@ public:
     /// shorter than two values, a rope with fewer than two keys or an end off the board) is
     /// logged once and leaves the rows empty.
     void processLevelData(int level);
-    /// Turns one level line into rows (trimmed, ";" between rows, "," between whole integers).
-    static std::vector<std::vector<int>> parseLevelLine(std::string line);
-    /// Whether the header of `rows` lists tunnels: at least 6 values and exactly 5 + count.
-    static bool hasTunnels(const std::vector<std::vector<int>>& rows);
-    /// Whether `rows` can be set up as a board: a header of at least two values giving a
-    /// positive board size, and every rope row with at least two keys whose ends are squares.
-    static bool isPlayable(const std::vector<std::vector<int>>& rows);
+    /// The level groups of the catalogue entry's "levels.meta" (none without an entry).
+    std::vector<LevelGroup> getGroups() const;
+    /// The groups of a "levels.meta" text, in its order. Triples are read as numbers; the first
+    /// level must be a whole number and the title figures are truncated; a triple that is not
+    /// three numbers, or names one outside the 32-bit range, is skipped.
+    static std::vector<LevelGroup> parseGroups(const std::string& meta);
 
     int getTotal() const { return total; }
     int getCurrent() const { return current; }

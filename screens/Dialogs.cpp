@@ -21,11 +21,16 @@
 #include "screens/GameLayer.h"
 #include "screens/MenuWorldLayer.h"
 #include "screens/ScreenSupport.h"
+#include "uikit/Actions.h"
 #include "uikit/NButton.h"
 #include "uikit/NDialog.h"
 #include "uikit/NSprite.h"
+#include "uikit/UI.h"
 
 namespace {
+
+/// Where the level-completed dialog's stars are configured.
+constexpr const char* kStarsPath = "config.ui.dialogs.level_completed.container.spt_stars_base";
 
 /// Layout of the shared picture (design units): the board fills the height between a bottom
 /// margin and a top band that holds the logo.
@@ -61,6 +66,25 @@ void hideIfFound(engine::Node* parent, const std::string& name, bool& found) {
     engine::Node* node = parent ? parent->getChildByName(name) : nullptr;
     found = node != nullptr;
     if (node) node->setVisible(false);
+}
+
+/// The stars left visible pop in one after another, as the dialog's animation set says
+/// ("pop.params": first delay, gap between stars, seconds each). A star's own loop (the middle one twinkles)
+/// starts again once it has settled.
+void popStars(NDialog* dialog, engine::Node* base) {
+    XmlSetting* xml = XmlSetting::getInstance();
+    XmlNode* set = dialog->getAnimationSet();
+    const std::vector<float> pop = Util::parseFloat(set ? xml->getVal(set, "pop.params", "") : "");
+    if (!base || pop.size() < 3) return;
+    float delay = pop[0];
+    for (const char* name : {"spt_star1", "spt_star2", "spt_star3"}) {
+        engine::Node* star = base->getChildByName(name);
+        if (!star || !star->isVisible()) continue;
+        XmlNode* config = xml->getNode(nullptr, std::string(kStarsPath) + "." + name, "");
+        star->stopAllActions();
+        Actions::popIn(star, delay, pop[2], [star, config] { UI::parseAction(star, config, false); });
+        delay += pop[1];
+    }
 }
 
 // ---- share ------------------------------------------------------------------------------------
@@ -168,6 +192,15 @@ engine::Label* buttonText(engine::Node* button) {
     return button ? dynamic_cast<engine::Label*>(button->getChildByName("lbl_text")) : nullptr;
 }
 
+/// Shows the "Symbols on dots" choice on its button: the configured text and the state.
+void showSymbolsChoice(engine::Node* button) {
+    engine::Label* text = buttonText(button);
+    if (!text) return;
+    const std::string base =
+        XmlSetting::getInstance()->getVal("config.ui.dialogs.settings.container.btn_symbols.labels.lbl_text.text", true);
+    text->setString(base + (Settings::getBoolVal(Settings::kSymbolsOnDots) ? ": On" : ": Off"));
+}
+
 /// After the erasure the reset button says so, no longer in its warning colour (it takes the
 /// policy button's), and asks nothing more.
 void showErased() {
@@ -199,6 +232,10 @@ std::string Dialogs::resultText(int steps) {
     return "You have completed the level in " + std::to_string(steps) + " steps.";
 }
 
+std::string Dialogs::packCompleteText(const std::string& worldName) {
+    return (worldName.empty() ? std::string("Pack") : worldName) + " complete!";
+}
+
 std::string Dialogs::shareText() {
     Cache* cache = Cache::getInstance();
     return "I solved " + cache->get("current_world") + ", " + cache->get("current_group") + " level " +
@@ -221,8 +258,8 @@ void Dialogs::buildLevelCompleted(NLayer* layer) {
     const std::vector<float> values = Util::parseFloat(entry);
 
     // Stars: star k stays only when at least k were earned; a short entry leaves all three.
+    engine::Node* base = dialog->getSpt("spt_stars_base");
     if (values.size() >= 3 && values[2] < 3.f) {
-        engine::Node* base = dialog->getSpt("spt_stars_base");
         bool found = false;
         hideIfFound(base, "spt_star3", found);
         if (found && values[2] < 2.f) {
@@ -230,6 +267,7 @@ void Dialogs::buildLevelCompleted(NLayer* layer) {
             if (found && values[2] < 1.f) hideIfFound(base, "spt_star1", found);
         }
     }
+    popStars(dialog, base);
 
     if (engine::Label* desc = dialog->getLbl("lbl_desc")) {
         World* w = World::current();
@@ -242,9 +280,16 @@ void Dialogs::buildLevelCompleted(NLayer* layer) {
             resumeBoard();
         };
     }
+    // The world's last level has no next; the dialog says the pack is complete in its place.
+    const bool lastLevel = world && world->getTotal() == current + 1;
+    if (engine::Label* packDone = dialog->getLbl("lbl_pack_done")) {
+        packDone->setVisible(lastLevel);
+        if (lastLevel)
+            packDone->setString(packCompleteText(XmlSetting::getInstance()->getVal(world->getNode(), "name", "")));
+    }
     if (NButton* next = dialog->getBtn("btn_next")) {
-        if (world && world->getTotal() == current + 1) {
-            next->setVisible(false);  // the world's last level has no next
+        if (lastLevel) {
+            next->setVisible(false);
         } else {
             next->clickCB = [](engine::Touch*, engine::Event* event) {
                 hideDialogOf(event);
@@ -287,6 +332,13 @@ void Dialogs::buildSettings(NLayer* layer) {
             down->clickCB = [](engine::Touch*, engine::Event* event) { stepVolume(event, -1); };
         if (auto* up = dynamic_cast<NButton*>(spinner->getChildByName("btn_vol_plus")))
             up->clickCB = [](engine::Touch*, engine::Event* event) { stepVolume(event, +1); };
+    }
+    if (NButton* symbols = dialog->getBtn("btn_symbols")) {
+        showSymbolsChoice(symbols);
+        symbols->clickCB = [](engine::Touch*, engine::Event* event) {
+            Settings::setVal(Settings::kSymbolsOnDots, !Settings::getBoolVal(Settings::kSymbolsOnDots));
+            showSymbolsChoice(touched(event));
+        };
     }
     if (NButton* reset = dialog->getBtn("btn_reset")) {
         reset->clickCB = [](engine::Touch*, engine::Event*) { askToErase(); };

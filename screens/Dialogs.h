@@ -9,8 +9,9 @@ class NLayer;
 class Dialogs {
 public:
     /// Opens the level-completed dialog over `layer` (the game screen) for the level just solved:
-    /// the stars earned, the result text, close / next / replay / menu and share. Nothing opens
-    /// when the configuration has no such dialog.
+    /// the stars earned (popping in one after another as the panel comes in), the result text,
+    /// close / next / replay / menu and share; on a world's last level "<world> complete!" in
+    /// place of next. Nothing opens when the configuration has no such dialog.
     static void buildLevelCompleted(NLayer* layer);
     /// Opens the settings dialog over `layer` (the home screen): volume 0 to 10, reset progress
     /// (after a yes to the erase alert; the dialog then says it is done), privacy policy, close.
@@ -18,11 +19,14 @@ public:
 
     /// The result text for a solution of `steps` steps.
     static std::string resultText(int steps);
+    /// The level-completed dialog's text on the last level of the world named `worldName`.
+    static std::string packCompleteText(const std::string& worldName);
     /// The text shared with the snapshot, from the cached world, group and level number.
     static std::string shareText();
     /// The alert that asks before all progress is erased, and the reset button's text after.
     static constexpr const char* kEraseTitle = "Erase all progress?";
-    static constexpr const char* kEraseMessage = "Every solved level and its stars will be forgotten. Diamonds and settings stay.";
+    static constexpr const char* kEraseMessage =
+        "Every solved level and its stars will be forgotten. Diamonds and settings stay.";
     static constexpr const char* kEraseButton = "Erase";
     static constexpr const char* kCancelButton = "Cancel";
     static constexpr const char* kErasedText = "Progress erased";

@@ -1,7 +1,5 @@
 #include "screens/GameLayer.h"
 
-#include <cmath>
-
 #include "board/BoardEvents.h"
 #include "board/World.h"
 #include "board/WorldController.h"
@@ -47,8 +45,6 @@ void connectBoard() {
 engine::Label* labelChild(engine::Node* parent, const std::string& name) {
     return parent ? dynamic_cast<engine::Label*>(parent->getChildByName(name)) : nullptr;
 }
-
-std::string whole(float v) { return std::to_string(static_cast<int>(std::trunc(v))); }
 
 }  // namespace
 
@@ -133,16 +129,16 @@ void GameLayer::onEnterTransitionDidFinish() {
     // Header: the level's number within its group and the group's figures. The groups are in
     // ascending order of their first level, so the last one starting at or before the level wins.
     const int current = level->getCurrentLevel();
-    const std::vector<Vec3> groups = Util::parseVec3(world ? xml()->getVal(world->getNode(), "levels.meta", "") : "");
+    const std::vector<LevelGroup> groups = world ? world->getGroups() : std::vector<LevelGroup>();
     for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
-        if (it->x > float(current)) continue;
+        if (it->first > current) continue;
         if (engine::Label* header = labelChild(this, "lbl_header")) {
-            const std::string number = whole(float(current) - it->x + 1.f);
+            const std::string number = std::to_string(int64_t(current) - it->first + 1);
             Cache::getInstance()->add("current_relative_level", number);
             header->setString(header->getString() + " " + number);
         }
         if (engine::Label* sub = labelChild(this, "lbl_header_sub")) {
-            const std::string group = whole(it->y) + "x" + whole(it->z);
+            const std::string group = it->title();
             Cache::getInstance()->add("current_group", group);
             sub->setString(group);
         }

@@ -1,6 +1,6 @@
 #include "screens/MenuLevelLayer.h"
 
-#include <cmath>
+#include <cstdint>
 
 #include "config/Cache.h"
 #include "config/Util.h"
@@ -60,12 +60,13 @@ SMLevel* SMLevel::setup() {
     XmlNode* entry = world->getNode();
     const std::vector<int> shape = Util::parseInt(xml()->getVal(entry, "levels.rowxcol", ""));
     // Both figures must be positive; a catalogue entry without them shows one page of one cell
-    // per level rather than dividing by zero.
+    // per level rather than dividing by zero. Their product is taken wide: two figures as large
+    // as 65536 overflow an int (and made it zero).
     const int a = shape.size() >= 2 && shape[0] > 0 ? shape[0] : 1;
     const int b = shape.size() >= 2 && shape[1] > 0 ? shape[1] : 1;
-    const int n = a * b;
-    const int startPage = start / n;
-    const std::vector<Vec3> groups = Util::parseVec3(xml()->getVal(entry, "levels.meta", ""));
+    const int64_t n = static_cast<int64_t>(a) * b;
+    const int startPage = static_cast<int>(start / n);
+    const std::vector<LevelGroup> groups = world->getGroups();
 
     // Templates: never shown; the cells copy their textures, positions and fonts.
     engine::RefPtr<NSprite> lockT(NSprite::create(xml()->getVal(cellNode, "src_lock", "")));
@@ -124,7 +125,7 @@ SMLevel* SMLevel::setup() {
                 menu->addChild(cell, 1, cell->getTag());
             }
             // Numbering restarts where a group begins on a page boundary.
-            if (c < total && c % n == 0 && g < groups.size() && groups[g].x == float(i + 1)) {
+            if (c < total && c % n == 0 && g < groups.size() && groups[g].first == i + 1) {
                 c = 0;
                 ++g;
             }
@@ -151,8 +152,8 @@ SMLevel* SMLevel::setup() {
     std::string title;
     size_t h = 0;
     for (int j = 0; j < grid->getPageCount(); ++j) {
-        if (h < groups.size() && groups[h].x == float(a * j * b)) {
-            title = std::to_string(int(std::trunc(groups[h].y))) + "x" + std::to_string(int(std::trunc(groups[h].z)));
+        if (h < groups.size() && groups[h].first == n * j) {
+            title = groups[h].title();
             ++h;
         }
         engine::Label* label = labelLike(titleT, title);
@@ -170,7 +171,8 @@ void SMLevel::onSelectedCB(engine::Ref* item) {
         // A locked level does not open: the cell answers with a click and a short shake.
         Sound::play(NButton::kClickSound);
         if (!cell->getActionByTag(kShakeTag)) {
-            engine::Action* shake = Actions::shake(cell->getPosition(), kShakeAmplitude, kShakeDuration);
+            const float reach = kShakeAmplitude * Linker::getInstance()->uiScale;
+            engine::Action* shake = Actions::shake(cell->getPosition(), reach, kShakeDuration);
             shake->setTag(kShakeTag);
             cell->runAction(shake);
         }

@@ -23,7 +23,8 @@ public:
     /// The callback of every cell: calls onSelected with the cell's index, unless the level is
     /// locked: then the cell clicks and shakes, and nothing opens.
     void onSelectedCB(engine::Ref* item);
-    /// The shake of a locked cell: its action tag, sideways reach (points) and length (seconds).
+    /// The shake of a locked cell: its action tag, sideways reach (design units) and length
+    /// (seconds).
     static constexpr int kShakeTag = 66;
     static constexpr float kShakeAmplitude = 9.f;
     static constexpr float kShakeDuration = 0.3f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/Action.h"
 #include "engine/Runtime.h"
@@ -123,7 +124,7 @@ void SlidingMenuGrid::layOutPages(int cols, int rowsIn, bool vertical) {
             }
         }
     }
-    if (count > cols * rowsIn * p) ++p;
+    if (count > static_cast<int64_t>(cols) * rowsIn * p) ++p;
     pageCount = p;
 }
 

@@ -33,6 +33,35 @@ engine::Action* Actions::scaleLoop(float low, float high, float duration, float 
         engine::Sequence::create({easedScale(low, duration, unit), easedScale(high, duration, unit)}));
 }
 
+void Actions::enter(engine::Node* node, float from, float duration) {
+    if (!node) return;
+    const float scaleX = node->getScaleX(), scaleY = node->getScaleY();
+    const uint8_t opacity = node->getOpacity();
+    node->setScale(scaleX * from, scaleY * from);
+    node->setOpacity(0);
+    engine::Action* grow = engine::EaseInOut::create(engine::ScaleTo::create(duration, scaleX, scaleY), kEaseRate);
+    engine::Action* fade = engine::EaseInOut::create(engine::FadeTo::create(duration, opacity), kEaseRate);
+    for (engine::Action* action : {grow, fade}) {
+        action->setTag(kEntranceTag);
+        node->runAction(action);
+    }
+}
+
+void Actions::popIn(engine::Node* node, float delay, float duration, std::function<void()> then) {
+    if (!node) return;
+    const float scaleX = node->getScaleX(), scaleY = node->getScaleY();
+    node->setScale(0.f);
+    std::vector<engine::ActionInterval*> steps = {
+        engine::DelayTime::create(delay),
+        engine::EaseInOut::create(
+            engine::ScaleTo::create(duration * 0.6f, scaleX * kPopOvershoot, scaleY * kPopOvershoot), kEaseRate),
+        engine::EaseInOut::create(engine::ScaleTo::create(duration * 0.4f, scaleX, scaleY), kEaseRate)};
+    if (then) steps.push_back(engine::CallFunc::create(std::move(then)));
+    engine::Action* pop = engine::Sequence::create(steps);
+    pop->setTag(kEntranceTag);
+    node->runAction(pop);
+}
+
 engine::ActionInterval* Actions::shake(const engine::Vec2& home, float amplitude, float duration) {
     const float reach[] = {1.f, -1.f, 0.5f, -0.5f, 0.f};
     std::vector<engine::ActionInterval*> steps;

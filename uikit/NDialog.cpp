@@ -3,6 +3,7 @@
 #include "config/Util.h"
 #include "config/XmlSetting.h"
 #include "engine/Runtime.h"
+#include "uikit/Actions.h"
 #include "uikit/NButton.h"
 #include "uikit/NSprite.h"
 #include "uikit/UI.h"
@@ -30,6 +31,12 @@ NDialog* NDialog::parse(const std::string& name, NLayer* layer) {
     XmlNode* containerConfig = config->getChild("container");
     NSprite* container = UI::parseSpt(containerConfig, dialog, dialog);
     parseChilds(container, containerConfig, dialog);
+
+    const std::string action = xml->getVal(config, "action", "");
+    if (!action.empty()) dialog->animationSet_ = xml->getNode(nullptr, "config.ui.actions." + action, "");
+    const std::vector<float> enter =
+        Util::parseFloat(dialog->animationSet_ ? xml->getVal(dialog->animationSet_, "enter.params", "") : "");
+    if (container && enter.size() >= 2) Actions::enter(container, enter[0], enter[1]);
     return dialog;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 /// A modal panel built from "config.ui.dialogs." + name over the running scene: the owner
 /// layer's overlay blocks the screen; the dialog's own buttons work through its own listener.
+/// A dialog whose "action" names an animation set with "enter.params" (from scale, seconds)
+/// comes in with that entrance: its container grows from that fraction of its size and fades in.
 #include <string>
 
 #include "engine/Label.h"
@@ -32,9 +34,15 @@ public:
     /// getNode(name) when it is a TTF label, else null.
     engine::Label* getLbl(const std::string& name) const;
 
+    /// The animation set named by the dialog's "action" ("config.ui.actions." + action), or null.
+    XmlNode* getAnimationSet() const { return animationSet_; }
+
     /// Closes the dialog: lowers its own and its owner's overlay and removes it from the scene.
     void hide();
 
 protected:
     NDialog() = default;
+
+private:
+    XmlNode* animationSet_ = nullptr;  // owned by the configuration registry
 };

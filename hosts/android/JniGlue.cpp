@@ -1,12 +1,18 @@
 #include "hosts/android/JniGlue.h"
 
+#include <pthread.h>
+
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/Runtime.h"
 #include "engine/sdl/Backend.h"
 #include "hosts/android/AndroidHost.h"
+#include "hosts/android/JniAdPlugin.h"
 #include "platform/HostBridge.h"
+#include "platform/NAd.h"
 #include "platform/NativeAlert.h"
 #include "platform/NativeBridge.h"
 #include "platform/NativeShare.h"
@@ -19,11 +25,24 @@ namespace androidglue {
 
 namespace {
 
-JavaVM* g_vm = nullptr;
+std::atomic<JavaVM*> g_vm{nullptr};
 
-HostClasses& classes() {
-    static HostClasses c;
-    return c;
+// The host classes, what they resolved to, and the class loader that loaded the library. The
+// resolution is replaced whole (a caller on another thread keeps the one it took).
+std::mutex g_hostMutex;
+// Never destroyed: deleting its references while the process exits could race the VM's own end.
+std::shared_ptr<const ResolvedHost>& g_resolved =
+    *new std::shared_ptr<const ResolvedHost>(std::make_shared<ResolvedHost>());
+jobject g_loader = nullptr;  // global reference; null when no host class was found at load
+
+// Threads that the glue attached are detached when they end: the key's destructor runs then.
+pthread_key_t detachKey() {
+    static const pthread_key_t key = [] {
+        pthread_key_t k;
+        pthread_key_create(&k, [](void* vm) { static_cast<JavaVM*>(vm)->DetachCurrentThread(); });
+        return k;
+    }();
+    return key;
 }
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -76,20 +95,170 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-void setHostClasses(const HostClasses& c) { classes() = c; }
-const HostClasses& hostClasses() { return classes(); }
+ResolvedHost::~ResolvedHost() {
+    JNIEnv* env = currentEnv();
+    if (!env) return;
+    for (jclass c : {activity, alert, adPlugin, ads})
+        if (c) env->DeleteGlobalRef(c);
+}
+
+namespace {
+
+/// The class at `path` as a new local reference, or null (no exception left pending). Through
+/// the library's class loader when one was kept, so that it works on any thread.
+jclass findClass(JNIEnv* env, const std::string& path) {
+    jclass cls = nullptr;
+    if (g_loader) {
+        std::string binaryName = path;
+        for (char& c : binaryName)
+            if (c == '/') c = '.';
+        jclass loaderClass = env->GetObjectClass(g_loader);
+        jmethodID loadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+        env->DeleteLocalRef(loaderClass);
+        jstring name = toJavaString(env, binaryName);
+        if (loadClass && name) cls = static_cast<jclass>(env->CallObjectMethod(g_loader, loadClass, name));
+        if (name) env->DeleteLocalRef(name);
+    } else {
+        cls = env->FindClass(path.c_str());
+    }
+    if (env->ExceptionCheck()) {  // ClassNotFoundException, NoClassDefFoundError
+        env->ExceptionClear();
+        if (cls) env->DeleteLocalRef(cls);
+        cls = nullptr;
+    }
+    return cls;
+}
+
+jclass globalClass(JNIEnv* env, const std::string& path) {
+    jclass local = findClass(env, path);
+    if (!local) return nullptr;
+    auto global = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    return global;
+}
+
+/// A method id, or null when there is none (its NoSuchMethodError cleared).
+jmethodID methodId(JNIEnv* env, jclass cls, const char* name, const char* signature, bool isStatic) {
+    if (!cls) return nullptr;
+    jmethodID m = isStatic ? env->GetStaticMethodID(cls, name, signature) : env->GetMethodID(cls, name, signature);
+    if (env->ExceptionCheck()) env->ExceptionClear();
+    return m;
+}
+
+void alertDidDismissEntry(JNIEnv* env, jclass, jstring identifier, jint index);
+
+/// Binds `nativeAlertDidDismiss` of the alert class, which may sit at another path than the
+/// one its exported name gives.
+void bindAlertEntry(JNIEnv* env, jclass alert, const std::string& path) {
+    JNINativeMethod method{const_cast<char*>("nativeAlertDidDismiss"), const_cast<char*>(kAlertDidDismissSignature),
+                           reinterpret_cast<void*>(&alertDidDismissEntry)};
+    if (env->RegisterNatives(alert, &method, 1) != JNI_OK) {
+        env->ExceptionClear();
+        systemLog("strandix", "host method " + path + ".nativeAlertDidDismiss" + kAlertDidDismissSignature +
+                                  " not found");
+    }
+}
+
+std::shared_ptr<const ResolvedHost> resolve(JNIEnv* env, const HostClasses& classes) {
+    auto r = std::make_shared<ResolvedHost>();
+    r->paths = classes;
+    r->activity = globalClass(env, classes.activity);
+    r->openURL = methodId(env, r->activity, "openURL", kOpenURLSignature, true);
+    r->share = methodId(env, r->activity, "share", kShareSignature, true);
+    r->alert = globalClass(env, classes.alert);
+    r->showNativeAlert = methodId(env, r->alert, "showNativeAlert", kShowNativeAlertSignature, true);
+    if (r->alert) bindAlertEntry(env, r->alert, classes.alert);
+    r->adPlugin = globalClass(env, classes.adPlugin);
+    r->adInit = methodId(env, r->adPlugin, "init", "()V", false);
+    r->adCache = methodId(env, r->adPlugin, "cache", "(Ljava/lang/String;)V", false);
+    r->adIsAvailable = methodId(env, r->adPlugin, "isAvailable", "(Ljava/lang/String;)Z", false);
+    r->adShow = methodId(env, r->adPlugin, "show", "(Ljava/lang/String;)V", false);
+    r->ads = globalClass(env, classes.ads);
+    if (r->ads) bindAdNatives(env, r->ads, classes.ads, classes.adPlugin);
+    return r;
+}
+
+/// Keeps the class loader of the first host class found from this thread (JNI_OnLoad's, whose
+/// loader is the one that loaded the library).
+void keepLoader(JNIEnv* env, const HostClasses& classes) {
+    for (const std::string* path : {&classes.activity, &classes.alert, &classes.ads, &classes.adPlugin}) {
+        jclass cls = env->FindClass(path->c_str());
+        if (!cls) {
+            env->ExceptionClear();
+            continue;
+        }
+        jclass classClass = env->GetObjectClass(cls);
+        jmethodID getLoader = env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
+        jobject loader = getLoader ? env->CallObjectMethod(cls, getLoader) : nullptr;
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        env->DeleteLocalRef(classClass);
+        env->DeleteLocalRef(cls);
+        if (loader) {
+            g_loader = env->NewGlobalRef(loader);
+            env->DeleteLocalRef(loader);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void attachToVM(JavaVM* vm, JNIEnv* env) {
+    g_vm = vm;
+    std::lock_guard<std::mutex> lock(g_hostMutex);
+    if (g_loader) env->DeleteGlobalRef(g_loader);
+    g_loader = nullptr;
+    const HostClasses classes = g_resolved->paths;
+    keepLoader(env, classes);
+    g_resolved = resolve(env, classes);
+}
+
+void setHostClasses(const HostClasses& classes) {
+    JNIEnv* env = currentEnv();
+    std::shared_ptr<const ResolvedHost> previous;  // released outside the lock
+    std::lock_guard<std::mutex> lock(g_hostMutex);
+    previous = std::move(g_resolved);
+    if (env) {
+        g_resolved = resolve(env, classes);
+    } else {
+        auto unresolved = std::make_shared<ResolvedHost>();
+        unresolved->paths = classes;
+        g_resolved = std::move(unresolved);
+    }
+}
+
+std::shared_ptr<const ResolvedHost> resolvedHost() {
+    std::lock_guard<std::mutex> lock(g_hostMutex);
+    return g_resolved;
+}
+
+bool resolvedOrLogged(jclass cls, jmethodID method, const std::string& classPath, const char* name,
+                      const char* signature) {
+    if (cls && method) return true;
+    systemLog("strandix", cls ? "host method " + classPath + "." + name + signature + " not found"
+                              : "host class " + classPath + " not found");
+    return false;
+}
 
 JavaVM* javaVM() { return g_vm; }
 void setJavaVM(JavaVM* vm) { g_vm = vm; }
 
 JNIEnv* currentEnv() {
-    if (!g_vm) return nullptr;
+    JavaVM* vm = g_vm;
+    if (!vm) return nullptr;
     JNIEnv* env = nullptr;
-    const jint got = g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
+    const jint got = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     if (got == JNI_OK) return env;
-    if (got == JNI_EDETACHED && g_vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK)
-        return env;
-    return nullptr;
+    if (got != JNI_EDETACHED) return nullptr;
+    JavaVMAttachArgs args{JNI_VERSION_1_6, const_cast<char*>("strandix-native"), nullptr};
+#ifdef __ANDROID__
+    const jint attached = vm->AttachCurrentThread(&env, &args);
+#else
+    const jint attached = vm->AttachCurrentThread(reinterpret_cast<void**>(&env), &args);
+#endif
+    if (attached != JNI_OK) return nullptr;
+    pthread_setspecific(detachKey(), vm);
+    return env;
 }
 
 // Java strings are UTF-16; the JNI "UTF" calls speak a modified UTF-8 that differs for
@@ -140,24 +309,6 @@ bool clearException(JNIEnv* env, const char* what) {
     return true;
 }
 
-std::optional<StaticMethod> findStaticMethod(JNIEnv* env, const std::string& classPath, const char* name,
-                                             const char* signature) {
-    jclass cls = env->FindClass(classPath.c_str());
-    if (!cls) {
-        env->ExceptionClear();
-        systemLog("strandix", "host class " + classPath + " not found");
-        return std::nullopt;
-    }
-    jmethodID method = env->GetStaticMethodID(cls, name, signature);
-    if (!method) {
-        env->ExceptionClear();
-        env->DeleteLocalRef(cls);
-        systemLog("strandix", "host method " + classPath + "." + name + signature + " not found");
-        return std::nullopt;
-    }
-    return StaticMethod{cls, method};
-}
-
 void systemLog(const std::string& tag, const std::string& line) {
 #ifdef __ANDROID__
     __android_log_print(ANDROID_LOG_DEBUG, tag.c_str(), "%s", line.c_str());
@@ -178,44 +329,37 @@ __attribute__((used)) static const void* const kBridges[] = {
 
 // ---- exported entry points ------------------------------------------------------------------
 
+namespace androidglue {
 namespace {
 
+// The host calls this on its own (UI) thread; the alert registry belongs to the game's thread,
+// so the dismissal is handed over and runs at the start of the next frame.
 void alertDidDismissEntry(JNIEnv* env, jclass, jstring identifier, jint index) {
-    NativeAlert::alertDidDismiss(androidglue::fromJavaString(env, identifier), static_cast<int>(index));
+    engine::Runtime::getInstance()->getScheduler()->performInMainThread(
+        [id = fromJavaString(env, identifier), i = static_cast<int>(index)] { NativeAlert::alertDidDismiss(id, i); });
 }
 
 }  // namespace
-
-bool androidglue::registerAlertEntry(JNIEnv* env) {
-    auto method = JNINativeMethod{const_cast<char*>("nativeAlertDidDismiss"),
-                                  const_cast<char*>("(Ljava/lang/String;I)V"),
-                                  reinterpret_cast<void*>(&alertDidDismissEntry)};
-    jclass cls = env->FindClass(hostClasses().alert.c_str());
-    if (!cls) {
-        env->ExceptionClear();
-        systemLog("strandix", "host class " + hostClasses().alert + " not found");
-        return false;
-    }
-    const bool ok = env->RegisterNatives(cls, &method, 1) == JNI_OK;
-    if (!ok) clearException(env, "registering the alert entry");
-    env->DeleteLocalRef(cls);
-    return ok;
-}
+}  // namespace androidglue
 
 extern "C" {
 
-/// The VM loads the library: keep the VM and make the JNI host the game's host.
+/// The VM loads the library: keep the VM, resolve the host classes while this thread's class
+/// loader is the app's, make the JNI host the game's host and the JNI plug-in its advertising.
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
-    androidglue::setJavaVM(vm);
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
+    androidglue::attachToVM(vm, env);
     engine::sdl::install();
     setHostBridge(std::make_unique<AndroidHost>());
+    NAd::getInstance()->setPlugin(androidglue::jniAdPlugin());
     return JNI_VERSION_1_6;
 }
 
 /// The alert-dismissed entry of the default alert class.
 JNIEXPORT void JNICALL Java_org_strandix_host_StrandixAlert_nativeAlertDidDismiss(JNIEnv* env, jclass cls,
                                                                                   jstring identifier, jint index) {
-    alertDidDismissEntry(env, cls, identifier, index);
+    androidglue::alertDidDismissEntry(env, cls, identifier, index);
 }
 
 /// The start-up hook: called by the platform layer before it starts the engine.

@@ -9,6 +9,7 @@
 #include "engine/View.h"
 #include "engine/sdl/WindowRenderer.h"
 #include "hosts/desktop/Runners.h"
+#include "hosts/desktop/Termination.h"
 #include "hosts/desktop/TouchInput.h"
 
 namespace desktop {
@@ -52,7 +53,7 @@ public:
         Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
         int frames = 0;
-        while (running_) {
+        while (running_ && !termination::stopRequested()) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
             if (!running_) break;

@@ -2,6 +2,7 @@
 // writes screenshots.
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,16 +13,16 @@
 
 #include "engine/Files.h"
 #include "engine/Runtime.h"
+#include "engine/Store.h"
 #include "engine/sdl/Backend.h"
 #include "engine/sdl/Fonts.h"
 #include "hosts/desktop/DemoApp.h"
 #include "hosts/desktop/Options.h"
 #include "hosts/desktop/Runners.h"
 #include "hosts/desktop/Script.h"
+#include "hosts/desktop/Termination.h"
 
 #include "app/AppDelegate.h"
-#include "board/Grid.h"
-#include "engine/DrawNode.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "screens/HomeLayer.h"
 
@@ -53,19 +54,6 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
-// The centre of a cell of the board on screen, in world points.
-desktop::CellLocator boardCellLocator() {
-    return [](int column, int row, engine::Vec2& world) {
-        Grid* grid = Grid::current();
-        engine::Vec2 cell(static_cast<float>(column), static_cast<float>(row));
-        if (!grid || !grid->isValid(cell)) return false;
-        engine::Node* root = grid->getRoot();
-        if (!root || !root->isRunning() || !root->getParent()) return false;
-        world = root->getParent()->convertToWorldSpace(grid->getAbsolutePosition(cell));
-        return true;
-    };
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,11 +61,11 @@ int main(int argc, char** argv) {
     desktop::Options options;
     std::string error;
     if (!desktop::parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "strandix: %s\n%s", error.c_str(), desktop::usage());
+        std::fprintf(stderr, "strandix: %s\n%s", error.c_str(), desktop::usage().c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(desktop::usage(), stdout);
+        std::fputs(desktop::usage().c_str(), stdout);
         return 0;
     }
     // The engine log carries the game's debug lines on every touch and scene change; the
@@ -119,6 +107,7 @@ int main(int argc, char** argv) {
     if (!ec) data = absoluteData;
     engine::Files::getInstance()->setPackageRoot(assets);
     engine::Files::getInstance()->setWritablePath(data);
+    desktop::termination::install(engine::Files::getInstance()->getWritablePath() + "store.sqlite");
 
     installDesktopHost();
 
@@ -128,10 +117,15 @@ int main(int argc, char** argv) {
     else
         app = std::make_unique<AppDelegate>(&HomeLayer::createScene);
 
-    int status = options.headless ? desktop::runHeadless(options, *app, script, options.scriptFile, boardCellLocator())
+    int status = options.headless ? desktop::runHeadless(options, *app, script, options.scriptFile)
                                   : desktop::runWindow(options, *app);
     app.reset();
+    engine::Store::getInstance()->close();  // folds the log into the store file
     engine::sdl::closeAllFonts();
     SDL_Quit();
+    if (const int sig = desktop::termination::signalNumber()) {
+        std::fprintf(stderr, "strandix: stopped by %s\n", sig == SIGINT ? "SIGINT" : "SIGTERM");
+        return 128 + sig;
+    }
     return status;
 }

@@ -1,146 +1,61 @@
-// The Android glue in a real JVM: the VM loads the glue library as the host does, and the
-// Java stand-ins for the host classes record what arrives.
+// The Android glue in a real JVM: the VM loads the glue library as the app does, and the Java
+// stand-ins for the app's classes record what arrives.
 #include <gtest/gtest.h>
 #include <jni.h>
 
-#include <algorithm>
-#include <cstdarg>
-#include <cstdio>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/Files.h"
 #include "engine/Runtime.h"
 #include "hosts/android/AndroidHost.h"
 #include "hosts/android/JniGlue.h"
 #include "platform/HostBridge.h"
 #include "platform/NativeAlert.h"
 #include "platform/NativeBridge.h"
+#include "platform/NativeShare.h"
+#include "tests/android/Jvm.h"
 
 extern "C" void strandix_android_app_init(JNIEnv* env);
 
-#if defined(__SANITIZE_ADDRESS__)
-// Under the address sanitizer: the JVM catches its own SIGSEGVs (implicit null checks, stack
-// banging), so the sanitizer leaves that signal to it; and the VM's memory, which it never frees
-// by design, is not reported as leaked.
-extern "C" const char* __asan_default_options() {
-    return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0";
-}
-#endif
-
 namespace {
 
-JavaVM* g_vm = nullptr;
-std::vector<std::string> g_log;
-std::string g_vmOutput;  // what the VM printed (its JNI checks warn here)
+using namespace jvmtest;
 
-jint JNICALL captureVmOutput(FILE* stream, const char* format, va_list args) {
-    char buffer[2048];
-    va_list copy;
-    va_copy(copy, args);
-    const int n = vsnprintf(buffer, sizeof buffer, format, copy);
-    va_end(copy);
-    if (n > 0) g_vmOutput.append(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1));
-    return vfprintf(stream, format, args);
-}
+constexpr const char* kActivity = "org.strandix.host.StrandixActivity";
+constexpr const char* kAlert = "org.strandix.host.StrandixAlert";
 
-/// One VM for the whole run (a process can create only one).
-class JvmEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string classPath = std::string("-Djava.class.path=") + STRANDIX_ANDROID_CLASSES;
-        JavaVMOption options[3];
-        options[0].optionString = classPath.data();
-        options[1].optionString = const_cast<char*>("-Xcheck:jni");  // the VM checks every JNI call
-        options[2].optionString = const_cast<char*>("vfprintf");
-        options[2].extraInfo = reinterpret_cast<void*>(&captureVmOutput);
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = 3;
-        args.options = options;
-        JNIEnv* env = nullptr;
-        ASSERT_EQ(JNI_CreateJavaVM(&g_vm, reinterpret_cast<void**>(&env), &args), JNI_OK);
-
-        // The host loads the game library: the VM runs its JNI_OnLoad.
-        jclass loader = env->FindClass("org/strandix/host/GlueLoader");
-        ASSERT_NE(loader, nullptr);
-        jmethodID load = env->GetStaticMethodID(loader, "load", "(Ljava/lang/String;)V");
-        jstring path = env->NewStringUTF(STRANDIX_ANDROID_GLUE);
-        env->CallStaticVoidMethod(loader, load, path);
-        ASSERT_FALSE(env->ExceptionCheck());
-        env->DeleteLocalRef(path);
-        env->DeleteLocalRef(loader);
-        engine::setLogSink([](const char* line) { g_log.push_back(line); });
-    }
-};
-
-const auto* const kJvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
-
-class AndroidGlueTest : public ::testing::Test {
+class AndroidGlueTest : public JvmTest {
 protected:
     void SetUp() override {
-        env = androidglue::currentEnv();
-        ASSERT_NE(env, nullptr);
+        JvmTest::SetUp();
         androidglue::setHostClasses({});
-        callStatic("org/strandix/host/StrandixActivity", "reset");
-        callStatic("org/strandix/host/StrandixAlert", "reset");
-        g_log.clear();
-        g_vmOutput.clear();
+        callStatic(env, kActivity, "reset");
+        callStatic(env, kAlert, "reset");
     }
     void TearDown() override {
         androidglue::setHostClasses({});
-        EXPECT_FALSE(env->ExceptionCheck()) << "a Java exception was left pending";
-        env->ExceptionClear();
-        // The VM's JNI checks report misuse (a pending exception ignored, a bad reference).
-        EXPECT_EQ(g_vmOutput.find("WARNING"), std::string::npos) << g_vmOutput;
-        EXPECT_EQ(g_vmOutput.find("FATAL"), std::string::npos) << g_vmOutput;
+        JvmTest::TearDown();
     }
-
-    void callStatic(const char* cls, const char* name) {
-        jclass c = env->FindClass(cls);
-        env->CallStaticVoidMethod(c, env->GetStaticMethodID(c, name, "()V"));
-        ASSERT_FALSE(env->ExceptionCheck());
-        env->DeleteLocalRef(c);
-    }
-    /// A static byte[] field of a host class as bytes; "<null>" for a null array.
-    std::string bytesField(const char* cls, const char* field) {
-        jclass c = env->FindClass(cls);
-        auto array = static_cast<jbyteArray>(env->GetStaticObjectField(c, env->GetStaticFieldID(c, field, "[B")));
-        env->DeleteLocalRef(c);
-        if (!array) return "<null>";
-        std::string out(static_cast<size_t>(env->GetArrayLength(array)), '\0');
-        env->GetByteArrayRegion(array, 0, static_cast<jsize>(out.size()), reinterpret_cast<jbyte*>(out.data()));
-        env->DeleteLocalRef(array);
-        return out;
-    }
-    int intField(const char* cls, const char* field) {
-        jclass c = env->FindClass(cls);
-        const int v = env->GetStaticIntField(c, env->GetStaticFieldID(c, field, "I"));
-        env->DeleteLocalRef(c);
-        return v;
-    }
-    /// The host presses button `index` of alert `identifier`.
+    /// The host presses button `index` of alert `identifier` (on its own UI thread); the game
+    /// hears it at its next frame.
     void hostDismisses(const char* cls, const std::string& identifier, int index) {
-        jclass c = env->FindClass(cls);
-        jstring id = androidglue::toJavaString(env, identifier);
-        env->CallStaticVoidMethod(c, env->GetStaticMethodID(c, "dismiss", "(Ljava/lang/String;I)V"), id,
-                                  static_cast<jint>(index));
-        EXPECT_FALSE(env->ExceptionCheck());
-        env->DeleteLocalRef(id);
-        env->DeleteLocalRef(c);
+        callStatic(env, cls, "dismiss", identifier, index);
+        engine::Runtime::getInstance()->mainLoop(1.f / 60.f);
     }
-    bool logged(const std::string& text) const {
-        for (const std::string& line : g_log)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    JNIEnv* env = nullptr;
+    /// Runs `calls` on a thread that native code starts (as the game's own threads are).
+    static void onNativeThread(const std::function<void()>& calls) { std::thread(calls).join(); }
 };
 
 TEST_F(AndroidGlueTest, LoadingTheLibraryKeepsTheVmAndInstallsTheJniHost) {
-    EXPECT_EQ(androidglue::javaVM(), g_vm);
+    EXPECT_EQ(androidglue::javaVM(), vm());
     EXPECT_NE(dynamic_cast<AndroidHost*>(getHostBridge()), nullptr);
+    // The app's classes are not on the system class path: only the app's loader knows them.
+    EXPECT_EQ(env->FindClass("org/strandix/host/StrandixActivity"), nullptr);
+    env->ExceptionClear();
 }
 
 TEST_F(AndroidGlueTest, AddressesArriveIntact) {
@@ -159,9 +74,29 @@ TEST_F(AndroidGlueTest, AddressesArriveIntact) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         NativeBridge::openUrl(row.url);
-        EXPECT_EQ(intField("org/strandix/host/StrandixActivity", "opened"), ++opened);
-        EXPECT_EQ(bytesField("org/strandix/host/StrandixActivity", "lastUrl"), row.expected);
+        EXPECT_EQ(intField(env, kActivity, "opened"), ++opened);
+        EXPECT_EQ(bytesField(env, kActivity, "lastUrl"), row.expected);
     }
+}
+
+// On a phone the game runs on a thread the VM did not start. A class lookup made there finds
+// only the system's classes, and a thread attached and never detached stays in the VM.
+TEST_F(AndroidGlueTest, HostCallsArriveFromAThreadNativeCodeStartedWhichIsDetachedWhenItEnds) {
+    const int threadsBefore = threadCount(env);
+    std::vector<std::pair<int, NativeAlert::ButtonType>> dismissed;
+    onNativeThread([&] {
+        NativeBridge::openUrl("https://example.org/from-the-game-thread");
+        NativeAlert::showWithCallback("T", "M", "OK", "", "", 4,
+                                      [&](int tag, NativeAlert::ButtonType type) { dismissed.push_back({tag, type}); });
+        NativeShare::share("Strandix", "Solved!", "snapshot.png", 120, -4);
+    });
+    EXPECT_EQ(threadCount(env), threadsBefore);
+    EXPECT_EQ(bytesField(env, kActivity, "lastUrl"), "https://example.org/from-the-game-thread");
+    EXPECT_EQ(bytesField(env, kAlert, "lastTexts"), "T|M|OK||");
+    EXPECT_EQ(bytesField(env, kActivity, "lastShare"),
+              "Strandix|Solved!|" + engine::Files::getInstance()->getWritablePath() + "snapshot.png|120|-4");
+    hostDismisses(kAlert, "alert-1-ü✓", -1);
+    EXPECT_EQ(dismissed, (std::vector<std::pair<int, NativeAlert::ButtonType>>{{4, NativeAlert::ButtonType::DEFAULT}}));
 }
 
 TEST_F(AndroidGlueTest, AHostThatThrowsLeavesNoPendingException) {
@@ -169,7 +104,7 @@ TEST_F(AndroidGlueTest, AHostThatThrowsLeavesNoPendingException) {
     EXPECT_FALSE(env->ExceptionCheck());
     EXPECT_TRUE(logged("openURL"));
     NativeBridge::openUrl("https://example.org/after");
-    EXPECT_EQ(bytesField("org/strandix/host/StrandixActivity", "lastUrl"), "https://example.org/after");
+    EXPECT_EQ(bytesField(env, kActivity, "lastUrl"), "https://example.org/after");
 }
 
 TEST_F(AndroidGlueTest, AMissingClassOrMethodDoesNothingAndLeavesNoException) {
@@ -182,30 +117,42 @@ TEST_F(AndroidGlueTest, AMissingClassOrMethodDoesNothingAndLeavesNoException) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        g_log.clear();
-        androidglue::setHostClasses({row.classPath, row.classPath});
-        NativeBridge::openUrl("https://example.org");
-        EXPECT_FALSE(env->ExceptionCheck());
-        NativeAlert::showWithCallback("T", "M", "OK", "", "", 1, [](int, NativeAlert::ButtonType) { FAIL(); });
-        EXPECT_FALSE(env->ExceptionCheck());
-        EXPECT_EQ(NativeAlert::pendingCount(), 0u);
-        EXPECT_TRUE(logged(row.classPath));
+        androidglue::setHostClasses({row.classPath, row.classPath, row.classPath, row.classPath});
+        for (bool nativeThread : {false, true}) {
+            SCOPED_TRACE(nativeThread ? "from a native thread" : "from a Java thread");
+            clearLog();
+            auto calls = [] {
+                NativeBridge::openUrl("https://example.org");
+                NativeAlert::showWithCallback("T", "M", "OK", "", "", 1, [](int, NativeAlert::ButtonType) { FAIL(); });
+                NativeShare::share("t", "x", "snapshot.png", 0, 0);
+                JNIEnv* threadEnv = androidglue::currentEnv();
+                ASSERT_NE(threadEnv, nullptr);
+                EXPECT_FALSE(threadEnv->ExceptionCheck());
+            };
+            if (nativeThread)
+                onNativeThread(calls);
+            else
+                calls();
+            EXPECT_EQ(NativeAlert::pendingCount(), 0u);
+            EXPECT_TRUE(logged(row.classPath));
+        }
     }
-    EXPECT_EQ(intField("org/strandix/host/BareHost", "calls"), 0);
-    EXPECT_EQ(intField("org/strandix/host/StrandixActivity", "opened"), 0);
+    EXPECT_EQ(intField(env, "org.strandix.host.BareHost", "calls"), 0);
+    EXPECT_EQ(intField(env, kActivity, "opened"), 0);
+    EXPECT_EQ(intField(env, kActivity, "shared"), 0);
 }
 
 TEST_F(AndroidGlueTest, BeforeAVmLoadedTheLibraryHostCallsDoNothing) {
     androidglue::setJavaVM(nullptr);
     NativeBridge::openUrl("https://example.org");
     NativeAlert::showWithCallback("T", "M", "OK", "", "", 1, [](int, NativeAlert::ButtonType) { FAIL(); });
-    androidglue::setJavaVM(g_vm);
-    EXPECT_EQ(intField("org/strandix/host/StrandixActivity", "opened"), 0);
-    EXPECT_EQ(intField("org/strandix/host/StrandixAlert", "shown"), 0);
+    androidglue::setJavaVM(vm());
+    EXPECT_EQ(intField(env, kActivity, "opened"), 0);
+    EXPECT_EQ(intField(env, kAlert, "shown"), 0);
     EXPECT_EQ(NativeAlert::pendingCount(), 0u);
 }
 
-TEST_F(AndroidGlueTest, AnAlertWithACallbackHearsItsTagAndButtonFromTheHost) {
+TEST_F(AndroidGlueTest, AnAlertWithACallbackHearsItsTagAndButtonOnTheGamesThread) {
     const struct {
         int index;
         NativeAlert::ButtonType type;
@@ -216,38 +163,41 @@ TEST_F(AndroidGlueTest, AnAlertWithACallbackHearsItsTagAndButtonFromTheHost) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.index);
         std::vector<std::pair<int, NativeAlert::ButtonType>> calls;
+        std::vector<std::thread::id> threads;
         NativeAlert::showWithCallback("Tïtle", "Mess😀ge", "OK", "Cancel", "Later", 17,
-                                      [&](int tag, NativeAlert::ButtonType type) { calls.push_back({tag, type}); });
-        EXPECT_EQ(bytesField("org/strandix/host/StrandixAlert", "lastTexts"), "Tïtle|Mess😀ge|OK|Cancel|Later");
+                                      [&](int tag, NativeAlert::ButtonType type) {
+                                          calls.push_back({tag, type});
+                                          threads.push_back(std::this_thread::get_id());
+                                      });
+        EXPECT_EQ(bytesField(env, kAlert, "lastTexts"), "Tïtle|Mess😀ge|OK|Cancel|Later");
         const std::string id = "alert-" + std::to_string(++shown) + "-ü✓";
         ASSERT_TRUE(NativeAlert::isPending(id));
-        hostDismisses("org/strandix/host/StrandixAlert", id, row.index);
+        hostDismisses(kAlert, id, row.index);
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].first, 17);
         EXPECT_EQ(calls[0].second, row.type);
+        EXPECT_EQ(threads[0], std::this_thread::get_id()) << "the callback ran on the host's UI thread";
         EXPECT_EQ(NativeAlert::pendingCount(), 0u);
     }
 }
 
 TEST_F(AndroidGlueTest, AnAlertWithoutACallbackRegistersNothing) {
     NativeAlert::show("Title", "Message", "OK");
-    EXPECT_EQ(intField("org/strandix/host/StrandixAlert", "shown"), 1);
-    EXPECT_EQ(bytesField("org/strandix/host/StrandixAlert", "lastTexts"), "Title|Message|OK||");
+    EXPECT_EQ(intField(env, kAlert, "shown"), 1);
+    EXPECT_EQ(bytesField(env, kAlert, "lastTexts"), "Title|Message|OK||");
     EXPECT_EQ(NativeAlert::pendingCount(), 0u);
-    hostDismisses("org/strandix/host/StrandixAlert", "alert-1-ü✓", -1);  // ignored
+    hostDismisses(kAlert, "alert-1-ü✓", -1);  // ignored
     EXPECT_FALSE(env->ExceptionCheck());
 }
 
 TEST_F(AndroidGlueTest, AnAlertClassAtAnotherPathGetsItsEntryBound) {
-    androidglue::setHostClasses({"org/strandix/host/StrandixActivity", "org/strandix/host/OtherAlert"});
-    ASSERT_TRUE(androidglue::registerAlertEntry(env));
+    androidglue::HostClasses classes;
+    classes.alert = "org/strandix/host/OtherAlert";
+    androidglue::setHostClasses(classes);
     int tag = 0;
     NativeAlert::showWithCallback("T", "M", "OK", "", "", 9, [&](int t, NativeAlert::ButtonType) { tag = t; });
-    hostDismisses("org/strandix/host/OtherAlert", "other-1", -1);
+    hostDismisses("org.strandix.host.OtherAlert", "other-1", -1);
     EXPECT_EQ(tag, 9);
-    androidglue::setHostClasses({"org/strandix/host/StrandixActivity", "org/strandix/host/Missing"});
-    EXPECT_FALSE(androidglue::registerAlertEntry(env));
-    EXPECT_FALSE(env->ExceptionCheck());
 }
 
 TEST_F(AndroidGlueTest, TheStartUpHookLogsUnderMainAndInstallsTheApplication) {

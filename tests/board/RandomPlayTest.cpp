@@ -111,7 +111,7 @@ TEST(RandomPlay, KeepsTheBoardConsistentAfterEveryLift) {
                 if (pick(6) == 0) w.touchEnded(Vec2(size * 140.f + 50, -80));  // lift off the board
                 else w.touchEnded(cellPoint(at));
             }
-            const std::string problem = boardtest::checkConsistent(w);
+            const std::string problem = boardtest::inconsistency(w);
             ASSERT_EQ(problem, "") << "after drag " << drag;
         }
     }

@@ -50,7 +50,7 @@ TEST(Rope, DraggingFromAnEndpointToItsTwinCompletesTheRopeAndIgnoresTheRestOfThe
     EXPECT_EQ(r.getSize(), 5);
     EXPECT_EQ(p.world().getFlows(), 1);
     EXPECT_EQ(p.world().getFill(), 20);
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }
 
 TEST(Rope, TouchingAnEndpointErasesTheLineAndRestartsFromItCountingOneStepPerRopeChange) {
@@ -79,7 +79,7 @@ TEST(Rope, TouchingAnEndpointErasesTheLineAndRestartsFromItCountingOneStepPerRop
     p.up(0, 2);
     EXPECT_EQ(w.getSteps(), 3);
     EXPECT_TRUE(p.path(0).empty());
-    EXPECT_EQ(boardtest::checkConsistent(w), "");
+    EXPECT_EQ(boardtest::inconsistency(w), "");
 }
 
 TEST(Rope, TouchingAMiddleCellCutsBackToItWithoutCountingAStep) {
@@ -97,7 +97,7 @@ TEST(Rope, TouchingAMiddleCellCutsBackToItWithoutCountingAStep) {
     EXPECT_EQ(p.color(2, 2), -1);
     EXPECT_EQ(p.color(3, 2), -1);
     EXPECT_EQ(p.world().getSteps(), steps);
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }
 
 TEST(Rope, DraggingBackOverTheLineShortensItToTheCellUnderTheFinger) {
@@ -115,7 +115,7 @@ TEST(Rope, DraggingBackOverTheLineShortensItToTheCellUnderTheFinger) {
     p.up(1, 2);
     EXPECT_EQ(p.path(0), (std::vector<int>{11}));
     EXPECT_EQ(p.square(3, 2)->getTempColor(), -1);
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }
 
 TEST(Rope, RunningOverAnotherLineHidesItBeyondTheCrossingAndWithdrawingRestoresIt) {
@@ -153,7 +153,7 @@ TEST(Rope, RunningOverAnotherLineHidesItBeyondTheCrossingAndWithdrawingRestoresI
     p.up(2, 1);
     EXPECT_EQ(env.count("cross"), 0);
     EXPECT_EQ(p.world().getFlows(), 1);
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }
 
 TEST(Rope, LiftingOverAnotherLineCutsItAtTheFirstCrossedCell) {
@@ -174,7 +174,7 @@ TEST(Rope, LiftingOverAnotherLineCutsItAtTheFirstCrossedCell) {
     EXPECT_EQ(env.count("cross"), 1);
     EXPECT_EQ(p.world().getFlows(), 0);
     EXPECT_EQ(p.path(1), (std::vector<int>{7, 12, 17}));
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 
     // The cut rope can be drawn again at once.
     p.drag({{1, 2}, {1, 3}});
@@ -209,7 +209,7 @@ TEST(Rope, CrossingOneRopeTwiceAndWithdrawingFromTheLaterCrossingKeepsItHiddenAn
     EXPECT_EQ(p.squareOfKey(21)->getColor(), -1);
     EXPECT_EQ(p.squareOfKey(11)->getColor(), 1);
     EXPECT_EQ(p.path(1), (std::vector<int>{11, 12, 17}));
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }
 
 TEST(Rope, CommittingOverTwoCrossingsOfOneRopeCutsItAtTheEarlierOne) {
@@ -221,7 +221,7 @@ TEST(Rope, CommittingOverTwoCrossingsOfOneRopeCutsItAtTheEarlierOne) {
     EXPECT_EQ(p.path(0), (std::vector<int>{1, 6}));
     EXPECT_EQ(p.squareOfKey(16)->getColor(), 1);
     EXPECT_EQ(p.squareOfKey(21)->getColor(), -1);
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }
 
 TEST(Rope, WithdrawingEveryCrossingFromTheStartRestoresTheWholeRope) {
@@ -236,7 +236,7 @@ TEST(Rope, WithdrawingEveryCrossingFromTheStartRestoresTheWholeRope) {
     for (int key : {1, 6, 11, 16, 21, 20}) EXPECT_EQ(line(p.squareOfKey(key)), "flow/line_0.png") << key;
     p.world().touchEnded(p.atKey(10));
     EXPECT_EQ(p.path(0), (std::vector<int>{1, 6, 11, 16, 21}));
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }
 
 TEST(Rope, EndpointsOfOtherColoursAreRefusedAndTheDragStaysOnItsLastCell) {
@@ -252,7 +252,7 @@ TEST(Rope, EndpointsOfOtherColoursAreRefusedAndTheDragStaysOnItsLastCell) {
     p.up(3, 1);
     EXPECT_EQ(p.path(0), (std::vector<int>{11, 6, 7, 8}));
     EXPECT_EQ(p.square(2, 0)->getColor(), 1);
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }
 
 TEST(Rope, GetNextPositionStepsIntoTheNeighbourTowardAFingerBeyondTheNeighbours) {
@@ -356,7 +356,7 @@ TEST(Rope, AFastFingerIsFollowedCellByCellWithinOneMove) {
             fast.up(row.finger.first, row.finger.second);
             fastUp = boardState(fast, env);
             EXPECT_EQ(fast.path(0), row.path);
-            EXPECT_EQ(boardtest::checkConsistent(fast.world()), "");
+            EXPECT_EQ(boardtest::inconsistency(fast.world()), "");
         }
         BoardEnv env;
         Puzzle slow(row.level);
@@ -423,7 +423,7 @@ TEST(Rope, AHintCutsTheRopesInItsWayCompletesAndMarksBothEndpointsDone) {
     const int steps = w.getSteps();
     EXPECT_EQ(w.makeHelp(), 0);
     EXPECT_EQ(w.getSteps(), steps);
-    EXPECT_EQ(boardtest::checkConsistent(w), "");
+    EXPECT_EQ(boardtest::inconsistency(w), "");
 }
 
 TEST(Rope, ATickIsShownOnceAndHiddenWhenTheHelpedRopeIsExtendedAgain) {
@@ -459,5 +459,5 @@ TEST(Rope, ARopeThroughATunnelCellFillsTheTunnelAndEmptiesItWhenWithdrawn) {
     EXPECT_EQ(tunnel->getColor(), 1);
     p.dragKeys({0, 3, 6, 7, 8});
     EXPECT_EQ(p.world().getFill(), 100);
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }

@@ -119,5 +119,5 @@ TEST(World, AHintWhileAnotherFingerDragsEndsThatDragFirst) {
     EXPECT_EQ(p.world().getActiveRope(), nullptr);
     p.move(2, 2);  // the old finger's moves no longer draw
     EXPECT_EQ(p.path(1), (std::vector<int>{7}));
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }

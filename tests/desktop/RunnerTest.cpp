@@ -3,13 +3,21 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
+#include <fcntl.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +172,58 @@ TEST_F(RunnerTest, BadInputIsReportedWithoutACrash) {
     r = run("--headless --demo --script " + quote(noBoard.string()) + " --data " + quote((dir / "d").string()));
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find(":2: no board cell 0 0 on screen"), std::string::npos) << r.output;
+}
+
+// A runner busy with a long script (a frame and a picture every few milliseconds) stops at the
+// next frame when it is told to, closes the store (its log folded away) and says why in its
+// exit status. SDL would otherwise take these signals for a quit event, which a headless run
+// never reads: it went on to the end of the script.
+TEST_F(RunnerTest, SigtermAndSigintStopABusyRunnerAtTheNextFrameWithTheStoreClosed) {
+    std::string script = "wait 0.3\n";
+    for (int i = 0; i < 3000; ++i) script += "wait 0.02\nshot " + (dir / "busy.png").string() + "\n";
+    const fs::path file = write("busy.txt", script);
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        const fs::path data = dir / ("data-" + std::to_string(sig));
+        const std::string program = STRANDIX_PROGRAM;
+        std::vector<std::string> args = {program, "--headless", "--script", file.string(), "--data", data.string()};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t io;
+        posix_spawn_file_actions_init(&io);
+        posix_spawn_file_actions_addopen(&io, 1, (dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&io, 1, 2);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), &io, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&io);
+        // Under way: the first pictures are written.
+        const auto started = std::chrono::steady_clock::now();
+        while (!fs::exists(dir / "busy.png") && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto sent = std::chrono::steady_clock::now();
+        kill(pid, sig);
+        int status = 0;
+        pid_t done = 0;
+        while ((done = waitpid(pid, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() - sent < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "the runner did not stop";
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2));
+        const std::string output = readBytes(dir / "out.txt");
+        ASSERT_TRUE(WIFEXITED(status)) << output;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + sig) << output;
+        EXPECT_NE(output.find(std::string("stopped by ") + (sig == SIGINT ? "SIGINT" : "SIGTERM")), std::string::npos)
+            << output;
+        EXPECT_TRUE(fs::exists(data / "store.sqlite"));
+        EXPECT_FALSE(fs::exists(data / "store.sqlite-wal")) << "the store was not closed";
+        fs::remove(dir / "busy.png");
+    }
 }
 
 TEST_F(RunnerTest, HelpShowsTheUsage) {

@@ -226,7 +226,7 @@ TEST(Game, ALevelIsPlayedThroughOnATallPhoneAndASquareFrame) {
     }
 }
 
-TEST(Game, TheLastLevelOfAPackIsReachedBySwipingAndOffersNoNextLevel) {
+TEST(Game, TheLastLevelOfAPackIsReachedBySwipingAndSaysThePackIsCompleteInsteadOfNext) {
     // Meadow: 120 levels, 20 to a page; its second group (6x6) numbers levels 61 to 120 as 1 to 60.
     std::string swipes;
     for (int page = 1; page < 6; ++page) swipes += "drag 600 568 150 568 12\nwait 0.5\n";
@@ -250,8 +250,56 @@ TEST(Game, TheLastLevelOfAPackIsReachedBySwipingAndOffersNoNextLevel) {
                           "solve\n"
                           "wait 0.5\n"
                           "expect-visible dialog/btn_menu\n"
-                          "expect-hidden dialog/btn_next\n");
+                          "expect-hidden dialog/btn_next\n"
+                          "expect-label dialog/lbl_pack_done \"Meadow complete!\"\n"
+                          "shot @pack-complete.png\n");
     ASSERT_EQ(r.status, 0) << r.output;
+}
+
+// "Symbols on dots" puts each colour's letter over its endpoint dots, is off on a first run
+// and is remembered like the volume.
+TEST(Game, SymbolsOnDotsMarkEveryEndpointAndSurviveARestart) {
+    GameRun game("symbols");
+    const std::string toLevelOne =
+        "press btn_play\n"
+        "wait 0.3\n"
+        "tap-text Meadow\n"
+        "wait 0.3\n"
+        "tap-text 1\n"
+        "wait 0.3\n"
+        "expect-screen play\n";
+    Outcome first = game.play(
+        "wait 0.5\n" + toLevelOne +
+        "expect-count lbl_header/../@mark_0.png 0\n"
+        "press btn_back\n"
+        "wait 0.3\n"
+        "press btn_back\n"
+        "wait 0.3\n"
+        "press btn_back\n"
+        "wait 0.3\n"
+        "press btn_setting\n"
+        "wait 0.5\n"
+        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: Off\"\n"
+        "press dialog/btn_symbols\n"
+        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: On\"\n"
+        "press dialog/btn_close\n"
+        "wait 0.3\n" + toLevelOne +
+        "expect-count lbl_header/../@mark_0.png 2\n"
+        "expect-count lbl_header/../@mark_5.png 2\n"
+        "expect-count lbl_header/../@point_5.png 2\n");
+    ASSERT_EQ(first.status, 0) << first.output;
+
+    Outcome second = game.play(
+        "wait 0.5\n"
+        "press btn_setting\n"
+        "wait 0.5\n"
+        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: On\"\n"
+        "press dialog/btn_symbols\n"
+        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: Off\"\n"
+        "press dialog/btn_close\n"
+        "wait 0.3\n" + toLevelOne +
+        "expect-count lbl_header/../@mark_0.png 0\n");
+    ASSERT_EQ(second.status, 0) << second.output;
 }
 
 TEST(Game, ProgressVolumeAndSpentDiamondsSurviveARestart) {
@@ -367,6 +415,47 @@ TEST(Game, AVideoClosedBeforeItsRewardBringsNothing) {
                               "expect-label btn_help/lbl_help 3\n"
                               "expect-still btn_video\n",
                           "STRANDIX_AD_LOAD_DELAY=0.2 STRANDIX_AD_COUNTDOWN=5");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+// A quick player: every rope of the first Meadow level drawn with jumps of two to five cells per
+// move (no move to a neighbouring cell), some bending round a corner or past another rope's
+// endpoint. The rope keeps up with the finger, so the level is solved in six steps.
+TEST(Game, ALevelIsSolvedThroughFastMultiCellDragsOnly) {
+    GameRun game("fast");
+    Outcome r = game.play(
+        "wait 0.5\n" + openFirstLevel("Meadow") +
+        "downcell 0 2\n"
+        "movecell 0 0\n"  // two cells down
+        "movecell 2 1\n"  // three: right, past rope 2's endpoint at (1,1), and up
+        "upcell 2 1\n"
+        "expect-cell 0 1 0\n"
+        "expect-cell 1 0 0\n"
+        "expect-cell 2 0 0\n"
+        "downcell 4 0\n"
+        "movecell 3 2\n"  // three: left round rope 3's endpoint at (4,1), then up two
+        "upcell 3 2\n"
+        "expect-cell 3 0 1\n"
+        "expect-cell 3 1 1\n"
+        "downcell 1 1\n"
+        "movecell 1 3\n"
+        "upcell 1 3\n"
+        "downcell 4 1\n"
+        "movecell 4 4\n"
+        "upcell 4 4\n"
+        "downcell 2 2\n"
+        "movecell 3 3\n"  // up, then right
+        "upcell 3 3\n"
+        "downcell 0 3\n"
+        "movecell 3 4\n"  // four: up past rope 2's endpoint at (1,3), then right three
+        "upcell 3 4\n"
+        "expect-cell 0 4 5\n"
+        "expect-cell 2 4 5\n"
+        "wait 0.5\n"
+        "expect-visible dialog\n"
+        "expect-label lbl_flow \"Flows: 6/6\"\n"
+        "expect-label lbl_step \"Steps: 6\"\n"
+        "expect-visible dialog/spt_stars_base/spt_star3\n");
     ASSERT_EQ(r.status, 0) << r.output;
 }
 

@@ -3,8 +3,10 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -87,7 +89,8 @@ TEST_F(EngineTest, StoreSetIsDurableBeforeItReturns) {
 }
 
 // A store file that is not a database, or a database damaged inside, is kept beside the store
-// under another name; a fresh store opens, one line says so, and the game goes on.
+// under another name; whatever still reads is carried into a fresh store (never a garbled
+// value), one line says how much, and the game goes on.
 TEST_F(EngineTest, StoreRecoversFromADamagedFile) {
     struct Case {
         const char* name;
@@ -106,36 +109,160 @@ TEST_F(EngineTest, StoreRecoversFromADamagedFile) {
              for (size_t i = 4096; i < bytes.size(); i += 3) bytes[i] = static_cast<char>(0x5A);
              writeAll(p, bytes);
          }},
-        {"unreadable", [](const std::string& p) { std::filesystem::permissions(p, std::filesystem::perms::none); }},
     };
+    const std::string value(40, 'v');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (std::string(c.name) == "unreadable" && geteuid() == 0) continue;  // root reads anything
         const std::string path = env.dataDir() + c.name + ".sqlite";
         ASSERT_TRUE(store()->open(path));
-        for (int i = 0; i < 150; ++i) store()->setStringForKey("key" + std::to_string(i), std::string(40, 'v'));
+        for (int i = 0; i < 150; ++i) store()->setStringForKey("key" + std::to_string(i), value);
         store()->close();
         c.damage(path);
-        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         const std::string damaged = readAll(path);
-        std::filesystem::permissions(path, std::filesystem::perms::none);
-        if (std::string(c.name) != "unreadable")
-            std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
         LogCapture log;
         EXPECT_TRUE(store()->open(path));
         EXPECT_EQ(log.lines().size(), 1u);
         EXPECT_TRUE(log.contains(path + ".damaged"));
-        EXPECT_EQ(store()->getStringForKey("key1"), "");
+        EXPECT_TRUE(log.contains("keys saved"));
+        for (int i = 0; i < 150; ++i) {
+            const std::string got = store()->getStringForKey("key" + std::to_string(i));
+            EXPECT_TRUE(got.empty() || got == value) << "key" << i << " reads " << got;
+        }
         EXPECT_TRUE(store()->setIntegerForKey("after", 1));
         store()->close();
         EXPECT_EQ(store()->getIntegerForKey("after"), 0) << "close() then a get reopens the default path";
         ASSERT_TRUE(store()->open(path));
         EXPECT_EQ(store()->getIntegerForKey("after"), 1);
-        std::filesystem::permissions(path + ".damaged", std::filesystem::perms::owner_read);
         EXPECT_EQ(readAll(path + ".damaged"), damaged) << "the damaged file is kept as it was";
         store()->close();
     }
+}
+
+namespace {
+
+// Runs SQL on a database file of its own connection (for shaping test stores by hand).
+void runSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << " in " << sql;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+// One damaged overflow page hides one value, not the store: every other key is carried into the
+// fresh store, and the log counts what was saved and what was lost.
+TEST_F(EngineTest, StoreCarriesEveryKeyThatStillReadsOutOfADamagedStore) {
+    const std::string path = env.dataDir() + "s.sqlite";
+    ASSERT_TRUE(store()->open(path));
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(store()->setStringForKey("lvl_wld_progress_" + std::to_string(i), "0,9,3,0"));
+    ASSERT_TRUE(store()->setIntegerForKey("__sett__bdiamonds", 12));
+    ASSERT_TRUE(store()->setFloatForKey("__sett__ratio", 0.25f));
+    ASSERT_TRUE(store()->setStringForKey("big", std::string(30000, 'Z')));  // spans overflow pages
+    store()->close();
+
+    // An overflow page is a page-number link (4 bytes) followed by payload: break the link of
+    // the first page that is all payload.
+    std::string bytes = readAll(path);
+    const size_t page = 4096;
+    size_t broken = 0;
+    for (size_t at = page; at + page <= bytes.size() && !broken; at += page)
+        if (bytes.find_first_not_of('Z', at + 4) >= at + page) broken = at;
+    ASSERT_NE(broken, 0u) << "no overflow page found";
+    bytes[broken] = bytes[broken + 1] = bytes[broken + 2] = bytes[broken + 3] = static_cast<char>(0x7F);
+    writeAll(path, bytes);
+
+    LogCapture log;
+    ASSERT_TRUE(store()->open(path));
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("42 keys saved, 1 lost")) << log.lines()[0];
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(store()->getStringForKey("lvl_wld_progress_" + std::to_string(i)), "0,9,3,0");
+    EXPECT_EQ(store()->getIntegerForKey("__sett__bdiamonds"), 12) << "values keep their type";
+    EXPECT_EQ(store()->getFloatForKey("__sett__ratio"), 0.25f);
+    EXPECT_FALSE(store()->hasKey("big"));
+    EXPECT_TRUE(store()->setStringForKey("big", "again"));
+    store()->close();
+    ASSERT_TRUE(store()->open(path));
+    EXPECT_EQ(store()->getIntegerForKey("__sett__bdiamonds"), 12) << "the carried keys are committed";
+    EXPECT_EQ(store()->getStringForKey("big"), "again");
+}
+
+// A database whose kv table is not the store's (another shape, a trigger or an index that refuse
+// or delete rows, a view) would fail or twist every write forever: it is set aside like a
+// damaged one, after carrying the keys that read.
+TEST_F(EngineTest, StoreSetsAsideATableOfAForeignShape) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        int carried;
+    } cases[] = {
+        {"extra column", "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value, extra NOT NULL);"
+                         "INSERT INTO kv VALUES ('a', 'x', 1), ('b', 2, 1);", 2},
+        {"no unique key", "CREATE TABLE kv (key, value); INSERT INTO kv VALUES ('a', 'x'), ('b', 2);", 2},
+        {"refusing trigger", "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                             "INSERT INTO kv VALUES ('a', 'x'), ('b', 2);"
+                             "CREATE TRIGGER no BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'no'); END;", 2},
+        {"unique value index", "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                               "INSERT INTO kv VALUES ('a', 'x'), ('b', 2); CREATE UNIQUE INDEX v ON kv (value);", 2},
+        {"other columns", "CREATE TABLE KV (k, v); INSERT INTO KV VALUES ('a', 'x');", 0},
+        {"a view", "CREATE VIEW kv AS SELECT 'a' AS key, 'x' AS value;", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = env.dataDir() + c.name + ".sqlite";
+        runSql(path, c.sql);
+        LogCapture log;
+        ASSERT_TRUE(store()->open(path));
+        EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
+        EXPECT_TRUE(log.contains(std::to_string(c.carried) + " keys saved")) << (log.lines().empty() ? "" : log.lines()[0]);
+        if (c.carried) {
+            EXPECT_EQ(store()->getStringForKey("a"), "x");
+            EXPECT_EQ(store()->getIntegerForKey("b"), 2);
+        }
+        EXPECT_TRUE(store()->setStringForKey("a", "y"));
+        EXPECT_TRUE(store()->setStringForKey("c", "x")) << "a value another key holds is no conflict";
+        EXPECT_EQ(store()->getStringForKey("a"), "y");
+        store()->close();
+    }
+}
+
+// A healthy store that cannot be opened right now (no file handles left, as under a low
+// "ulimit -n") is not damage: it stays where it is, the session runs without saving, one log
+// line says so, and the next session finds everything.
+TEST_F(EngineTest, StoreLeavesAHealthyStoreInPlaceWhenItCannotBeOpenedNow) {
+    const std::string path = env.dataDir() + "s.sqlite";
+    ASSERT_TRUE(store()->open(path));
+    ASSERT_TRUE(store()->setIntegerForKey("kept", 3));
+    store()->close();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Room for the store file itself, not for its log and index.
+        const int lowest = ::open("/dev/null", O_RDONLY);
+        ::close(lowest);
+        rlimit limit{static_cast<rlim_t>(lowest + 1), static_cast<rlim_t>(lowest + 1)};
+        setrlimit(RLIMIT_NOFILE, &limit);
+        LogCapture log;
+        Store* s = Store::getInstance();
+        s->open(path);
+        int faults = 0;
+        if (s->setIntegerForKey("kept", 4)) faults |= 1;
+        if (log.lines().size() != 1) faults |= 2;
+        if (std::filesystem::exists(path + ".damaged")) faults |= 4;
+        if (!std::filesystem::exists(path)) faults |= 8;
+        _exit(faults);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bit 1: a write reported success; 2: log lines; 4/8: the store was moved";
+    ASSERT_TRUE(store()->open(path));
+    EXPECT_EQ(store()->getIntegerForKey("kept"), 3);
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
 }
 
 TEST_F(EngineTest, StoreMovesAsideWithoutOverwritingEarlierDamage) {
@@ -184,7 +311,7 @@ TEST_F(EngineTest, StoreWriteFailureIsReportedOnceAndLosesNothing) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
+        // The store, not the test, keeps SIGXFSZ from ending the process.
         rlimit limit{0, 0};
         setrlimit(RLIMIT_FSIZE, &limit);
         LogCapture log;
@@ -194,14 +321,54 @@ TEST_F(EngineTest, StoreWriteFailureIsReportedOnceAndLosesNothing) {
         if (s->setIntegerForKey("kept", 10)) faults |= 1;
         if (s->setIntegerForKey("other", 1)) faults |= 2;
         if (s->getIntegerForKey("kept") != 9) faults |= 4;
+        if (s->commitTogether([s] {
+                s->setIntegerForKey("kept", 11);
+                s->setIntegerForKey("other", 2);
+            }))
+            faults |= 16;
+        if (s->getIntegerForKey("kept") != 9 || s->hasKey("other")) faults |= 32;
         if (log.lines().size() != 1) faults |= 8;
         _exit(faults);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "bit 1/2: a refused write reported success; 4: value lost; 8: log lines";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bit 1/2/16: a refused write reported success; 4/32: a value changed or was "
+                                         "lost; 8: log lines";
     ASSERT_TRUE(store()->open(path));
     EXPECT_EQ(store()->getIntegerForKey("kept"), 9);
     EXPECT_FALSE(store()->hasKey("other"));
+}
+
+// Sets made together are seen together: inside, each reads back at once; a nested call joins the
+// outer commit; what one commit holds is kept as a whole.
+TEST_F(EngineTest, StoreCommitsSetsTogether) {
+    EXPECT_TRUE(store()->commitTogether([] {
+        EXPECT_TRUE(store()->setStringForKey("lvl_wld_progress_w", "4,9,2,0"));
+        EXPECT_EQ(store()->getStringForKey("lvl_wld_progress_w"), "4,9,2,0");
+        EXPECT_TRUE(store()->commitTogether([] { EXPECT_TRUE(store()->setStringForKey("lvl_wld_w", "1,5")); }));
+    }));
+    store()->close();
+    EXPECT_EQ(store()->getStringForKey("lvl_wld_progress_w"), "4,9,2,0");
+    EXPECT_EQ(store()->getStringForKey("lvl_wld_w"), "1,5");
+    EXPECT_TRUE(store()->commitTogether({})) << "an empty commit is no failure";
+}
+
+// The log is folded into the store file as it grows (on a worker, never in a set) and all of it
+// on request, so it stays short over a long session of writes with pauses between them.
+TEST_F(EngineTest, StoreFoldsItsLogAsItGrowsAndOnRequest) {
+    const std::string path = env.dataDir() + "store.sqlite";
+    const std::string text(3000, 'p');
+    uintmax_t longest = 0;
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 100; ++i)
+            ASSERT_TRUE(store()->setStringForKey("k" + std::to_string(i % 50), text + std::to_string(round)));
+        longest = std::max(longest, std::filesystem::file_size(path + "-wal"));
+        usleep(50000);
+    }
+    // Unfolded, the log would hold every write: some 2,000 pages, 8 MB.
+    EXPECT_LT(longest, 3u << 20) << "the log is folded as it grows";
+    ASSERT_TRUE(store()->checkpoint());
+    EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
+    EXPECT_EQ(store()->getStringForKey("k49"), text + "19");
 }

@@ -112,13 +112,16 @@ TEST_F(EngineTest, SequenceHandsLeftoverTimeOnToTheNextStep) {
     }
 }
 
-TEST_F(EngineTest, MoveScaleRotateReachTheirTargetsOnTime) {
+TEST_F(EngineTest, MoveScaleRotateFadeReachTheirTargetsOnTime) {
     Stage s(env);
     s.node->setRotation(350);
+    s.node->setOpacity(0);
     s.node->runAction(MoveTo::create(0.5f, Vec2(300, -60)));
     s.node->runAction(ScaleTo::create(0.5f, 3.f));
     s.node->runAction(RotateTo::create(0.5f, 10));  // the short way: through 360, not back
+    s.node->runAction(FadeTo::create(0.5f, 200));
     env.step(15);
+    EXPECT_EQ(s.node->getOpacity(), 100);
     EXPECT_NEAR(s.node->getPositionX(), 150.f, 1e-2f);
     EXPECT_NEAR(s.node->getPositionY(), -30.f, 1e-2f);
     EXPECT_NEAR(s.node->getScale(), 2.f, 1e-3f);
@@ -127,6 +130,7 @@ TEST_F(EngineTest, MoveScaleRotateReachTheirTargetsOnTime) {
     EXPECT_EQ(s.node->getPosition(), Vec2(300, -60));
     EXPECT_EQ(s.node->getScale(), 3.f);
     EXPECT_NEAR(std::fmod(s.node->getRotation() + 360.f, 360.f), 10.f, 1e-3f);
+    EXPECT_EQ(s.node->getOpacity(), 200);
     EXPECT_EQ(s.node->getNumberOfRunningActions(), 0u);
 }
 

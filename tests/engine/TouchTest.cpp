@@ -86,6 +86,40 @@ TEST_F(TouchTest, SceneGraphListenersAreAskedFrontToBack) {
     (void)front;
 }
 
+// The dispatcher keeps its listener order between touches; every change of the running tree
+// that moves a node in draw order (z-orders, nodes coming and going, another scene) must show
+// in the next touch, and so must a node hidden or shown meanwhile.
+TEST_F(TouchTest, TheListenerOrderFollowsEveryChangeOfTheScene) {
+    Target a = square("a", scene);
+    Target b = square("b", scene);
+    EXPECT_EQ(began({50, 50}), (Calls{"b.began"}));
+    EXPECT_EQ(began({50, 50}), (Calls{"b.began"}));
+    a.node->setLocalZOrder(1);
+    EXPECT_EQ(began({50, 50}), (Calls{"a.began"}));
+    b.node->setGlobalZOrder(2.f);
+    EXPECT_EQ(began({50, 50}), (Calls{"b.began"}));
+    b.node->setVisible(false);
+    EXPECT_EQ(began({50, 50}), (Calls{"a.began"}));
+    b.node->setVisible(true);
+    EXPECT_EQ(began({50, 50}), (Calls{"b.began"}));
+    b.node->setGlobalZOrder(0.f);
+    Node* holder = Node::create();
+    Target c = square("c", holder);
+    EXPECT_EQ(began({50, 50}), (Calls{"a.began"})) << "c is not in the running tree yet";
+    scene->addChild(holder, 5);  // a subtree arriving with its listener already registered
+    EXPECT_EQ(began({50, 50}), (Calls{"c.began"}));
+    holder->removeFromParent();
+    EXPECT_EQ(began({50, 50}), (Calls{"a.began"}));
+    Scene* next = Scene::create();
+    Target d = square("d", next);
+    EXPECT_EQ(began({50, 50}), (Calls{"a.began"}));
+    env.run(next);
+    env.step();
+    EXPECT_EQ(began({50, 50}), (Calls{"d.began"}));
+    (void)c;
+    (void)d;
+}
+
 TEST_F(TouchTest, ASwallowedTouchReachesNoOneBehind) {
     square("back", scene, 0, 0, 0);
     square("front", scene, 1, 50, 50);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "LevelFormat.h"
+#include "progress/LvlWorld.h"
 
 using namespace levels;
 
@@ -72,27 +73,26 @@ TEST(Catalogue, EveryWorldMatchesItsLevelFile) {
 
     // Groups start on page boundaries (so numbering restarts with them), in ascending
     // order from 0, and every level of a group has the group's board size.
-    const std::vector<std::string> groups = explode(childText(w, "levels.meta"), ';');
+    const std::string meta = childText(w, "levels.meta");
+    const std::vector<LevelGroup> groups = LvlWorld::parseGroups(meta);
     ASSERT_FALSE(groups.empty());
+    ASSERT_EQ(groups.size(), explode(meta, ';').size()) << "every triple is a group: " << meta;
     for (size_t g = 0; g < groups.size(); ++g) {
-      const std::vector<int32_t> t = ints(groups[g]);
-      ASSERT_EQ(t.size(), 3u) << groups[g];
-      const int first = t[0];
-      const int end = g + 1 < groups.size() ? ints(groups[g + 1])[0] : total;
+      const int first = groups[g].first;
+      const int end = g + 1 < groups.size() ? groups[g + 1].first : total;
       if (g == 0) {
         EXPECT_EQ(first, 0);
       }
-      EXPECT_EQ(first % page, 0) << "group " << groups[g] << " does not start a page";
+      EXPECT_EQ(first % page, 0) << "group " << first << " does not start a page";
       EXPECT_LT(first, end);
       for (int i = first; i < end && i < total; ++i) {
         const ParsedLine parsed = parseLine(lines[size_t(i)]);
         ASSERT_FALSE(parsed.rows.empty());
-        const auto& h = parsed.rows[0];
-        ASSERT_GE(h.size(), 2u);
-        EXPECT_EQ(h[0], t[1]) << "level " << i;
-        EXPECT_EQ(h[1] == 0 ? h[0] : h[1], t[2]) << "level " << i;
-        withTunnels += !headerTunnels(h).empty();
-        largest = std::max(largest, int(h[0]));
+        ASSERT_GE(parsed.rows[0].size(), 2u);
+        EXPECT_EQ(parsed.columns(), groups[g].width) << "level " << i;
+        EXPECT_EQ(parsed.height(), groups[g].height) << "level " << i;
+        withTunnels += !parsed.tunnels().empty();
+        largest = std::max(largest, parsed.columns());
       }
     }
   }

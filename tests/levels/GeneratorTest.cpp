@@ -41,12 +41,25 @@ TEST(Generator, EveryLevelIsSoundUniqueAndWithinTheAskedRopes) {
     EXPECT_GE(level.ropes.size(), 7u);
     EXPECT_LE(level.ropes.size(), 9u);
     EXPECT_EQ(level.tunnels.size(), 2u) << line;
+    for (const auto& rope : level.ropes) EXPECT_GE(rope.size(), size_t(kShortestRope)) << line;
     if (i > 0) {
       EXPECT_GE(made[i].effort, made[i - 1].effort) << "difficulty must not fall along the output";
     }
     distinct.insert(line);
   }
   EXPECT_EQ(distinct.size(), made.size());
+}
+
+TEST(Generator, TheAskedShareOfLevelsNeedsADecision) {
+  GenerateOptions o;
+  o.columns = o.rows = 6, o.count = 10, o.seed = 3, o.decisions = 50;
+  const std::vector<GeneratedLevel> made = generate(o);
+  int deciding = 0;
+  for (const GeneratedLevel& g : made) {
+    EXPECT_EQ(g.effort, effortOf(g.level));
+    deciding += g.effort > 0;
+  }
+  EXPECT_GE(deciding, 5);
 }
 
 TEST(Generator, RectangularBoards) {

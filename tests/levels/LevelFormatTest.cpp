@@ -1,4 +1,4 @@
-// Reading level lines the way the game does, and the checker's verdict on broken lines.
+// Writing level lines, and the checker's verdict on broken lines.
 #include <gtest/gtest.h>
 
 #include "Check.h"
@@ -8,45 +8,16 @@ using namespace levels;
 
 namespace {
 
-using Rows = std::vector<std::vector<int32_t>>;
-
-TEST(LevelLine, ParsesLikeTheGame) {
-  struct Case { const char* line; Rows rows; size_t dropped; };
-  const Case cases[] = {
-      {"5,0,0,0,0;0,1", {{5, 0, 0, 0, 0}, {0, 1}}, 0},
-      {"5,0,0,0,0;0,1\r", {{5, 0, 0, 0, 0}, {0, 1}}, 0},         // CR LF line end
-      {"  5,0,0,0,0;0,1  \t", {{5, 0, 0, 0, 0}, {0, 1}}, 0},     // surrounding blanks trimmed
-      {"3;1 ,2", {{3}, {2}}, 1},                                   // trailing space: piece dropped
-      {"3;1, 2", {{3}, {1, 2}}, 0},                                // leading space accepted
-      {";;3;;0,1;", {{3}, {0, 1}}, 0},                             // empty segments add no rows
-      {"3;,,;0,,1", {{3}, {}, {0, 1}}, 0},                         // a segment of empty pieces is an empty row
-      {"3;+5,-0,7x,0x10", {{3}, {5, 0}}, 2},                       // signs yes, units and hex no
-      {"3;2147483647,-2147483648,2147483648", {{3}, {2147483647, -2147483647 - 1}}, 1},
-      {"3;+,-, ", {{3}, {}}, 2},                                   // a bare sign is no number
-  };
-  for (const Case& c : cases) {
-    const ParsedLine p = parseLine(c.line);
-    EXPECT_EQ(p.rows, c.rows) << c.line;
-    EXPECT_EQ(p.droppedPieces.size(), c.dropped) << c.line;
+TEST(LevelFormat, LinesTheGameRefusesTheToolRefusesToo) {
+  // The tool reads with the game's reader (its tests are in tests/progress); its check is stricter.
+  for (const char* line : {"5", ";0,1", "3,3;4", "3,3;0,9", "3,3;-1,2", "0,0;0,1", "3,-2;0,1", "2;0,1;1;"}) {
+    ASSERT_NE(parseLine(line).malformation(), nullptr) << line;
+    Level level;
+    EXPECT_NE(checkShape(parseLine(line), level), "") << line;
   }
 }
 
-TEST(LevelLine, FileLinesAreNumberedLikeTheGame) {
-  EXPECT_EQ(splitLevelFile("A\n\nB\n"), (std::vector<std::string>{"A", "B"}));  // blank line skipped
-  EXPECT_EQ(splitLevelFile("A\r\n\r\nB\r\n"), (std::vector<std::string>{"A\r", "\r", "B\r"}));  // lone CR counts
-  EXPECT_EQ(splitLevelFile(std::string("A\nB\0C\nD", 7)), (std::vector<std::string>{"A", "B"}));  // NUL ends the file
-  EXPECT_TRUE(splitLevelFile("").empty());
-}
-
-TEST(LevelLine, TunnelsOnlyWhenTheCountMatches) {
-  EXPECT_EQ(headerTunnels({3, 0, 0, 0, 1, 4}), (std::vector<int>{4}));
-  EXPECT_EQ(headerTunnels({4, 6, 0, 0, 2, 5, 7}), (std::vector<int>{5, 7}));
-  EXPECT_TRUE(headerTunnels({4, 6, 0, 0, 2, 5}).empty());
-  EXPECT_TRUE(headerTunnels({4, 6, 0, 0, 0}).empty());
-  EXPECT_TRUE(headerTunnels({4, 6, 0, 0, 0, 9}).empty());
-}
-
-TEST(LevelLine, FormatReadsBackToTheSameLevel) {
+TEST(LevelFormat, FormatReadsBackToTheSameLevel) {
   const Level level{4, 3, {5}, {{0, 4, 8, 9, 5, 1}, {2, 3, 7, 6, 10, 11}}};
   const std::string line = formatLine(level);
   Level back;

@@ -1,10 +1,15 @@
-// The solver against known puzzles and against plain enumeration of every solution.
+// Both solvers (the SAT fast path and the direct search) against known puzzles, against
+// plain enumeration of every solution, and against each other on the shipped levels.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 
 #include "Check.h"
+#include "Generator.h"
 #include "Solver.h"
 
 using namespace levels;
@@ -42,6 +47,10 @@ int enumerate(const Puzzle& p) {
   return count;
 }
 
+using SolveFn = SolveResult (*)(const Puzzle&, int, uint64_t);
+struct Named { const char* name; SolveFn fn; };
+const Named kSolvers[] = {{"sat", &solve}, {"search", &search}};
+
 TEST(Solver, CountsKnownPuzzles) {
   struct Case { Puzzle puzzle; int solutions; };
   const Case cases[] = {
@@ -51,29 +60,34 @@ TEST(Solver, CountsKnownPuzzles) {
       {{3, 3, {{0, 6}, {2, 8}}}, 0},           // the middle column is left over
       {{4, 3, {{8, 1}, {11, 2}}}, 3},
   };
-  for (const Case& c : cases) {
-    const SolveResult r = solve(c.puzzle, 1000);
-    EXPECT_EQ(r.count, c.solutions) << c.puzzle.columns << "x" << c.puzzle.rows;
-    EXPECT_TRUE(r.exhausted);
-    EXPECT_EQ(r.found.size(), size_t(std::min(c.solutions, 2)));
+  for (const Named& s : kSolvers) {
+    for (const Case& c : cases) {
+      const SolveResult r = s.fn(c.puzzle, 1000, 0);
+      EXPECT_EQ(r.count, c.solutions) << s.name << " " << c.puzzle.columns << "x" << c.puzzle.rows;
+      EXPECT_TRUE(r.exhausted);
+      EXPECT_EQ(r.found.size(), size_t(std::min(c.solutions, 2)));
+    }
   }
 }
 
 TEST(Solver, FoundSolutionsAreSoundAndJoinTheEndpoints) {
   const Puzzle p{4, 3, {{8, 1}, {11, 2}}};
-  const SolveResult r = solve(p, 10);
-  ASSERT_EQ(r.found.size(), 2u);
-  for (const auto& ropes : r.found) {
-    ASSERT_EQ(ropes.size(), 2u);
-    Level level{4, 3, {}, ropes};
-    Level back;
-    EXPECT_EQ(checkShape(parseLine(formatLine(level)), back), "");
-    EXPECT_EQ(ropes[0].front(), 8);
-    EXPECT_EQ(ropes[0].back(), 1);
-    EXPECT_EQ(ropes[1].front(), 11);
-    EXPECT_EQ(ropes[1].back(), 2);
+  for (const Named& s : kSolvers) {
+    SCOPED_TRACE(s.name);
+    const SolveResult r = s.fn(p, 10, 0);
+    ASSERT_EQ(r.found.size(), 2u);
+    for (const auto& ropes : r.found) {
+      ASSERT_EQ(ropes.size(), 2u);
+      Level level{4, 3, {}, ropes};
+      Level back;
+      EXPECT_EQ(checkShape(parseLine(formatLine(level)), back), "");
+      EXPECT_EQ(ropes[0].front(), 8);
+      EXPECT_EQ(ropes[0].back(), 1);
+      EXPECT_EQ(ropes[1].front(), 11);
+      EXPECT_EQ(ropes[1].back(), 2);
+    }
+    EXPECT_NE(r.found[0], r.found[1]);
   }
-  EXPECT_NE(r.found[0], r.found[1]);
 }
 
 TEST(Solver, AgreesWithEnumerationOnRandomSmallBoards) {
@@ -89,9 +103,11 @@ TEST(Solver, AgreesWithEnumerationOnRandomSmallBoards) {
     Puzzle p{columns, rows, {}};
     for (int c = 0; c < ropes; ++c) p.ends.push_back({keys[size_t(2 * c)], keys[size_t(2 * c + 1)]});
     const int expected = enumerate(p);
-    EXPECT_EQ(solve(p, 100000).count, expected) << "trial " << trial;
-    // Stopping at two tells the same story as the full count.
-    EXPECT_EQ(solve(p, 2).count, std::min(expected, 2)) << "trial " << trial;
+    for (const Named& s : kSolvers) {
+      EXPECT_EQ(s.fn(p, 100000, 0).count, expected) << s.name << " trial " << trial;
+      // Stopping at two tells the same story as the full count.
+      EXPECT_EQ(s.fn(p, 2, 0).count, std::min(expected, 2)) << s.name << " trial " << trial;
+    }
     ++compared;
     solvable += expected > 0;
   }
@@ -106,7 +122,7 @@ TEST(Solver, CountsEveryRouteOfOneRopeOverAWholeBoard) {
     for (int b = a + 1; b < 16; ++b) {
       const Puzzle p{4, 4, {{a, b}}};
       const int expected = enumerate(p);
-      EXPECT_EQ(solve(p, 100000).count, expected) << a << " to " << b;
+      for (const Named& s : kSolvers) EXPECT_EQ(s.fn(p, 100000, 0).count, expected) << s.name << " " << a << " to " << b;
       total += expected;
     }
   }
@@ -114,17 +130,65 @@ TEST(Solver, CountsEveryRouteOfOneRopeOverAWholeBoard) {
 }
 
 TEST(Solver, RejectsMalformedPuzzlesQuietly) {
-  EXPECT_EQ(solve({3, 3, {{0, 0}}}).count, 0);            // a rope from a cell to itself
-  EXPECT_EQ(solve({3, 3, {{0, 9}}}).count, 0);            // off the board
-  EXPECT_EQ(solve({3, 3, {{0, 1}, {1, 2}}}).count, 0);    // a shared endpoint
-  EXPECT_EQ(solve({3, 3, {}}).count, 0);
-  EXPECT_EQ(solve({20, 20, {{0, 1}}}).count, 0);          // larger than the solver's board
+  const Puzzle bad[] = {
+      {3, 3, {{0, 0}}},          // a rope from a cell to itself
+      {3, 3, {{0, 9}}},          // off the board
+      {3, 3, {{0, 1}, {1, 2}}},  // a shared endpoint
+      {3, 3, {}},
+      {20, 20, {{0, 1}}},        // larger than the solvers' board
+  };
+  for (const Named& s : kSolvers)
+    for (const Puzzle& p : bad) EXPECT_EQ(s.fn(p, 2, 0).count, 0) << s.name;
 }
 
-TEST(Solver, NodeBudgetStopsTheSearchAndSaysSo) {
-  const SolveResult r = solve({5, 5, {{0, 24}}}, 1000000, 3);
+TEST(Solver, BudgetStopsTheSearchAndSaysSo) {
+  const SolveResult r = search({5, 5, {{0, 24}}}, 1000000, 3);
   EXPECT_FALSE(r.exhausted);
   EXPECT_LE(r.nodes, 3u);
+  // One rope that would have to cover a 12x12 board between two cells of one checkerboard
+  // colour: no solution, and no quick proof of it.
+  const SolveResult sat = solve({12, 12, {{0, 13}}}, 2, 500);
+  EXPECT_FALSE(sat.exhausted);
+  EXPECT_EQ(sat.count, 0);
+  EXPECT_GE(sat.nodes, 500u);
+  EXPECT_LT(sat.nodes, 600u);  // the budget is checked between conflicts
+}
+
+// The two solvers agree on every shipped level (one solution, the stored one) and on
+// random covers of the larger boards (nearly all with several solutions).
+TEST(Solver, FastPathAgreesWithTheSearchOnShippedLevelsAndLargeCovers) {
+  int compared = 0;
+  for (const char* slug : {"meadow", "classic", "tunnels", "grand"}) {
+    std::ifstream in(std::string(STRANDIX_SOURCE_DIR "/assets/worlds/") + slug + ".wld", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    for (const std::string& line : splitLevelFile(text.str())) {
+      Level level;
+      ASSERT_EQ(checkShape(parseLine(line), level), "") << line;
+      const SolveResult fast = solve(puzzleOf(level), 2, 0);
+      const SolveResult slow = search(puzzleOf(level), 2, kEffortBudget);
+      if (!slow.exhausted) continue;  // the search's proof is out of reach; the checks cover it
+      EXPECT_EQ(fast.count, slow.count) << slug << ": " << line;
+      if (fast.count == 1 && slow.count == 1) {
+        EXPECT_EQ(fast.found[0], slow.found[0]) << line;
+      }
+      ++compared;
+    }
+  }
+  EXPECT_GE(compared, 620);
+  int covers = 0;
+  for (int side = 9; side <= 11; ++side) {
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+      const Level cover = randomCoverLevel(side, side, side, seed);
+      ASSERT_FALSE(cover.ropes.empty());
+      const SolveResult slow = search(puzzleOf(cover), 2, kEffortBudget);
+      if (!slow.exhausted) continue;
+      EXPECT_EQ(solve(puzzleOf(cover), 2, 0).count, slow.count) << formatLine(cover);
+      ++covers;
+    }
+  }
+  std::printf("compared %d shipped levels and %d random covers\n", compared, covers);
+  EXPECT_GE(covers, 9);
 }
 
 }  // namespace

@@ -241,12 +241,13 @@ TEST_F(PackageTest, EveryAnimationAnElementNamesExists) {
         if (std::string(e->Name()) != "action" || !e->GetText()) return;
         EXPECT_NE(actions->FirstChildElement(e->GetText()), nullptr) << path << " = " << e->GetText();
     });
-    // a pulse needs three numbers, a press or release two
+    // a pulse and a pop need three numbers; a press, a release and an entrance two
     walk(actions, "", [&](const XMLElement* e, const std::string& path) {
         if (std::string(e->Name()) != "params") return;
         const std::string text = e->GetText() ? e->GetText() : "";
         const auto commas = std::count(text.begin(), text.end(), ',');
-        EXPECT_EQ(commas, path.find("scaleLoop") != std::string::npos ? 2 : 1) << path << " = " << text;
+        const bool three = path.find("scaleLoop") != std::string::npos || path.find("pop") != std::string::npos;
+        EXPECT_EQ(commas, three ? 2 : 1) << path << " = " << text;
     });
 }
 
@@ -366,6 +367,14 @@ TEST_F(PackageTest, RopeColoursStayDistinctAlsoForRedGreenDeficiency) {
                            Row{colour::Vision::Protanopia, "protanopia", 8.0}}) {
         for (int i = 0; i < kColours; ++i)
             for (int j = i + 1; j < kColours; ++j)
+                EXPECT_GE(colour::distance(ropes[i], ropes[j], row.vision), row.minimum)
+                    << row.name << ": colours " << i << " and " << j;
+    }
+    // The first six, which small boards use, are much further apart: six hues a player names.
+    for (const Row& row : {Row{colour::Vision::Normal, "normal", 30.0}, Row{colour::Vision::Deuteranopia, "deuteranopia", 15.0},
+                           Row{colour::Vision::Protanopia, "protanopia", 15.0}}) {
+        for (int i = 0; i < 6; ++i)
+            for (int j = i + 1; j < 6; ++j)
                 EXPECT_GE(colour::distance(ropes[i], ropes[j], row.vision), row.minimum)
                     << row.name << ": colours " << i << " and " << j;
     }

@@ -19,10 +19,20 @@ std::string worldEntry(const std::string& slug, const std::string& total) {
 
 class CatalogueTest : public DataEnv {
 protected:
-    void writeCatalogue(const std::vector<std::pair<std::string, std::string>>& worlds) {
+    /// The catalogue of `worlds` (slug, levels.total), each world with a level file of
+    /// `levelsInFile` levels.
+    void writeCatalogue(const std::vector<std::pair<std::string, std::string>>& worlds, int levelsInFile = 40) {
         std::string text = "<worlds>";
-        for (const auto& w : worlds) text += worldEntry(w.first, w.second);
+        for (const auto& w : worlds) {
+            text += worldEntry(w.first, w.second);
+            writeLevels(w.first, levelsInFile);
+        }
         writePackageFile("worlds.xml", text + "</worlds>");
+    }
+    void writeLevels(const std::string& slug, int levels) {
+        std::string lines;
+        for (int i = 0; i < levels; ++i) lines += "2,2,0,0,0;0,1,3,2\n";
+        writePackageFile("worlds/" + slug + ".wld", lines);
     }
     Level* build() {
         Level* level = Level::getInstance();
@@ -67,6 +77,28 @@ TEST_F(CatalogueTest, EntriesReadTotalsAndStoredSummaries) {
     EXPECT_EQ(level->getWL("c")->current, 0);
     EXPECT_EQ(level->getWL("d")->completed, 0);
     EXPECT_EQ(level->getWL("b")->getNode()->getChild("name")->value, "b name");
+}
+
+// A world has no more levels than its level file holds, nor more than the level grid can build
+// at once, whatever the catalogue says (a total of two billion grew the game to 24 GB).
+TEST_F(CatalogueTest, AWorldHasNoMoreLevelsThanItsFileHolds) {
+    writeCatalogue({{"huge", "2000000000"}, {"short", "30"}, {"exact", "40"}, {"fewer", "12"}});
+    writeLevels("short", 7);
+    writePackageFile("worlds/blanks.wld", "\n\n2,2,0,0,0;0,1,3,2\n\n");
+    writePackageFile("worlds.xml", "<worlds>" + worldEntry("huge", "2000000000") + worldEntry("short", "30") +
+                                       worldEntry("exact", "40") + worldEntry("fewer", "12") +
+                                       worldEntry("missing", "30") + worldEntry("blanks", "9") + "</worlds>");
+    Level* level = build();
+    EXPECT_EQ(level->getWL("huge")->total, 40);
+    EXPECT_EQ(level->getWL("short")->total, 7);
+    EXPECT_EQ(level->getWL("exact")->total, 40);
+    EXPECT_EQ(level->getWL("fewer")->total, 12) << "a catalogue may list fewer levels than the file holds";
+    EXPECT_EQ(level->getWL("missing")->total, 0);
+    EXPECT_EQ(level->getWL("blanks")->total, 1) << "blank lines are no levels";
+
+    writeLevels("huge", 20000);
+    level = build();
+    EXPECT_EQ(level->getWL("huge")->total, 10000) << "the grid builds a cell per level";
 }
 
 TEST_F(CatalogueTest, MissingOrBrokenCatalogueGivesNoWorlds) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/Runtime.h"
+#include "progress/LevelLine.h"
 #include "progress/LvlWorld.h"
 #include "tests/config/DataEnv.h"
 
@@ -37,36 +38,6 @@ protected:
     size_t logMark = 0;
 };
 
-TEST_F(LevelFileTest, LineGrammar) {
-    struct Case {
-        const char* line;
-        Rows rows;
-    } cases[] = {
-        {"3,0,0,0,1,4;0,3,6,7,8;1,4,5,2", {{3, 0, 0, 0, 1, 4}, {0, 3, 6, 7, 8}, {1, 4, 5, 2}}},
-        {"5,0,0,0,0;0,1", {{5, 0, 0, 0, 0}, {0, 1}}},
-        {"  5,0,0,0,0;0,1 \t\r\n", {{5, 0, 0, 0, 0}, {0, 1}}},
-        {";5,5;;0,1;", {{5, 5}, {0, 1}}},
-        {"5,5;1 ,2,3", {{5, 5}, {2, 3}}},
-        {"5,5;x,y;0,1", {{5, 5}, {}, {0, 1}}},
-        {"5,,5;0,,1,", {{5, 5}, {0, 1}}},
-        {"5,5; 0,+1", {{5, 5}, {0, 1}}},
-        {"5,5;0x10,7x,4", {{5, 5}, {4}}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(LvlWorld::parseLevelLine(c.line), c.rows) << c.line;
-}
-
-TEST_F(LevelFileTest, TunnelTest) {
-    struct Case {
-        Rows rows;
-        bool tunnels;
-    } cases[] = {
-        {{{3, 0, 0, 0, 1, 4}}, true},   {{{4, 6, 0, 0, 2, 5, 6}}, true}, {{{4, 6, 0, 0, 2, 5}}, false},
-        {{{4, 6, 0, 0, 0}}, false},     {{{4, 6, 0, 0, 0, 9}}, false},   {{{4, 6, 0, 0, 1, 5, 6}}, false},
-        {{{4, 6, 0, 0, -2147483647 - 1, 5}}, false},                      {{}, false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(LvlWorld::hasTunnels(c.rows), c.tunnels);
-}
-
 TEST_F(LevelFileTest, LinesAreCountedWithoutEmptyOnes) {
     const std::string file = "2,2;0,1;2,3\n\n\n3,3;0,8\n";
     EXPECT_EQ(load(file, 0), (Rows{{2, 2}, {0, 1}, {2, 3}}));
@@ -92,18 +63,13 @@ TEST_F(LevelFileTest, CrLfFilesAndTheNulCut) {
 }
 
 TEST_F(LevelFileTest, UnplayableLevelsAreRejectedWithOneLogLine) {
+    // Which lines cannot be set up is the reader's (LevelLineTest); here, what loading one does.
     const char* bad[] = {
-        "5",               // header with one value
-        ";0,1",            // the leading ";" adds no row, so the header is 0,1: no columns
-        "3,3;4",           // rope with one key
-        "3,3;0,1;",        // fine (control, checked below)
-        "3,3;0,9",         // rope end off a 3 x 3 board
-        "3,3;-1,2",        // negative key
-        "0,0;0,1",         // no board
-        "3,-2;0,1",        // negative height
-        "100000,100000;0,1",  // absurd board
+        "5",         // header with one value
+        "3,3;0,1;",  // fine (control, checked below)
+        "3,3;0,9",   // rope end off a 3 x 3 board
     };
-    const bool playable[] = {false, false, false, true, false, false, false, false, false};
+    const bool playable[] = {false, true, false};
     for (size_t i = 0; i < sizeof(bad) / sizeof(bad[0]); ++i) {
         world.levelRows = {{9, 9}};
         markLog();

@@ -7,6 +7,7 @@
 
 #include "config/XmlSetting.h"
 #include "progress/Level.h"
+#include "progress/LevelLine.h"
 #include "progress/LvlWorld.h"
 #include "tests/support/TestEnv.h"
 
@@ -29,11 +30,12 @@ TEST(ShippedLevels, EveryLevelOfEveryWorldLoads) {
             world->levelRows.clear();
             world->processLevelData(level);
             ASSERT_FALSE(world->levelRows.empty()) << slug << " level " << level << " is missing or malformed";
-            EXPECT_TRUE(LvlWorld::isPlayable(world->levelRows)) << slug << " level " << level;
+            const LevelLine line = LevelLine::ofRows(world->levelRows);
+            EXPECT_EQ(line.malformation(), nullptr) << slug << " level " << level;
             // A tunnel count in the header comes with exactly its keys.
             const auto& header = world->levelRows[0];
             if (header.size() > 4 && header[4] > 0) {
-                EXPECT_TRUE(LvlWorld::hasTunnels(world->levelRows)) << slug << " level " << level;
+                EXPECT_FALSE(line.tunnels().empty()) << slug << " level " << level;
             }
         }
         // One line more than the total is not there.

@@ -1,6 +1,6 @@
 // The game on a damaged package: a copy of the built package with one kind of damage, played
 // headless through the real screens. The game must start, go where the player taps and end
-// normally; what is missing is skipped (no board for a missing level file, no picture for an
+// normally; what is missing is skipped (no levels for a missing level file, no picture for an
 // image that does not decode, silence for a sound that does not).
 #include <sys/wait.h>
 
@@ -85,16 +85,22 @@ TEST(DamagedPackage, TheGameStartsAndDegradesQuietly) {
          "shot @screen.png\n"},
         {"worlds.xml names a level file that is missing",
          [](const fs::path& pkg) { fs::remove(pkg / "worlds" / "meadow.wld"); },
-         // The level opens without a board; touches on it do nothing; the way back works.
-         kOpenMeadowFirstLevel +
-             "tap 384 568\n"
-             "drag 200 400 600 400 8\n"
-             "wait 0.3\n"
-             "expect-screen play\n"
-             "shot @screen.png\n"
-             "press btn_back\n"
-             "wait 0.3\n"
-             "expect-screen menu_level\n"},
+         // The world has no levels: its level screen is empty, a tap there opens nothing, and
+         // the way back works.
+         "wait 0.5\n"
+         "expect-screen home\n"
+         "press btn_play\n"
+         "wait 0.3\n"
+         "tap-text Meadow\n"
+         "wait 0.3\n"
+         "expect-screen menu_level\n"
+         "tap 384 568\n"
+         "wait 0.3\n"
+         "expect-screen menu_level\n"
+         "shot @screen.png\n"
+         "press btn_back\n"
+         "wait 0.3\n"
+         "expect-screen menu_world\n"},
         {"board images that are not PNG files",
          [](const fs::path& pkg) {
              for (const char* f : {"flow/bg.png", "flow/line_0.png", "flow/mask_0.png", "flow/point_1.png"})

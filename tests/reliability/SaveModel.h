@@ -3,6 +3,8 @@
 // them. Write i (from 1) is, by i % 4: the setting "volume" = i, the setting "name" = a text of
 // i's own letters (long enough to span pages), the setting "ratio" = i as a float, or a solved
 // level of world "w" ((i / 4) % 300, i steps) stored through the world's progress keys.
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -19,6 +21,19 @@ inline std::string nameText(int i) {
     return "v" + std::to_string(i) + ":" + std::string(static_cast<size_t>(i * 37 % 6000), static_cast<char>('a' + i % 26));
 }
 inline int levelOf(int i) { return i / 4 % kLevels; }
+/// Whether write i stores several keys (a solved level: the world's records and its summary).
+inline bool writesTogether(int i) { return i % 4 == 3; }
+
+/// The package folder of a data folder: it holds the level file of world "w".
+inline std::string packageOf(const std::string& dataDir) { return dataDir + "/package"; }
+
+/// Writes world "w"'s level file of kLevels levels into `packageDir` (a world lists no more
+/// levels than its file holds).
+inline void writeLevelFile(const std::string& packageDir) {
+    std::filesystem::create_directories(packageDir + "/worlds");
+    std::ofstream out(packageDir + "/worlds/w.wld");
+    for (int i = 0; i < kLevels; ++i) out << "2,2,0,0,0;0,1,3,2\n";
+}
 
 /// The catalogue entry of world "w" with kLevels levels (the nodes live as long as the entry).
 struct WorldEntry {

@@ -1,5 +1,6 @@
 // Saves under faults: a writer killed at random moments while it stores settings and progress
-// (every key must then hold the last value whose write had returned, or the one in flight), a
+// (every key must then hold the last value whose write had returned, or the one in flight, and
+// keys written together must agree on which), a
 // disk that fills up and a data folder that turns read-only (writes fail quietly, once in the
 // log, and nothing stored before is lost).
 #include <fcntl.h>
@@ -60,12 +61,15 @@ TEST(StoreCrash, EveryKeyKeepsTheLastReturnedWriteOrTheOneInFlightAcrossKills) {
     const std::string dir = makeTempDir("kills");
     ASSERT_FALSE(dir.empty());
     const std::string storePath = dir + "/store.sqlite";
+    savemodel::writeLevelFile(savemodel::packageOf(dir));
     std::mt19937 rng(20261222u);
 
     savemodel::State returned;  // after every write whose return was reported
     int lastAck = 0;
     int killedMidRun = 0;  // kills that landed after the writer had returned at least one write
     int startUs = 0;       // from the start of the writer to its first returned write
+    int disagreeing = 0;   // kills after which keys written together showed different writes
+    int inFlightTogether = 0;  // kills that came while a write of several keys was the next one
     for (int k = 0; k < kills; ++k) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -125,6 +129,9 @@ TEST(StoreCrash, EveryKeyKeepsTheLastReturnedWriteOrTheOneInFlightAcrossKills) {
         Store* store = Store::getInstance();
         ASSERT_TRUE(store->open(storePath)) << "after kill " << k;
         ASSERT_FALSE(fs::exists(storePath + ".damaged")) << "the store was found damaged after kill " << k;
+        // Which of the two states each key shows; the keys of one solved level (its records and
+        // the world's summary) must show the same one.
+        bool allReturned = true, allInFlight = true;
         for (const char* key : savemodel::State::keys) {
             std::string value;
             const bool present = stored(store, key, value);
@@ -132,20 +139,28 @@ TEST(StoreCrash, EveryKeyKeepsTheLastReturnedWriteOrTheOneInFlightAcrossKills) {
                 auto it = s.values().find(key);
                 return it == s.values().end() ? !present : present && it->second == value;
             };
-            ASSERT_TRUE(accepts(returned) || accepts(inFlight))
+            const bool isReturned = accepts(returned), isInFlight = accepts(inFlight);
+            ASSERT_TRUE(isReturned || isInFlight)
                 << "after kill " << k << ", last returned write " << lastAck << ": key " << key << " holds "
                 << (present ? (value.size() > 40 ? value.substr(0, 40) + "..." : value) : "(absent)")
                 << ", expected " << describe(returned.values(), key) << " or " << describe(inFlight.values(), key);
+            allReturned = allReturned && isReturned;
+            allInFlight = allInFlight && isInFlight;
         }
+        if (!allReturned && !allInFlight) ++disagreeing;
+        if (savemodel::writesTogether(lastAck + 1)) ++inFlightTogether;
         store->close();
     }
     // The kills really landed among the writes, not only before the store was open.
     EXPECT_GT(killedMidRun, kills / 10);
     EXPECT_GT(lastAck, kills);
-    std::printf("%d kills, %d among the writes, %d writes returned, a start takes %d us\n", kills, killedMidRun, lastAck,
-                startUs);
+    EXPECT_EQ(disagreeing, 0) << "a world's records and its summary must come from the same write";
+    std::printf("%d kills, %d among the writes, %d writes returned, a start takes %d us; %d kills with a solved level "
+                "next, %d left keys written together disagreeing\n",
+                kills, killedMidRun, lastAck, startUs, inFlightTogether, disagreeing);
     RecordProperty("writes", lastAck);
     RecordProperty("start_us", startUs);
+    RecordProperty("disagreeing", disagreeing);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
@@ -233,6 +248,45 @@ TEST(StoreFaults, AReadOnlyFolderKeepsWhatWasStoredReadable) {
     EXPECT_EQ(log.lines().size(), 1u) << "the player is told once";
     EXPECT_EQ(countLines(log, "store write failed"), 1);
     store->close();
+}
+
+// A run of the game died (nothing folded its log into the store file), and by the next run the
+// data folder is read-only: the stored values read as that run left them, through its log,
+// whether or not the log's index file is still there.
+TEST(StoreFaults, AReadOnlyFolderReadsThroughTheLogACrashedRunLeft) {
+    for (const bool keepIndex : {true, false}) {
+        SCOPED_TRACE(keepIndex ? "with the index" : "without the index");
+        SmallDisk disk("1m");
+        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+        Store* store = Store::getInstance();
+        const std::string path = disk.dir() + "/store.sqlite";
+        ASSERT_TRUE(store->open(path));
+        ASSERT_TRUE(store->setIntegerForKey("__sett__bdiamonds", 7));
+        store->close();  // folded into the store file
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Store* s = Store::getInstance();
+            const bool ok = s->open(path) && s->setIntegerForKey("__sett__bdiamonds", 6) &&
+                            s->setStringForKey("lvl_wld_w", "1,5");
+            _exit(ok ? 0 : 1);  // no close: both sets live only in the log
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+        if (!keepIndex) fs::remove(path + "-shm");
+        ASSERT_TRUE(disk.makeReadOnly());
+
+        testenv::LogCapture log;
+        ASSERT_TRUE(store->open(path));
+        EXPECT_EQ(store->getIntegerForKey("__sett__bdiamonds"), 6);
+        EXPECT_EQ(store->getStringForKey("lvl_wld_w"), "1,5");
+        EXPECT_FALSE(store->setIntegerForKey("__sett__bdiamonds", 5));
+        EXPECT_EQ(store->getIntegerForKey("__sett__bdiamonds"), 6);
+        EXPECT_EQ(log.lines().size(), 1u);
+        store->close();
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The crash test's writer: opens the store of a data folder and makes writes START, START+1,
 // ... (see SaveModel.h) through the game's settings and world progress until it is killed,
 // writing each write's number (an int) to ACK_FD once the write has returned.
-//   reliability_store_writer DATA_DIR START ACK_FD
+//   reliability_store_writer DATA_DIR START ACK_FD   (world "w"'s level file in DATA_DIR/package)
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     const int start = std::atoi(argv[2]);
     const int ack = std::atoi(argv[3]);
     engine::Files::getInstance()->setWritablePath(dir);
+    engine::Files::getInstance()->setPackageRoot(savemodel::packageOf(dir));
     if (!engine::Store::getInstance()->open(engine::Files::getInstance()->getWritablePath() + "store.sqlite")) return 3;
     savemodel::WorldEntry entry;
     LvlWorld world;

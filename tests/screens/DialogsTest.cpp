@@ -11,6 +11,7 @@
 #include "screens/GameLayer.h"
 #include "screens/HomeLayer.h"
 #include "screens/MenuWorldLayer.h"
+#include "uikit/Actions.h"
 
 namespace screens_test {
 namespace {
@@ -23,15 +24,17 @@ protected:
         show(GameLayer::createScene());
         return screenAs<GameLayer>();
     }
-    /// The dialog for the current level with `record` as its progress entry.
+    /// The dialog for the current level with `record` as its progress entry, once it has come in.
     NDialog* open(const std::string& record, int steps = 6) {
         LvlWorld* meadow = Level::getInstance()->getWL("meadow");
         meadow->progress[Level::getInstance()->getCurrentLevel()] = record;
         World::current()->setSteps(steps);
         Dialogs::buildLevelCompleted(screen());
-        env.step();
+        env.step(kEntranceFrames);
         return dialog();
     }
+    /// The dialog's whole entrance (under 0.8 s) in frames of 1/60 s.
+    static constexpr int kEntranceFrames = 48;
     static bool shown(NDialog* d, const std::string& star) {
         engine::Node* base = d->getSpt("spt_stars_base");
         engine::Node* node = base ? base->getChildByName(star) : nullptr;
@@ -59,6 +62,51 @@ TEST_F(Completed, ShowsAStarForEveryStarEarned) {
     }
 }
 
+// The moment of success: the panel grows and fades in, then the earned stars pop in one after
+// another, all within 0.8 s as the shipped configuration has it; then everything is at rest and
+// the middle star's own twinkle runs again.
+TEST_F(Completed, ThePanelComesInAndTheEarnedStarsPopInOneAfterAnotherWithinAFractionOfASecond) {
+    play(0);
+    LvlWorld* meadow = Level::getInstance()->getWL("meadow");
+    meadow->progress[0] = "0,7,2,0";
+    Dialogs::buildLevelCompleted(screen());
+    NDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    engine::Node* panel = d->getChildByName("container");
+    engine::Node* base = d->getSpt("spt_stars_base");
+    engine::Node* star[3] = {base->getChildByName("spt_star1"), base->getChildByName("spt_star2"),
+                             base->getChildByName("spt_star3")};
+    const float F = Linker::getInstance()->uiScale;
+    auto moving = [](engine::Node* n) { return n->getActionByTag(Actions::kEntranceTag) != nullptr; };
+
+    env.step(1);
+    EXPECT_LT(panel->getScale(), F);
+    EXPECT_LT(panel->getOpacity(), 128);
+    EXPECT_EQ(star[0]->getScale(), 0.f);  // not yet
+    EXPECT_FALSE(star[2]->isVisible());   // not earned: never shown
+
+    float firstSeen = -1.f, secondSeen = -1.f;
+    for (int frame = 2; frame <= 48; ++frame) {
+        env.step(1);
+        if (firstSeen < 0.f && star[0]->getScale() > 0.f) firstSeen = frame / 60.f;
+        if (secondSeen < 0.f && star[1]->getScale() > 0.f) secondSeen = frame / 60.f;
+        if (frame == 18) {  // 0.3 s: the panel is in
+            EXPECT_FLOAT_EQ(panel->getScale(), F);
+            EXPECT_EQ(panel->getOpacity(), 255);
+            EXPECT_FALSE(moving(panel));
+        }
+    }
+    EXPECT_GT(firstSeen, 0.f);
+    EXPECT_GT(secondSeen, firstSeen + 0.1f);  // one after the other
+    EXPECT_FALSE(moving(star[0]));
+    EXPECT_FALSE(moving(star[1]));
+    EXPECT_FLOAT_EQ(star[0]->getScale(), F);
+    EXPECT_EQ(star[0]->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(star[1]->getNumberOfRunningActions(), 1u);  // its twinkle again, within its range
+    EXPECT_GE(star[1]->getScale(), 0.94f * F - 1e-4f);
+    EXPECT_LE(star[1]->getScale(), 1.06f * F + 1e-4f);
+}
+
 TEST_F(Completed, AMissingStarHolderOrDialogIsNoFault) {
     play(0);
     XmlNode* container = XmlSetting::getInstance()->getNode(nullptr, "config.ui.dialogs.level_completed.container");
@@ -84,15 +132,20 @@ TEST_F(Completed, TellsTheStepsWithoutASingular) {
     EXPECT_EQ(Dialogs::resultText(14), "You have completed the level in 14 steps.");
 }
 
-TEST_F(Completed, NextIsHiddenOnTheWorldsLastLevelAndOtherwisePlaysTheNextOne) {
+TEST_F(Completed, OnTheWorldsLastLevelThePackIsCompleteInsteadOfNextElseNextPlaysTheNextOne) {
     play(119);
     NDialog* last = open("119,9,1,0");
     ASSERT_NE(last->getBtn("btn_next"), nullptr);
     EXPECT_FALSE(last->getBtn("btn_next")->isVisible());
+    ASSERT_NE(last->getLbl("lbl_pack_done"), nullptr);
+    EXPECT_TRUE(last->getLbl("lbl_pack_done")->isVisible());
+    EXPECT_EQ(last->getLbl("lbl_pack_done")->getString(), "Meadow complete!");
+    EXPECT_EQ(Dialogs::packCompleteText(""), "Pack complete!");
     last->hide();
 
     play(4);
     NDialog* d = open("4,9,1,0");
+    EXPECT_FALSE(d->getLbl("lbl_pack_done")->isVisible());
     ASSERT_TRUE(d->getBtn("btn_next")->isVisible());
     tapNode(d->getBtn("btn_next"));
     env.step();

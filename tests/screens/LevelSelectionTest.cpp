@@ -122,6 +122,26 @@ TEST_F(Levels, OpensOnThePageOfTheStartLevel) {
     EXPECT_FLOAT_EQ(grid->getPositionX(), -2.f * grid->getPageSize().width);
 }
 
+// A catalogue entry of an absurd grid shape still gives a cell per level, on the pages that
+// shape makes: 65536 x 65536 cells a page overflowed an int multiply and divided by zero.
+TEST_F(Levels, AbsurdGridShapesNeitherOverflowNorDivideByZero) {
+    struct Row {
+        const char* rowxcol;
+        int pages, startPage;  // the current level is 7
+    } rows[] = {
+        {"65536,65536", 1, 0}, {"2147483647,2147483647", 1, 0}, {"2147483647,2", 1, 0}, {"1,1", 8, 7},
+        {"0,0", 8, 7},         {"-4,3", 3, 2},                  {"5", 8, 7},            {"", 8, 7},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.rowxcol);
+        SMLevel* grid = showWorld(8, "open", r.rowxcol, "0,5,5", "7,7");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->getMenu()->getChildrenCount(), 8u);
+        EXPECT_EQ(grid->getPageCount(), r.pages);
+        EXPECT_EQ(grid->getCurrentPage(), r.startPage) << "opens on the page of the current level";
+    }
+}
+
 // Pages lie at least a window apart: the page on show is centred and no cell of a neighbouring
 // page shows at the window's edges (the grid's own step of 0.95 of the window less the inset of
 // W - 500 left a column of each neighbour in view).

@@ -5,6 +5,10 @@
 // to open and the pictures it is asked to share.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "config/Cache.h"
 #include "config/Config.h"
 #include "config/Settings.h"
+#include "config/Util.h"
 #include "config/XmlSetting.h"
 #include "engine/Audio.h"
 #include "engine/Label.h"
@@ -98,9 +103,48 @@ private:
     bool playing_ = false;
 };
 
+/// A package folder of the test's own over the built one: every entry of the built package is
+/// linked into it, so level files of made-up worlds can be added without touching the build.
+class PackageOverlay {
+public:
+    PackageOverlay() {
+        namespace fs = std::filesystem;
+        std::string pattern = (fs::temp_directory_path() / "strandix-package-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot create a package folder";
+        dir_ = pattern + "/";
+        const fs::path built(STRANDIX_PACKAGE_DIR);
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(built, ec)) {
+            const fs::path name = entry.path().filename();
+            if (name != "worlds") {
+                fs::create_symlink(entry.path(), dir_ / name, ec);
+                continue;
+            }
+            fs::create_directory(dir_ / name, ec);
+            for (const auto& level : fs::directory_iterator(entry.path(), ec))
+                fs::create_symlink(level.path(), dir_ / name / level.path().filename(), ec);
+        }
+    }
+    ~PackageOverlay() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    const std::string& dir() const { return dir_; }
+    /// Gives world `slug` a level file of `levels` playable levels, unless it has one.
+    void addLevels(const std::string& slug, int levels) const {
+        const std::string path = dir_ + "worlds/" + slug + ".wld";
+        if (std::filesystem::exists(path) || levels <= 0) return;
+        std::ofstream out(path);
+        for (int i = 0; i < levels; ++i) out << "5,5,0,0,0;0,1,2,3,4;5,6,7,8,9;10,11,12,13,14;15,16,17,18,19;20,21,22,23,24\n";
+    }
+
+private:
+    std::string dir_;
+};
+
 class ScreenTest : public ::testing::Test {
 protected:
-    ScreenTest() {
+    ScreenTest() : env(packageOptions(package)) {
         XmlSetting::getInstance()->clear();
         Cache::getInstance()->clear();
         Config::init();
@@ -207,6 +251,9 @@ protected:
         level->slugs.clear();
         if (!root) return;
         for (const auto& entry : root->getChildren()) {
+            // A world has as many levels as its file holds: made-up worlds get a file.
+            package.addLevels(XmlSetting::getInstance()->getVal(entry.second, "slug", ""),
+                              Util::parseQuickInt(XmlSetting::getInstance()->getVal(entry.second, "levels.total", ""), 0, 0));
             auto* world = new LvlWorld();
             world->setup(entry.second);
             level->slugs.push_back(world->slug);
@@ -222,6 +269,13 @@ protected:
                rowxcol + "</rowxcol><meta>" + meta + "</meta></levels></" + tag + ">";
     }
 
+    static testenv::TestEnv::Options packageOptions(const PackageOverlay& overlay) {
+        testenv::TestEnv::Options options;
+        options.packageDir = overlay.dir();
+        return options;
+    }
+
+    PackageOverlay package;
     testenv::TestEnv env;
     int catalogues_ = 0;
     HostLog host;

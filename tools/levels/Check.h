@@ -8,8 +8,9 @@
 
 namespace levels {
 
-/// Most search nodes one check may spend before it gives up on proving uniqueness.
-constexpr uint64_t kCheckBudget = 50000000;
+/// Most conflicts one check (or one puzzle of `solve`) may spend before it gives up: about
+/// half a minute, some thirty times what the hardest random 15x15 cover needs.
+constexpr uint64_t kCheckBudget = 1000000;
 
 /// The puzzle (endpoints only) of a level.
 Puzzle puzzleOf(const Level& level);

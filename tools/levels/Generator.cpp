@@ -160,6 +160,12 @@ bool randomCover(const Board& board, int target, Rng& rng, std::vector<std::vect
   return true;
 }
 
+// A cover starts with a rope per this many cells, many more ropes than a level keeps.
+constexpr int kStartCellsPerRope = 7;
+// Splits tried to make the starting cover unique, and joins tried per step down.
+constexpr int kRepairs = 24;
+constexpr size_t kJoinTries = 400;
+
 // Splits the rope holding a cell that the other solution covers differently, so the new
 // endpoints pin that part of the board down. Returns false when no rope can be split.
 bool splitAtDifference(const Board& board, std::vector<std::vector<int>>& ropes,
@@ -171,7 +177,7 @@ bool splitAtDifference(const Board& board, std::vector<std::vector<int>>& ropes,
   std::vector<Cut> cuts;
   for (size_t r = 0; r < ropes.size(); ++r) {
     const std::vector<int>& rope = ropes[r];
-    for (size_t i = 2; i + 2 <= rope.size(); ++i) {  // both halves keep at least two cells
+    for (size_t i = kShortestRope; i + kShortestRope <= rope.size(); ++i) {  // neither half shorter than a rope may be
       if (theirs[rope[i]] != int(r) || theirs[rope[i - 1]] != int(r)) cuts.push_back({r, i});
     }
   }
@@ -182,6 +188,57 @@ bool splitAtDifference(const Board& board, std::vector<std::vector<int>>& ropes,
   rope.resize(cut.at);
   ropes.push_back(tail);
   return true;
+}
+
+// Joins two ropes whose ends lie side by side into one, keeping the solution unique:
+// candidate joins are tried shortest first (so ropes even out in length) until one leaves
+// a puzzle with one solution. Returns false when none of the tried joins does.
+bool joinKeepingUnique(const Board& board, std::vector<std::vector<int>>& ropes, uint64_t budget, Rng& rng) {
+  std::vector<int> indexOf(static_cast<size_t>(board.cells()), -1);
+  struct Join { size_t a, b; std::vector<int> path; };
+  std::vector<Join> joins;
+  for (size_t a = 0; a < ropes.size(); ++a) {
+    for (size_t b = a + 1; b < ropes.size(); ++b) {
+      for (const bool aFront : {false, true}) {
+        for (const bool bFront : {false, true}) {
+          const int endA = aFront ? ropes[a].front() : ropes[a].back();
+          const int endB = bFront ? ropes[b].front() : ropes[b].back();
+          if (!board.adjacent(endA, endB)) continue;
+          std::vector<int> path = ropes[a];
+          if (aFront) std::reverse(path.begin(), path.end());
+          if (bFront) path.insert(path.end(), ropes[b].begin(), ropes[b].end());
+          else path.insert(path.end(), ropes[b].rbegin(), ropes[b].rend());
+          if (!hasShortcut(board, path, indexOf)) joins.push_back({a, b, std::move(path)});
+        }
+      }
+    }
+  }
+  for (size_t i = joins.size(); i > 1; --i) std::swap(joins[i - 1], joins[size_t(rng.below(int(i)))]);
+  std::stable_sort(joins.begin(), joins.end(), [](const Join& x, const Join& y) { return x.path.size() < y.path.size(); });
+  const size_t tries = std::min<size_t>(joins.size(), kJoinTries);
+  for (size_t i = 0; i < tries; ++i) {
+    std::vector<std::vector<int>> next = ropes;
+    next[joins[i].a] = joins[i].path;
+    next.erase(next.begin() + long(joins[i].b));
+    const SolveResult r = solve(puzzleOf(Level{board.columns, board.rows, {}, next}), 2, budget);
+    if (r.exhausted && r.count == 1) {
+      ropes = std::move(next);
+      return true;
+    }
+  }
+  return false;
+}
+
+int shortestRope(const std::vector<std::vector<int>>& ropes) {
+  size_t shortest = SIZE_MAX;
+  for (const auto& rope : ropes) shortest = std::min(shortest, rope.size());
+  return int(shortest);
+}
+
+// Whether level `index` of the run must need a real decision: the asked share of the
+// levels, spread evenly over the indices.
+bool needsDecision(const GenerateOptions& o, uint64_t index) {
+  return (index * uint64_t(o.decisions)) / 100 != ((index + 1) * uint64_t(o.decisions)) / 100;
 }
 
 void placeTunnels(const Board& board, Level& level, int count, Rng& rng) {
@@ -212,32 +269,54 @@ void placeTunnels(const Board& board, Level& level, int count, Rng& rng) {
 
 }  // namespace
 
+uint64_t effortOf(const Level& level) {
+  const SolveResult r = search(puzzleOf(level), 2, kEffortBudget);
+  return r.exhausted ? r.nodes : kEffortBudget;
+}
+
+Level randomCoverLevel(int columns, int rows, int ropes, uint64_t seed) {
+  const Board board{columns, rows};
+  Rng rng(Rng(seed).next());
+  Level level{columns, rows, {}, {}};
+  for (int attempt = 0; attempt < 100; ++attempt)
+    if (randomCover(board, ropes, rng, level.ropes)) return level;
+  level.ropes.clear();
+  return level;
+}
+
 GeneratedLevel generateOne(const GenerateOptions& o, uint64_t index) {
   const Board board{o.columns, o.rows};
   const int side = int(std::lround(std::sqrt(double(board.cells()))));
   const int minRopes = o.minRopes > 0 ? o.minRopes : std::max(2, side - 1);
   const int maxRopes = std::min(kMaxRopes, o.maxRopes > 0 ? o.maxRopes : std::max(minRopes, side + 1));
   Rng rng(o.seed * 0x9E3779B97F4A7C15ull + index * 0xD1B54A32D192ED03ull + 0x5EED);
-  // Candidates whose proof of uniqueness needs more search than this are dropped: they
-  // would slow every check and are no fairer to a player.
-  const uint64_t budget = 30000;
-  for (int attempt = 0; attempt < 200000; ++attempt) {
+  // A candidate whose proof needs more than this is dropped (a fraction of a second on
+  // 15x15); levels are made from the many candidates that are quick to judge.
+  const uint64_t proofBudget = 60000;
+  const bool decision = needsDecision(o, index);
+  for (int attempt = 0; attempt < 100000; ++attempt) {
+    const int finalRopes = minRopes + rng.below(maxRopes - minRopes + 1);
+    // Start from many short ropes, which pin the board down, and make that unique by
+    // splitting a rope where a second solution differs from it.
+    const int start = std::max(finalRopes, board.cells() / kStartCellsPerRope);
     std::vector<std::vector<int>> ropes;
-    const int target = minRopes + rng.below(maxRopes - minRopes + 1);
-    if (!randomCover(board, target, rng, ropes)) continue;
-    for (int fix = 0; fix < 8; ++fix) {
-      if (int(ropes.size()) > maxRopes) break;
-      Level level{o.columns, o.rows, {}, ropes};
-      const SolveResult r = solve(puzzleOf(level), 2, budget);
+    if (!randomCover(board, start, rng, ropes) || shortestRope(ropes) < kShortestRope) continue;
+    bool unique = false;
+    for (int fix = 0; fix < kRepairs && !unique; ++fix) {
+      const SolveResult r = solve(puzzleOf(Level{o.columns, o.rows, {}, ropes}), 2, proofBudget);
       if (!r.exhausted || r.count == 0) break;
-      if (r.count == 1) {
-        if (int(ropes.size()) < minRopes) break;
-        if (o.tunnels > 0) placeTunnels(board, level, o.tunnels, rng);
-        return {level, r.nodes};
-      }
-      const auto& other = r.found[0] == ropes ? r.found[1] : r.found[0];
-      if (!splitAtDifference(board, ropes, other, rng)) break;
+      unique = r.count == 1;
+      if (!unique && !splitAtDifference(board, ropes, r.found[0] == ropes ? r.found[1] : r.found[0], rng)) break;
     }
+    if (!unique) continue;
+    // Then join ropes end to end down to the rope count asked for, keeping it unique.
+    while (int(ropes.size()) > finalRopes && joinKeepingUnique(board, ropes, proofBudget, rng)) continue;
+    if (int(ropes.size()) > maxRopes || int(ropes.size()) < minRopes) continue;
+    Level level{o.columns, o.rows, {}, ropes};
+    const uint64_t effort = effortOf(level);
+    if (decision && effort == 0) continue;
+    if (o.tunnels > 0) placeTunnels(board, level, o.tunnels, rng);
+    return {level, effort};
   }
   return {};  // no level found: the caller reports it
 }

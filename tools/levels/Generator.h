@@ -19,17 +19,32 @@ struct GenerateOptions {
   int minRopes = 0;  ///< 0: chosen from the board size
   int maxRopes = 0;  ///< 0: chosen from the board size
   int threads = 1;   ///< worker threads; the output does not depend on it
+  int decisions = 0; ///< percent of the levels (spread evenly) that must need a branch point of the search
 };
+
+/// Ropes of fewer cells are never made: two-cell ropes (endpoints side by side) are no puzzle.
+constexpr int kShortestRope = 3;
+/// Most branch points the difficulty measure spends; a level that needs more counts as this.
+constexpr uint64_t kEffortBudget = 200000;
 
 /// One generated level with its measured difficulty.
 struct GeneratedLevel {
   Level level;
-  uint64_t effort = 0;  ///< solver nodes needed to solve and prove uniqueness
+  uint64_t effort = 0;  ///< branch points the direct search needs to solve it and prove it unique
 };
+
+/// The difficulty of a unique level: the branch points of the direct search (0 when
+/// deduction alone solves it), at most kEffortBudget.
+uint64_t effortOf(const Level& level);
 
 /// Generates `count` unique-solution levels, sorted by growing effort. The result depends
 /// only on the options other than `threads`.
 std::vector<GeneratedLevel> generate(const GenerateOptions& options);
+
+/// A random cover of a `columns` x `rows` board by `ropes` paths, made from `seed` the way
+/// the generator starts a level, but not judged: most such covers have many solutions.
+/// Empty ropes when the cover got stuck. The solver benchmark and tests draw puzzles from it.
+Level randomCoverLevel(int columns, int rows, int ropes, uint64_t seed);
 
 /// Generates the single level number `index` of a run with `seed` (the unit `generate` is made of).
 GeneratedLevel generateOne(const GenerateOptions& options, uint64_t index);

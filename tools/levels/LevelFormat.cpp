@@ -7,10 +7,6 @@ namespace levels {
 
 namespace {
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
 std::string describeCell(int key, int columns) {
   std::ostringstream out;
   out << key << " (" << key % columns << "," << key / columns << ")";
@@ -18,80 +14,6 @@ std::string describeCell(int key, int columns) {
 }
 
 }  // namespace
-
-bool strToInt(const std::string& piece, int32_t& value) {
-  size_t i = 0;
-  const size_t n = piece.size();
-  while (i < n && isSpace(piece[i])) ++i;
-  bool negative = false;
-  if (i < n && (piece[i] == '+' || piece[i] == '-')) {
-    negative = piece[i] == '-';
-    ++i;
-  }
-  if (i >= n) return false;
-  int64_t magnitude = 0;
-  size_t digits = 0;
-  for (; i < n && piece[i] >= '0' && piece[i] <= '9'; ++i, ++digits) {
-    magnitude = magnitude * 10 + (piece[i] - '0');
-    if (magnitude > int64_t(1) << 32) magnitude = int64_t(1) << 32;  // saturate; out of range anyway
-  }
-  if (digits == 0 || i != n) return false;
-  const int64_t result = negative ? -magnitude : magnitude;
-  if (result < INT32_MIN || result > INT32_MAX) return false;
-  value = static_cast<int32_t>(result);
-  return true;
-}
-
-std::vector<std::string> explode(const std::string& text, char sep) {
-  std::vector<std::string> pieces;
-  std::string current;
-  for (char c : text) {
-    if (c == sep) {
-      if (!current.empty()) pieces.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) pieces.push_back(current);
-  return pieces;
-}
-
-std::string trim(const std::string& text) {
-  size_t end = text.size();
-  while (end > 0 && isSpace(text[end - 1])) --end;
-  size_t begin = 0;
-  while (begin < end && isSpace(text[begin])) ++begin;
-  return text.substr(begin, end - begin);
-}
-
-std::vector<std::string> splitLevelFile(const std::string& fileText) {
-  const size_t nul = fileText.find('\0');
-  return explode(nul == std::string::npos ? fileText : fileText.substr(0, nul), '\n');
-}
-
-ParsedLine parseLine(const std::string& line) {
-  ParsedLine parsed;
-  for (const std::string& segment : explode(trim(line), ';')) {
-    std::vector<int32_t> row;
-    for (const std::string& piece : explode(segment, ',')) {
-      int32_t value = 0;
-      if (strToInt(piece, value))
-        row.push_back(value);
-      else
-        parsed.droppedPieces.push_back(piece);
-    }
-    parsed.rows.push_back(row);
-  }
-  return parsed;
-}
-
-std::vector<int> headerTunnels(const std::vector<int32_t>& header) {
-  if (header.size() < 6) return {};
-  const int64_t count = header[4];
-  if (int64_t(header.size()) != 5 + count) return {};
-  return std::vector<int>(header.begin() + 5, header.end());
-}
 
 std::string checkShape(const ParsedLine& parsed, Level& level) {
   std::ostringstream why;
@@ -102,13 +24,13 @@ std::string checkShape(const ParsedLine& parsed, Level& level) {
   }
   const std::vector<int32_t>& header = parsed.rows[0];
   if (header.size() < 2) return "header needs columns and rows";
-  const int columns = header[0];
-  const int rows = header[1] == 0 ? header[0] : header[1];
+  const int columns = parsed.columns();
+  const int rows = parsed.height();
   if (columns < kMinSide || columns > kMaxSide || rows < kMinSide || rows > kMaxSide) {
     why << "board " << header[0] << "x" << header[1] << " outside " << kMinSide << ".." << kMaxSide;
     return why.str();
   }
-  const std::vector<int> tunnels = headerTunnels(header);
+  const std::vector<int> tunnels = parsed.tunnels();
   // A header that names tunnels must list exactly that many keys; the game would
   // otherwise drop the whole tunnel list without a word.
   if (header.size() >= 5 && !(header.size() == 5 && header[4] == 0) && tunnels.empty()) {

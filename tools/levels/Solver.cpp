@@ -39,7 +39,7 @@ class Search {
   }
 
   SolveResult run(const Puzzle& p) {
-    if (!valid(p)) return result_;
+    if (!wellFormed(p)) return result_;
     State s;
     std::memset(s.owner, kEmpty, sizeof s.owner);
     std::memset(s.parent, 0xFF, sizeof s.parent);
@@ -53,18 +53,6 @@ class Search {
   }
 
  private:
-  bool valid(const Puzzle& p) const {
-    if (p.columns < 1 || p.rows < 1 || cells_ > kMaxCells || colours_ < 1 || colours_ > kMaxColours) return false;
-    std::vector<bool> used(size_t(cells_), false);
-    for (const auto& e : p.ends) {
-      for (int k : {e.first, e.second}) {
-        if (k < 0 || k >= cells_ || used[size_t(k)]) return false;
-        used[size_t(k)] = true;
-      }
-    }
-    return true;
-  }
-
   bool open(const State& s, int c) const { return !(s.done >> c & 1u); }
 
   bool adjacent(int a, int b) const {
@@ -269,10 +257,26 @@ class Search {
 
 }  // namespace
 
-SolveResult solve(const Puzzle& puzzle, int limit, uint64_t nodeBudget) {
+bool wellFormed(const Puzzle& p) {
+  const int cells = p.columns * p.rows;
+  const int colours = int(p.ends.size());
+  if (p.columns < 1 || p.rows < 1 || p.columns > kMaxCells || p.rows > kMaxCells || cells > kMaxCells || colours < 1 ||
+      colours > kMaxColours)
+    return false;
+  std::vector<bool> used(size_t(cells), false);
+  for (const auto& e : p.ends) {
+    for (int k : {e.first, e.second}) {
+      if (k < 0 || k >= cells || used[size_t(k)]) return false;
+      used[size_t(k)] = true;
+    }
+  }
+  return true;
+}
+
+SolveResult search(const Puzzle& puzzle, int limit, uint64_t budget) {
   if (limit < 1) limit = 1;
-  Search search(puzzle, limit, nodeBudget);
-  return search.run(puzzle);
+  Search dfs(puzzle, limit, budget);
+  return dfs.run(puzzle);
 }
 
 }  // namespace levels

@@ -23,12 +23,13 @@ const char* kUsage =
     "usage:\n"
     "  strandix-levels check FILE...\n"
     "      Checks every level of each file; prints FILE:INDEX: reason per bad level.\n"
-    "  strandix-levels solve [--count N] [FILE...]\n"
+    "  strandix-levels solve [--count N] [--budget N] [FILE...]\n"
     "      Solves level lines or grid pictures (a letter per endpoint, '.' per free cell,\n"
     "      top row first, pictures separated by blank lines) read from the files or stdin.\n"
     "      --count N counts solutions up to N (default 2: enough to tell unique from several).\n"
+    "      --budget N gives up on a puzzle after N search nodes (default the check's budget).\n"
     "  strandix-levels generate --size CxR --count N --seed S [--tunnels K] [--ropes MIN-MAX]\n"
-    "                           [--threads T] [--stats]\n"
+    "                           [--decisions PERCENT] [--threads T] [--stats]\n"
     "      Writes N unique-solution level lines to stdout, easiest first.\n";
 
 bool readFile(const std::string& path, std::string& text) {
@@ -177,6 +178,7 @@ std::string endpointProblem(const Puzzle& p) {
 
 int runSolve(const std::vector<std::string>& args) {
   int limit = 2;
+  uint64_t budget = kCheckBudget;
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--count" && i + 1 < args.size()) {
@@ -186,6 +188,13 @@ int runSolve(const std::vector<std::string>& args) {
         return 2;
       }
       limit = v;
+    } else if (args[i] == "--budget" && i + 1 < args.size()) {
+      int32_t v = 0;
+      if (!strToInt(args[++i], v) || v < 1) {
+        std::fputs("--budget needs a positive number\n", stderr);
+        return 2;
+      }
+      budget = uint64_t(v);
     } else {
       files.push_back(args[i]);
     }
@@ -228,16 +237,21 @@ int runSolve(const std::vector<std::string>& args) {
       continue;
     }
     const auto t0 = std::chrono::steady_clock::now();
-    const SolveResult r = solve(in.puzzle, limit);
+    const SolveResult r = solve(in.puzzle, limit, budget);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::string verdict;
-    if (r.count == 0) verdict = "no solution";
+    if (!r.exhausted) {
+      verdict = "gave up after " + std::to_string(r.nodes) + " nodes";
+      if (r.count > 0) verdict += ", " + std::to_string(r.count) + " solution" + (r.count == 1 ? "" : "s") + " found so far";
+    } else if (r.count == 0) verdict = "no solution";
     else if (r.count == 1 && limit > 1) verdict = "one solution";
     else if (r.count >= limit && limit > 1) verdict = "at least " + std::to_string(r.count) + " solutions";
     else verdict = std::to_string(r.count) + " solution" + (r.count == 1 ? "" : "s") +
                    (r.count >= limit ? " (stopped at the limit)" : "");
-    std::printf("puzzle %zu: %s (%llu nodes, %.2f ms)\n", n + 1, verdict.c_str(),
-                static_cast<unsigned long long>(r.nodes), ms);
+    if (r.exhausted)
+      std::printf("puzzle %zu: %s (%llu nodes, %.2f ms)\n", n + 1, verdict.c_str(), static_cast<unsigned long long>(r.nodes), ms);
+    else
+      std::printf("puzzle %zu: %s (%.2f ms)\n", n + 1, verdict.c_str(), ms);
     for (const auto& ropes : r.found) printSolution(in, ropes);
     if (r.count != 1) status = 1;
   }
@@ -275,6 +289,8 @@ int runGenerate(const std::vector<std::string>& args) {
     } else if (a == "--tunnels" && hasValue && strToInt(args[++i], v) && v >= 0) {
       o.tunnels = v;
     } else if (a == "--ropes" && hasValue && parsePair(args[++i], '-', o.minRopes, o.maxRopes)) {
+    } else if (a == "--decisions" && hasValue && strToInt(args[++i], v) && v >= 0 && v <= 100) {
+      o.decisions = v;
     } else if (a == "--threads" && hasValue && strToInt(args[++i], v) && v > 0) {
       o.threads = v;
     } else if (a == "--stats") {

@@ -7,4 +7,6 @@ public final class BareHost {
     public static void openURL(int url) { calls++; }
 
     public static void showNativeAlert(String title, String message) { calls++; }
+
+    public static void share(String title) { calls++; }
 }

@@ -14,9 +14,11 @@ public final class StrandixAlert {
         return "alert-" + shown + "-\u00fc\u2713";
     }
 
-    /** What the host does when the player presses a button. */
-    public static void dismiss(String identifier, int index) {
-        nativeAlertDidDismiss(identifier, index);
+    /** What the host does when the player presses a button: on its own UI thread. */
+    public static void dismiss(String identifier, int index) throws InterruptedException {
+        Thread ui = new Thread(() -> nativeAlertDidDismiss(identifier, index), "ui");
+        ui.start();
+        ui.join();
     }
 
     static native void nativeAlertDidDismiss(String identifier, int index);
