@@ -58,7 +58,7 @@ std::string randomLevel(std::mt19937& rng, int size, int ropes) {
 
 }  // namespace
 
-TEST(RandomPlay, KeepsTheBoardConsistentAfterEveryLift) {
+TEST(RandomPlayTest, KeepsTheBoardConsistentAfterEveryLift) {
     BoardEnv env;
     // A fixed seed keeps runs repeatable; STRANDIX_RANDOM_SEED explores others.
     const char* seedText = std::getenv("STRANDIX_RANDOM_SEED");

@@ -10,7 +10,7 @@ namespace {
 
 using desktop::parseScript;
 using desktop::ScriptCommand;
-TEST(Script, ReadsEveryCommand) {
+TEST(ScriptTest, ReadsEveryCommand) {
     const char* text =
         "# a comment line\n"
         "\n"
@@ -52,7 +52,7 @@ TEST(Script, ReadsEveryCommand) {
     EXPECT_EQ(cmds[14].numbers, Numbers{2});
 }
 
-TEST(Script, EveryCommandIsInTheHelp) {
+TEST(ScriptTest, EveryCommandIsInTheHelp) {
     const std::string help = desktop::scriptForms(96);
     for (const desktop::ScriptVerb& verb : desktop::scriptVerbs()) {
         SCOPED_TRACE(verb.name);
@@ -62,7 +62,7 @@ TEST(Script, EveryCommandIsInTheHelp) {
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 96u) << line;
 }
 
-TEST(Script, NamesTheFirstBadLine) {
+TEST(ScriptTest, NamesTheFirstBadLine) {
     struct Case {
         const char* text;
         const char* expected;  // the start of the message
