@@ -11,11 +11,11 @@
 /// with row 0 at the bottom, held as floats with whole values.
 #include <string>
 
+#include "board/Grid.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"
 #include "engine/Types.h"
 
-class Grid;
 class NSprite;
 
 class Square : public engine::Ref {
@@ -115,7 +115,7 @@ private:
     };
     Square() = default;
     /// Shows `name` in `*slot`, creating the sprite in `layer` at local z-order `z` first.
-    NSprite* showImage(NSprite*& slot, Shown& shown, const std::string& name, int layer, int z);
+    NSprite* showImage(NSprite*& slot, Shown& shown, const std::string& name, Grid::Layer layer, int z);
     static void releaseSprite(NSprite*& slot);
 
     Grid* grid_ = nullptr;

@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include "engine/Runtime.h"
+#include "engine/TouchInput.h"
 #include "engine/View.h"
 #include "engine/sdl/OffscreenRenderer.h"
 #include "hosts/desktop/Runners.h"
 #include "hosts/desktop/SceneScript.h"
 #include "hosts/desktop/Termination.h"
-#include "hosts/desktop/TouchInput.h"
 
 namespace desktop {
 

@@ -38,10 +38,11 @@ TEST(GridTest, FitsTheBoardIntoTheOfferedArea) {
         // Backgrounds at z 0, then the four drawing layers at 10..13 in order.
         const auto& children = g.getRoot()->getChildren();
         ASSERT_EQ(children.size(), size_t(r.columns * r.rows + 4));
-        for (int z = 10; z <= 13; ++z) {
-            Grid* grid = &g;
-            EXPECT_EQ(grid->getLayer(z)->getParent(), g.getRoot());
-            EXPECT_EQ(grid->getLayer(z)->getLocalZOrder(), z);
+        const std::pair<Grid::Layer, int> layers[] = {
+            {Grid::Layer::Mask, 10}, {Grid::Layer::Point, 11}, {Grid::Layer::Line, 12}, {Grid::Layer::Tunnel, 13}};
+        for (const auto& [layer, z] : layers) {
+            EXPECT_EQ(g.getLayer(layer)->getParent(), g.getRoot());
+            EXPECT_EQ(g.getLayer(layer)->getLocalZOrder(), z);
         }
         Square* last = g.getSquare(r.columns * r.rows - 1);
         ASSERT_NE(last, nullptr);

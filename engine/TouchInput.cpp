@@ -1,22 +1,18 @@
-#include "hosts/desktop/TouchInput.h"
+#include "engine/TouchInput.h"
 
 #include "engine/Runtime.h"
 #include "engine/Touch.h"
 #include "engine/View.h"
 
-namespace desktop {
-
-using engine::Runtime;
-using engine::Touch;
-using engine::Vec2;
+namespace engine {
 
 static Vec2 pixelToWorld(Vec2 pixel) {
-    engine::View* view = Runtime::getInstance()->getView();
+    View* view = Runtime::getInstance()->getView();
     return view ? view->frameToWorld(pixel) : pixel;
 }
 
 Vec2 TouchInput::worldToPixel(Vec2 world) {
-    engine::View* view = Runtime::getInstance()->getView();
+    View* view = Runtime::getInstance()->getView();
     return view ? view->worldToFrame(world) : world;
 }
 
@@ -44,7 +40,7 @@ void TouchInput::down(int id, Vec2 pixel) {
     }
     auto* t = new Touch(id, pixel, pixelToWorld(pixel));
     touches_[id] = t;
-    timed([t](engine::EventDispatcher* d) { d->dispatchTouchBegan(t); });
+    timed([t](EventDispatcher* d) { d->dispatchTouchBegan(t); });
 }
 
 void TouchInput::move(int id, Vec2 pixel) {
@@ -52,7 +48,7 @@ void TouchInput::move(int id, Vec2 pixel) {
     if (it == touches_.end()) return;
     it->second->moveTo(pixel, pixelToWorld(pixel));
     Touch* t = it->second;
-    timed([t](engine::EventDispatcher* d) { d->dispatchTouchMoved(t); });
+    timed([t](EventDispatcher* d) { d->dispatchTouchMoved(t); });
 }
 
 void TouchInput::up(int id, Vec2 pixel) {
@@ -61,7 +57,7 @@ void TouchInput::up(int id, Vec2 pixel) {
     Touch* t = it->second;
     touches_.erase(it);
     if (t->getLocationInView() != pixel) t->moveTo(pixel, pixelToWorld(pixel));
-    timed([t](engine::EventDispatcher* d) { d->dispatchTouchEnded(t); });
+    timed([t](EventDispatcher* d) { d->dispatchTouchEnded(t); });
     t->release();
 }
 
@@ -69,9 +65,9 @@ void TouchInput::cancelAll() {
     auto touches = std::move(touches_);
     touches_.clear();
     for (auto& [id, t] : touches) {
-        timed([t](engine::EventDispatcher* d) { d->dispatchTouchCancelled(t); });
+        timed([t](EventDispatcher* d) { d->dispatchTouchCancelled(t); });
         t->release();
     }
 }
 
-}  // namespace desktop
+}  // namespace engine
