@@ -62,6 +62,17 @@ void visit(engine::Scene* scene, fuzz::Input& in, engine::sdl::OffscreenRenderer
     if (renderer) renderer->renderScene(rt()->getRunningScene());
 }
 
+// Opens a dialog over the screen on show, lets it animate, taps it, draws it.
+void openDialog(void (*build)(NLayer*), fuzz::Input& in, engine::sdl::OffscreenRenderer* renderer) {
+    NLayer* layer = Linker::getCurrentLayer();
+    if (!layer) return;
+    build(layer);
+    step(in.range(1, 30));
+    tap(in);
+    step(2);
+    if (renderer) renderer->renderScene(rt()->getRunningScene());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -86,6 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const engine::Size frames[] = {{768, 1136}, {320, 480}, {1080, 2340}, {1536, 2048}, {600, 600}};
     const engine::Size frame = frames[in.range(0, 4)];
     rt()->setView(std::make_unique<engine::View>(frame));
+    // A process launches once; the launch adapts the design sizes in place, so every input
+    // starts from the shipped ones (otherwise they compound from input to input).
+    AppDelegate::resetResolutionSizes();
     AppDelegate app(&HomeLayer::createScene);
     app.applicationDidFinishLaunching();
     // Drawn small: the layout is that of the frame, the pixels only a sample of the drawing.
@@ -104,21 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int total = world ? world->getTotal() : 0;
         level->setCurrentLevel(total > 0 ? in.range(0, total - 1) : 0);
         visit(GameLayer::createScene(), in, renderer.get(), "game");
-        if (NLayer* layer = Linker::getCurrentLayer()) {
-            Dialogs::buildLevelCompleted(layer);
-            step(in.range(1, 30));
-            tap(in);
-            step(2);
-        }
+        openDialog(&Dialogs::buildLevelCompleted, in, renderer.get());
     }
     visit(HomeLayer::createScene(), in, renderer.get(), "home");
-    if (NLayer* layer = Linker::getCurrentLayer()) {
-        Dialogs::buildSettings(layer);
-        step(in.range(1, 30));
-        tap(in);
-        step(2);
-        if (renderer) renderer->renderScene(rt()->getRunningScene());
-    }
+    openDialog(&Dialogs::buildSettings, in, renderer.get());
 
     rt()->reset();
     rt()->setView(nullptr);
