@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board/Square.h"
+#include "config/Settings.h"
 #include "progress/LevelLine.h"
 #include "uikit/NSprite.h"
 
@@ -80,10 +81,10 @@ void Grid::setup(const Rows& rows, float availableWidth, float availableHeight) 
     pointLayer_ = makeLayer(size);
     lineLayer_ = makeLayer(size);
     tunnelLayer_ = makeLayer(size);
-    root_->addChild(maskLayer_.get(), 10);
-    root_->addChild(pointLayer_.get(), 11);
-    root_->addChild(lineLayer_.get(), 12);
-    root_->addChild(tunnelLayer_.get(), 13);
+    root_->addChild(maskLayer_.get(), static_cast<int>(Layer::Mask));
+    root_->addChild(pointLayer_.get(), static_cast<int>(Layer::Point));
+    root_->addChild(lineLayer_.get(), static_cast<int>(Layer::Line));
+    root_->addChild(tunnelLayer_.get(), static_cast<int>(Layer::Tunnel));
 
     codes_.assign(static_cast<size_t>(columns_) * rows_, kPlain);
 
@@ -101,6 +102,7 @@ void Grid::setup(const Rows& rows, float availableWidth, float availableHeight) 
         }
     }
 
+    const bool marks = Settings::getBoolVal(Settings::kSymbolsOnDots);
     for (size_t k = 1; k < rows.size(); ++k) {
         const std::vector<int>& rope = rows[k];
         if (rope.empty()) continue;
@@ -112,6 +114,7 @@ void Grid::setup(const Rows& rows, float availableWidth, float availableHeight) 
             square->setColor(color);
             square->setTempColor(color);
             square->setImg('P', color, engine::Vec2(), 0);
+            if (marks) square->setMark(color);
             codes_[key] = kPoint;
         }
     }
@@ -168,9 +171,21 @@ std::array<engine::Vec2, 4> Grid::get4Nodes(const engine::Vec2& l) const {
             engine::Vec2(l.x - 1, l.y)};
 }
 
+engine::Vec2 Grid::getOrigin() const {
+    return root_ ? root_->getPosition() - root_->getAnchorPointInPoints() : engine::Vec2();
+}
+
+engine::Rect Grid::cellRect(const engine::Vec2& location) const {
+    Square* square = getSquare(getKey(location));
+    if (NSprite* bg = square ? square->getBackground() : nullptr) {
+        const engine::Size s = bg->getContentSize();
+        return engine::Rect(bg->getPosition(), engine::Size(s.width * bg->getScaleX(), s.height * bg->getScaleY()));
+    }
+    return engine::Rect(getPosition(location), engine::Size(kSquareSize * scale_, kSquareSize * scale_));
+}
+
 engine::Vec2 Grid::getLocByAbsolutePosition(const engine::Vec2& point) const {
-    engine::Vec2 origin;
-    if (root_) origin = root_->getPosition() - root_->getAnchorPointInPoints();
+    const engine::Vec2 origin = getOrigin();
     // Truncate to whole design units first, then divide whole squares (an integer division),
     // so a point less than a square outside the left or bottom edge still lands on column/row 0.
     const int ux = truncUnits((point.x - origin.x) / scale_);
@@ -179,17 +194,8 @@ engine::Vec2 Grid::getLocByAbsolutePosition(const engine::Vec2& point) const {
 }
 
 engine::Vec2 Grid::getAbsolutePosition(const engine::Vec2& location) const {
-    engine::Vec2 origin;
-    if (root_) origin = root_->getPosition() - root_->getAnchorPointInPoints();
-    Square* square = getSquare(getKey(location));
-    NSprite* bg = square ? square->getBackground() : nullptr;
-    if (bg) {
-        const engine::Size s = bg->getContentSize();
-        return origin + bg->getPosition() +
-               engine::Vec2(s.width * 0.5f * bg->getScaleX(), s.height * 0.5f * bg->getScaleY());
-    }
-    const float half = kSquareSize * 0.5f * scale_;
-    return origin + getPosition(location) + engine::Vec2(half, half);
+    const engine::Rect cell = cellRect(location);
+    return getOrigin() + cell.origin + engine::Vec2(cell.size.width * 0.5f, cell.size.height * 0.5f);
 }
 
 engine::Vec2 Grid::getPosition(const engine::Vec2& location) const {
@@ -212,12 +218,12 @@ bool Grid::canGo(const engine::Vec2& location) const {
     return code == 0 || code == 1;
 }
 
-engine::DrawNode* Grid::getLayer(int zOrder) const {
-    switch (zOrder) {
-        case 10: return maskLayer_.get();
-        case 11: return pointLayer_.get();
-        case 12: return lineLayer_.get();
-        case 13: return tunnelLayer_.get();
-        default: return nullptr;
+engine::DrawNode* Grid::getLayer(Layer layer) const {
+    switch (layer) {
+        case Layer::Mask: return maskLayer_.get();
+        case Layer::Point: return pointLayer_.get();
+        case Layer::Line: return lineLayer_.get();
+        case Layer::Tunnel: return tunnelLayer_.get();
     }
+    return nullptr;
 }

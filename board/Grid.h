@@ -27,6 +27,8 @@ public:
     static constexpr int kSquareSize = 140;
     /// Square codes by key.
     static constexpr int kPlain = 0, kTunnel = 2, kPoint = 3;
+    /// The drawing layers of the square images, by their z-order under the root.
+    enum class Layer { Mask = 10, Point = 11, Line = 12, Tunnel = 13 };
 
     /// A new, empty grid that becomes the current grid; the caller owns it.
     static std::unique_ptr<Grid> create();
@@ -55,6 +57,12 @@ public:
     /// The four orthogonal neighbours, always (x, y+1), (x+1, y), (x, y-1), (x-1, y); they may
     /// lie off the board.
     std::array<engine::Vec2, 4> get4Nodes(const engine::Vec2& location) const;
+    /// The root's bottom-left corner in its parent's space (where touches arrive); (0, 0) before
+    /// `setup`.
+    engine::Vec2 getOrigin() const;
+    /// Where a cell is drawn inside the root node: its background picture as placed, or
+    /// location * 140 * scale and 140 * scale square for a cell without one.
+    engine::Rect cellRect(const engine::Vec2& location) const;
     /// The cell location under a point in the root's parent space (where touches arrive).
     engine::Vec2 getLocByAbsolutePosition(const engine::Vec2& point) const;
     /// The centre of a cell in the root's parent space.
@@ -73,8 +81,7 @@ public:
     engine::DrawNode* getPointLayer() const { return pointLayer_.get(); }
     engine::DrawNode* getLineLayer() const { return lineLayer_.get(); }
     engine::DrawNode* getTunnelLayer() const { return tunnelLayer_.get(); }
-    /// The drawing layer at root z-order 10 (mask), 11 (point), 12 (line) or 13 (tunnel).
-    engine::DrawNode* getLayer(int zOrder) const;
+    engine::DrawNode* getLayer(Layer layer) const;
 
     int getColumns() const { return columns_; }
     int getRows() const { return rows_; }

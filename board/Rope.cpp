@@ -8,7 +8,6 @@
 #include "board/Square.h"
 #include "board/World.h"
 #include "progress/LevelLine.h"
-#include "uikit/NSprite.h"
 
 namespace {
 
@@ -223,19 +222,10 @@ engine::Vec2 Rope::getNextPosition(const engine::Vec2& from, const engine::Vec2&
     Square* s = squareAt(from);
     if (!s) return from;
     Grid* g = grid();
-    engine::Vec2 origin;
-    if (engine::Node* root = g->getRoot()) origin = root->getPosition() - root->getAnchorPointInPoints();
-    const engine::Vec2 p = screenPoint - origin;
-
-    engine::Vec2 cellOrigin = g->getPosition(from);
-    engine::Size cellSize(Grid::kSquareSize * g->getScale(), Grid::kSquareSize * g->getScale());
-    if (NSprite* bg = s->getBackground()) {
-        cellOrigin = bg->getPosition();
-        cellSize = engine::Size(bg->getContentSize().width * bg->getScaleX(),
-                                bg->getContentSize().height * bg->getScaleY());
-    }
-    const float w = cellSize.width, h = cellSize.height;
-    const engine::Vec2 c = cellOrigin + engine::Vec2(w * 0.5f, h * 0.5f);
+    const engine::Vec2 p = screenPoint - g->getOrigin();
+    const engine::Rect cell = g->cellRect(from);
+    const float w = cell.size.width, h = cell.size.height;
+    const engine::Vec2 c = cell.origin + engine::Vec2(w * 0.5f, h * 0.5f);
     const int dx = truncSafe(c.x - p.x);
     const int dy = truncSafe(c.y - p.y);
     const int color = s->getTempColor();

@@ -55,6 +55,7 @@ Square::~Square() {
     releaseSprite(linePoint_);
     releaseSprite(tunnel_);
     releaseSprite(tunnelFill_);
+    releaseSprite(mark_);
 }
 
 void Square::releaseSprite(NSprite*& slot) {
@@ -181,7 +182,7 @@ void Square::clearLineTemp() {
 }
 
 // ---- appearance ------------------------------------------------------------------------------
-NSprite* Square::showImage(NSprite*& slot, Shown& shown, const std::string& name, int layer, int z) {
+NSprite* Square::showImage(NSprite*& slot, Shown& shown, const std::string& name, Grid::Layer layer, int z) {
     if (slot) {
         if (shown.name == &name) return slot;
         engine::Texture2D* texture = shown.previousName == &name ? shown.previous.get() : Media::getImgText(name);
@@ -219,11 +220,12 @@ void Square::setImg(char kind, int color, const engine::Vec2& offset, int rotati
     switch (kind) {
         case 'L': {
             if (isTunnel_) {
-                if (tunnelFill_) showImage(tunnelFill_, tunnelFillShown_, color < 0 ? kBlank : kTunnelFill, 13, 2);
+                if (tunnelFill_)
+                    showImage(tunnelFill_, tunnelFillShown_, color < 0 ? kBlank : kTunnelFill, Grid::Layer::Tunnel, 2);
                 return;
             }
-            if (!isPoint_) showImage(linePoint_, linePointShown_, colored(kLinePoint, color), 12, 3);
-            if (NSprite* line = showImage(line_, lineShown_, colored(kLine, color), 12, 4)) {
+            if (!isPoint_) showImage(linePoint_, linePointShown_, colored(kLinePoint, color), Grid::Layer::Line, 3);
+            if (NSprite* line = showImage(line_, lineShown_, colored(kLine, color), Grid::Layer::Line, 4)) {
                 const engine::Vec2 cell = background_ ? background_->getPosition() : grid_->getPosition(location_);
                 const float scale = background_ ? background_->getScaleX() : grid_->getScale();
                 line->setRotation(static_cast<float>(rotation));
@@ -232,14 +234,14 @@ void Square::setImg(char kind, int color, const engine::Vec2& offset, int rotati
             return;
         }
         case 'M':
-            if (!isTunnel_) showImage(mask_, maskShown_, colored(kMask, color), 10, 2);
+            if (!isTunnel_) showImage(mask_, maskShown_, colored(kMask, color), Grid::Layer::Mask, 2);
             return;
         case 'P':
-            if (!isTunnel_) showImage(point_, pointShown_, colored(kPoint, color), 11, 3);
+            if (!isTunnel_) showImage(point_, pointShown_, colored(kPoint, color), Grid::Layer::Point, 3);
             return;
         case 'T':
-            if (!tunnel_) showImage(tunnel_, tunnelShown_, kTunnelMask, 13, 1);
-            if (!tunnelFill_) showImage(tunnelFill_, tunnelFillShown_, kBlank, 13, 2);
+            if (!tunnel_) showImage(tunnel_, tunnelShown_, kTunnelMask, Grid::Layer::Tunnel, 1);
+            if (!tunnelFill_) showImage(tunnelFill_, tunnelFillShown_, kBlank, Grid::Layer::Tunnel, 2);
             return;
         default:
             return;
@@ -259,6 +261,15 @@ void Square::setOk() {
         tick = sprite;
     }
     tick->setVisible(true);
+}
+
+void Square::setMark(int color) {
+    if (!point_ || color < 0 || mark_) return;
+    // In the line layer above the segments: a rope leaving the dot runs over the dot's centre,
+    // and the mark must stay readable on it.
+    static std::deque<std::string> names;
+    while (names.size() <= static_cast<size_t>(color)) names.push_back("flow/mark_" + std::to_string(names.size()) + ".png");
+    showImage(mark_, markShown_, names[static_cast<size_t>(color)], Grid::Layer::Line, 5);
 }
 
 void Square::unsetOk() {

@@ -11,11 +11,11 @@
 /// with row 0 at the bottom, held as floats with whole values.
 #include <string>
 
+#include "board/Grid.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"
 #include "engine/Types.h"
 
-class Grid;
 class NSprite;
 
 class Square : public engine::Ref {
@@ -92,11 +92,17 @@ public:
     /// "flow/bg.png" can be loaded). Not owning beyond the square's life.
     NSprite* getBackground() const { return background_; }
     NSprite* getMaskSprite() const { return mask_; }
+    /// Shows the symbol of colour `color` ("flow/mark_" + c + ".png") over the endpoint dot,
+    /// so the pair reads without its colour: in the line layer at local z-order 5, above the
+    /// rope that leaves the dot. Once per dot; nothing on a cell without a dot or for no colour.
+    void setMark(int color);
+
     NSprite* getPointSprite() const { return point_; }
     NSprite* getLineSprite() const { return line_; }
     NSprite* getLinePointSprite() const { return linePoint_; }
     NSprite* getTunnelSprite() const { return tunnel_; }
     NSprite* getTunnelFillSprite() const { return tunnelFill_; }
+    NSprite* getMarkSprite() const { return mark_; }
 
 private:
     /// What one sprite slot shows: the image name (an entry of a table of names that never
@@ -109,7 +115,7 @@ private:
     };
     Square() = default;
     /// Shows `name` in `*slot`, creating the sprite in `layer` at local z-order `z` first.
-    NSprite* showImage(NSprite*& slot, Shown& shown, const std::string& name, int layer, int z);
+    NSprite* showImage(NSprite*& slot, Shown& shown, const std::string& name, Grid::Layer layer, int z);
     static void releaseSprite(NSprite*& slot);
 
     Grid* grid_ = nullptr;
@@ -130,5 +136,7 @@ private:
     NSprite* linePoint_ = nullptr;
     NSprite* tunnel_ = nullptr;
     NSprite* tunnelFill_ = nullptr;
+    NSprite* mark_ = nullptr;
+    Shown markShown_;
     Shown pointShown_, maskShown_, lineShown_, linePointShown_, tunnelShown_, tunnelFillShown_;
 };

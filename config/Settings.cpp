@@ -3,6 +3,7 @@
 #include "engine/Store.h"
 
 const char* const Settings::prefix = "__sett__";
+const char* const Settings::kSymbolsOnDots = "sett_symbols";
 
 namespace {
 std::string stored(const std::string& key) { return Settings::prefix + key; }

@@ -8,6 +8,9 @@ class Settings {
 public:
     /// The prefix put in front of every settings key in the store.
     static const char* const prefix;
+    /// The player's "Symbols on dots" choice (a boolean, off until set): every endpoint dot
+    /// shows its colour's symbol as well.
+    static const char* const kSymbolsOnDots;
 
     static void setVal(const std::string& key, int value);
     static void setVal(const std::string& key, float value);

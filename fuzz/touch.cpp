@@ -4,9 +4,7 @@
 // feed it, including streams no finger makes (a move or an end with no begin, two begins in a
 // row, lifts off the board, jumps), hints, victory ticks and dialog closes. After every lift
 // the board must be consistent.
-#include <cmath>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -20,6 +18,7 @@
 #include "engine/Files.h"
 #include "engine/Ref.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/board/BoardInvariants.h"
 
 namespace {
 
@@ -82,61 +81,6 @@ Rows arbitraryLevel(fuzz::Input& in, int columns, int height) {
     return rows;
 }
 
-// The whole model after a lift; returns what is wrong, empty when consistent. Any level must
-// end every drag and leave nothing crossed or blocked; on a sound level the paths must also be
-// chains owned by one rope each, every committed cell must belong to the rope its colour
-// names, and flows and fill must be what the ropes say. (On a level whose endpoints are shared
-// or whose solutions are not paths, hints and drags may give cells two claims; that content is
-// the level tool's to refuse.)
-std::string inconsistency(World& world, bool sound) {
-    std::ostringstream err;
-    Grid* grid = world.getGrid();
-    const int columns = grid->getColumns();
-    std::map<int, int> owner;
-    int flows = 0, covered = 0;
-    if (world.getActiveRope()) err << "a drag is still active after the lift; ";
-    for (int c = 0; c < world.getRopesCount(); ++c) {
-        Rope* rope = world.getRope(c);
-        if (rope->getIsCrossing()) err << "rope " << c << " left crossing; ";
-        if (!rope->getTouchEnable()) err << "rope " << c << " left without touch; ";
-        int index = 0;
-        Vec2 prev = rope->getStart();
-        for (const auto& e : rope->getPath()) {
-            if (e.first != index++) err << "rope " << c << " path index gap; ";
-            const Vec2 loc(static_cast<float>(e.second % columns), static_cast<float>(e.second / columns));
-            if (!grid->isValid(loc)) err << "rope " << c << " path off the board; ";
-            if (sound && std::fabs(loc.x - prev.x) + std::fabs(loc.y - prev.y) != 1.f)
-                err << "rope " << c << " path not a chain at key " << e.second << "; ";
-            if (!owner.emplace(e.second, c).second && sound) err << "key " << e.second << " in two paths; ";
-            prev = loc;
-        }
-        if (rope->getCompleted()) {
-            if (sound && std::fabs(rope->getEnd().x - prev.x) + std::fabs(rope->getEnd().y - prev.y) != 1.f)
-                err << "rope " << c << " completed away from its end; ";
-            ++flows;
-            covered += rope->getSize();
-        } else {
-            covered += rope->getSize() - 2;
-        }
-    }
-    for (const auto& entry : grid->getSquares()) {
-        Square* s = entry.second;
-        if (s->getIsCrossed()) err << "key " << entry.first << " left crossed; ";
-        if (!sound || s->getIsPoint()) continue;
-        auto it = owner.find(entry.first);
-        const int expected = it == owner.end() ? -1 : it->second;
-        if (s->getColor() != expected) err << "key " << entry.first << " colour " << s->getColor() << " path " << expected << "; ";
-        if (s->getTempColor() != s->getColor()) err << "key " << entry.first << " temp colour differs; ";
-    }
-    if (sound) {
-        const int cells = columns * grid->getRows();
-        if (world.getFlows() != flows) err << "flows " << world.getFlows() << " expected " << flows << "; ";
-        if (world.getFill() != covered * 100 / cells) err << "fill " << world.getFill() << " expected " << covered * 100 / cells << "; ";
-    }
-    if (world.getSteps() < 0) err << "negative steps; ";
-    return err.str();
-}
-
 std::string describe(const Rows& rows) {
     std::ostringstream out;
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -189,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     std::fprintf(stderr, "\n");
                 }
             }
-            const std::string problem = inconsistency(*world, sound);
+            const std::string problem = boardtest::inconsistency(*world, sound);
             FUZZ_CHECK(problem.empty(), std::string("after ") + after + " on level " + level + ": " + problem);
         };
         for (int op = 0; !in.empty() && op < 400; ++op) {

@@ -192,6 +192,15 @@ engine::Label* buttonText(engine::Node* button) {
     return button ? dynamic_cast<engine::Label*>(button->getChildByName("lbl_text")) : nullptr;
 }
 
+/// Shows the "Symbols on dots" choice on its button: the configured text and the state.
+void showSymbolsChoice(engine::Node* button) {
+    engine::Label* text = buttonText(button);
+    if (!text) return;
+    const std::string base =
+        XmlSetting::getInstance()->getVal("config.ui.dialogs.settings.container.btn_symbols.labels.lbl_text.text", true);
+    text->setString(base + (Settings::getBoolVal(Settings::kSymbolsOnDots) ? ": On" : ": Off"));
+}
+
 /// After the erasure the reset button says so, no longer in its warning colour (it takes the
 /// policy button's), and asks nothing more.
 void showErased() {
@@ -323,6 +332,13 @@ void Dialogs::buildSettings(NLayer* layer) {
             down->clickCB = [](engine::Touch*, engine::Event* event) { stepVolume(event, -1); };
         if (auto* up = dynamic_cast<NButton*>(spinner->getChildByName("btn_vol_plus")))
             up->clickCB = [](engine::Touch*, engine::Event* event) { stepVolume(event, +1); };
+    }
+    if (NButton* symbols = dialog->getBtn("btn_symbols")) {
+        showSymbolsChoice(symbols);
+        symbols->clickCB = [](engine::Touch*, engine::Event* event) {
+            Settings::setVal(Settings::kSymbolsOnDots, !Settings::getBoolVal(Settings::kSymbolsOnDots));
+            showSymbolsChoice(touched(event));
+        };
     }
     if (NButton* reset = dialog->getBtn("btn_reset")) {
         reset->clickCB = [](engine::Touch*, engine::Event*) { askToErase(); };

@@ -89,6 +89,72 @@ engine::Action* phaseAnimation(const NButton* button, const std::string& phase) 
 
 // ---- layout -----------------------------------------------------------------------------------
 
+namespace {
+
+// One axis of a configured position: the keys it reads ("near" is left or top), the placements it
+// makes, and whether its coordinates grow from the near side (x from the left; y from the bottom).
+struct Axis {
+    const char *absolute, *ref, *near, *far, *fromNear, *fromFar, *marginNear, *marginFar;
+    void (*set)(Node*, float, Node*);
+    void (*besideRefNear)(Node*, float, Node*);  // "left" / "top" next to a reference node
+    void (*besideRefFar)(Node*, float, Node*);   // "right" / "bottom" next to it
+    void (*fromNearEdge)(Node*, float, float, float, float, Node*);
+    void (*fromFarEdge)(Node*, float, float, float, float, Node*);
+    void (*centre)(Node*, int, int, Node*);
+    bool growsFromNear;
+};
+
+const Axis kHorizontal{"x", "ref_x", "left", "right", "from_left", "from_right", "margin_left", "margin_right",
+                       Position::setX, Position::afterX, Position::beforeX, Position::fromLL, Position::fromRL,
+                       Position::fromCxL, true};
+const Axis kVertical{"y", "ref_y", "top", "bottom", "from_top", "from_bottom", "margin_top", "margin_bottom",
+                     Position::setY, Position::beforeY, Position::afterY, Position::fromTL, Position::fromBL,
+                     Position::fromCyL, false};
+
+// The absolute coordinate (moved by the padding it grows from, less the other one); else an edge
+// distance (next to `ref_...` when it names a node, else from the container's edge, with the
+// margin of the other side); else a distance of the node's far edge from the near edge
+// ("from_..."); else centred between the margins. A distance that is not a whole number places
+// nothing on this axis. `length` is the node's width or height.
+void placeOnAxis(Node* node, XmlNode* pos, const Axis& a, float padNear, float padFar, float length, float scale,
+                 Node* container) {
+    if (has(pos, a.absolute)) {
+        const float v = wholeFloat(pos, a.absolute, 0.f);
+        a.set(node, a.growsFromNear ? v - padFar + padNear : v - padNear + padFar, nullptr);
+        return;
+    }
+    int marginNear = 0, marginFar = 0;
+    if (has(pos, a.marginNear))
+        marginNear = wholeInt(pos, a.marginNear, 0);
+    else
+        marginFar = wholeInt(pos, a.marginFar, 0);
+    Node* ref = has(pos, a.ref) ? resolveRef(valueOf(pos, a.ref), container) : nullptr;
+    int v = 0;
+    if (has(pos, a.near)) {
+        if (!Util::strToInt(v, valueOf(pos, a.near).c_str())) return;
+        if (ref)
+            a.besideRefNear(node, float(v), ref);
+        else
+            a.fromNearEdge(node, float(v) + padNear, 0.f, scale, float(marginFar), container);
+    } else if (has(pos, a.far)) {
+        if (!Util::strToInt(v, valueOf(pos, a.far).c_str())) return;
+        if (ref)
+            a.besideRefFar(node, float(v), ref);
+        else
+            a.fromFarEdge(node, float(v) + padFar, 0.f, scale, float(marginNear), container);
+    } else if (has(pos, a.fromNear)) {
+        const float d = trunc(float(wholeInt(pos, a.fromNear, 0)) - length);
+        a.fromNearEdge(node, d + padNear, 0.f, scale, float(marginFar), container);
+    } else if (has(pos, a.fromFar)) {
+        const float d = trunc(float(wholeInt(pos, a.fromFar, 0)) - length);
+        a.fromFarEdge(node, d + padFar, 0.f, scale, float(marginNear), container);
+    } else {
+        a.centre(node, int(trunc(float(marginNear) + padNear)), int(trunc(float(marginFar) + padFar)), container);
+    }
+}
+
+}  // namespace
+
 void UI::parsePosition(Node* node, XmlNode* pos, float pT, float pR, float pB, float pL) {
     if (!node) return;
     if (!pos) {
@@ -104,79 +170,11 @@ void UI::parsePosition(Node* node, XmlNode* pos, float pT, float pR, float pB, f
             container = which == "parent" ? node->getParent() : layer->getChildByName(which);
         }
     }
-    const float c0 = wholeFloat(pos, "scale", 1.0f);
+    const float scale = wholeFloat(pos, "scale", 1.0f);
     const engine::Size size = node->getContentSize();
-
-    // Horizontal: "x", "left", "right", "from_left", "from_right", else centred.
-    [&] {
-        if (has(pos, "x")) {
-            Position::setX(node, wholeFloat(pos, "x", 0.f) - pR + pL);
-            return;
-        }
-        int mL = 0, mR = 0;
-        if (has(pos, "margin_left"))
-            mL = wholeInt(pos, "margin_left", 0);
-        else
-            mR = wholeInt(pos, "margin_right", 0);
-        Node* ref = has(pos, "ref_x") ? resolveRef(valueOf(pos, "ref_x"), container) : nullptr;
-        int v = 0;
-        if (has(pos, "left")) {
-            if (!Util::strToInt(v, valueOf(pos, "left").c_str())) return;
-            if (ref)
-                Position::afterX(node, float(v), ref);
-            else
-                Position::fromLL(node, float(v) + pL, 0.f, c0, float(mR), container);
-        } else if (has(pos, "right")) {
-            if (!Util::strToInt(v, valueOf(pos, "right").c_str())) return;
-            if (ref)
-                Position::beforeX(node, float(v), ref);
-            else
-                Position::fromRL(node, float(v) + pR, 0.f, c0, float(mL), container);
-        } else if (has(pos, "from_left")) {
-            const float d = trunc(float(wholeInt(pos, "from_left", 0)) - size.width);
-            Position::fromLL(node, d + pL, 0.f, c0, float(mR), container);
-        } else if (has(pos, "from_right")) {
-            const float d = trunc(float(wholeInt(pos, "from_right", 0)) - size.width);
-            Position::fromRL(node, d + pR, 0.f, c0, float(mL), container);
-        } else {
-            Position::fromCxL(node, int(trunc(float(mL) + pL)), int(trunc(float(mR) + pR)), container);
-        }
-    }();
-
-    // Vertical: "y", "top", "bottom", "from_top", "from_bottom", else centred. Runs last, so its
-    // scale is the one that stays.
-    if (has(pos, "y")) {
-        Position::setY(node, wholeFloat(pos, "y", 0.f) - pT + pB);
-        return;
-    }
-    int mT = 0, mB = 0;
-    if (has(pos, "margin_top"))
-        mT = wholeInt(pos, "margin_top", 0);
-    else
-        mB = wholeInt(pos, "margin_bottom", 0);
-    Node* ref = has(pos, "ref_y") ? resolveRef(valueOf(pos, "ref_y"), container) : nullptr;
-    int v = 0;
-    if (has(pos, "top")) {
-        if (!Util::strToInt(v, valueOf(pos, "top").c_str())) return;
-        if (ref)
-            Position::beforeY(node, float(v), ref);
-        else
-            Position::fromTL(node, float(v) + pT, 0.f, c0, float(mB), container);
-    } else if (has(pos, "bottom")) {
-        if (!Util::strToInt(v, valueOf(pos, "bottom").c_str())) return;
-        if (ref)
-            Position::afterY(node, float(v), ref);
-        else
-            Position::fromBL(node, float(v) + pB, 0.f, c0, float(mT), container);
-    } else if (has(pos, "from_top")) {
-        const float d = trunc(float(wholeInt(pos, "from_top", 0)) - size.height);
-        Position::fromTL(node, d + pT, 0.f, c0, float(mB), container);
-    } else if (has(pos, "from_bottom")) {
-        const float d = trunc(float(wholeInt(pos, "from_bottom", 0)) - size.height);
-        Position::fromBL(node, d + pB, 0.f, c0, float(mT), container);
-    } else {
-        Position::fromCyL(node, int(trunc(float(mT) + pT)), int(trunc(float(mB) + pB)), container);
-    }
+    placeOnAxis(node, pos, kHorizontal, pL, pR, size.width, scale, container);
+    // Vertical last, so its scale is the one that stays.
+    placeOnAxis(node, pos, kVertical, pT, pB, size.height, scale, container);
 }
 
 // ---- animations -------------------------------------------------------------------------------

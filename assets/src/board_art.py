@@ -1,5 +1,5 @@
 """The board: cell ground, the four rope pictures per colour, tunnels, the tick."""
-from palette import ROPES, UI, mix
+from palette import MARKS, ROPES, UI, mix
 from svgkit import add, picture
 
 # ---------------------------------------------------------------------------
@@ -55,6 +55,12 @@ def rope_pictures():
             '<stop offset="0.8" stop-color="%s" stop-opacity="0.14"/>'
             '<stop offset="1" stop-color="%s" stop-opacity="0"/></radialGradient></defs>'
             '<circle cx="140" cy="140" r="140" fill="url(#h)"/>' % (light, colour, colour, colour))
+        # the symbol drawn over the dot when "Symbols on dots" is on: dark ink with a light
+        # rim, so it reads on every colour of the palette
+        add("flow/mark_%d" % c, CELL, CELL,
+            '<text x="70" y="70" dy="0.36em" font-family="DejaVu Sans" font-weight="bold" font-size="58" '
+            'text-anchor="middle" fill="%s" stroke="#ffffff" stroke-opacity="0.55" stroke-width="3" '
+            'paint-order="stroke">%s</text>' % (UI["icon_dark"], MARKS[c]))
 
 
 rope_pictures()

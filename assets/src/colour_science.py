@@ -67,10 +67,14 @@ def report():
         print("%-13s smallest %.1f  median %.1f  closest %s  nearest to the cell %.1f" % (
             name, pairs[0][0], pairs[len(pairs) // 2][0],
             ", ".join("%d/%d" % (i, j) for _, i, j in pairs[:3]), min(de2000(l, ground) for l in lab)))
-    for k in (5, 8, 10, 16):
+    for k in (6, 8, 10, 16):
         m = min(de2000(to_lab(f(cols[i])), to_lab(f(cols[j])))
                 for f in views.values() for i in range(k) for j in range(i + 1, k))
         print("first %2d colours: at least %.1f apart in every view" % (k, m))
+    for name, f in views.items():
+        lab = [to_lab(f(c)) for c in cols[:6]]
+        print("first  6 colours, %-13s at least %.1f apart" % (name + ":", min(
+            de2000(lab[i], lab[j]) for i in range(6) for j in range(i + 1, 6))))
 
 
 if __name__ == "__main__":

@@ -1,9 +1,10 @@
 """The one home of every colour Strandix draws with.
 
 ROPES are the sixteen rope colours, in colour-index order. Levels use the first
-indices most, so the order puts the most separated colours first. The set was
-picked to stay apart for normal vision and under simulated deuteranopia and
-protanopia (docs/palette.md gives the method and the measured distances;
+indices most, so the first six carry six hue names (red, orange, yellow, green,
+blue, purple) and are the furthest apart. The set was picked to stay apart for
+normal vision and under simulated deuteranopia and protanopia by
+palette_search.py (docs/palette.md gives the method and the measured distances;
 tests/package checks them on the built images).
 
 UI is the palette of the screens: a dark navy ground, light text, one warm
@@ -11,28 +12,32 @@ accent and one cool accent.
 """
 
 ROPES = [
-    "#ff4b3e",  # 0  red
-    "#3d8bff",  # 1  blue
-    "#ffe14a",  # 2  yellow
-    "#4df0ff",  # 3  cyan
-    "#ffb299",  # 4  peach
-    "#1b99b2",  # 5  deep teal
-    "#d94174",  # 6  raspberry
-    "#00ffd4",  # 7  aqua
-    "#50b2a2",  # 8  sea green
-    "#ff00ea",  # 9  magenta
-    "#bbff99",  # 10 lime
-    "#ffa526",  # 11 orange
-    "#1bb267",  # 12 green
-    "#ff99d4",  # 13 pink
-    "#d98291",  # 14 rose
-    "#dd99ff",  # 15 lilac
+    "#dd4455",  # 0  red
+    "#ff8811",  # 1  orange
+    "#ffff44",  # 2  yellow
+    "#55cc99",  # 3  green
+    "#66bbff",  # 4  blue
+    "#aa44ee",  # 5  purple
+    "#dd77aa",  # 6  pink
+    "#00eeff",  # 7  cyan
+    "#ff0000",  # 8  scarlet
+    "#dd8866",  # 9  salmon
+    "#33ff88",  # 10 spring green
+    "#55ffdd",  # 11 aquamarine
+    "#ee00aa",  # 12 magenta
+    "#66bbcc",  # 13 teal
+    "#8888ff",  # 14 periwinkle
+    "#ffcc00",  # 15 amber
 ]
 
 ROPE_NAMES = [
-    "red", "blue", "yellow", "cyan", "peach", "deep teal", "raspberry", "aqua",
-    "sea green", "magenta", "lime", "orange", "green", "pink", "rose", "lilac",
+    "red", "orange", "yellow", "green", "blue", "purple", "pink", "cyan",
+    "scarlet", "salmon", "spring green", "aquamarine", "magenta", "teal", "periwinkle", "amber",
 ]
+
+# The mark each endpoint dot shows when the player turns "Symbols on dots" on: a letter per
+# colour index, so no pair has to be told apart by colour alone.
+MARKS = "ABCDEFGHIJKLMNOP"
 
 UI = {
     "ground_top": "#1c2140",     # top of the screen gradient

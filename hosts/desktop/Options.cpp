@@ -3,31 +3,27 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hosts/desktop/Script.h"
+
 namespace desktop {
 
-const char* usage() {
-    return "usage: strandix [--size WxH] [--assets DIR] [--data DIR] [--headless --script FILE] [--verbose] [--help]\n"
-           "  --size WxH        window size in pixels (default 480x710, smaller when the display is)\n"
-           "  --assets DIR      the application package folder (default: the built package)\n"
-           "  --data DIR        the save folder (default $XDG_DATA_HOME/strandix)\n"
-           "  --headless        no window: play --script FILE in frames of 1/60 s\n"
-           "  --script FILE     the script of touches and screenshots (see below)\n"
-           "  --frames N        window: quit after N frames\n"
-           "  --shot FILE.png   window: write the last frame to FILE.png when quitting\n"
-           "  --demo            start the runner's own demo scene instead of the game\n"
-           "  --verbose         print the engine's log lines (debug lines, missing files, devices)\n"
-           "script lines (coordinates in design points, y up; # starts a comment):\n"
-           "  wait SECONDS | down X Y | move X Y | up X Y | tap X Y | drag X1 Y1 X2 Y2 STEPS\n"
-           "  shot FILE.png | background | foreground\n"
-           "  downcell C R | movecell C R | upcell C R | tapcell C R | dragcells C1 R1 C2 R2 ...\n"
-           "  (board cells: column C, row R from the bottom-left, of the board on screen)\n"
-           "  press PATH | tap-text TEXT | solve [COLOUR] | dump\n"
+std::string usage() {
+    return std::string(
+               "usage: strandix [--size WxH] [--assets DIR] [--data DIR] [--headless --script FILE] [--verbose] [--help]\n"
+               "  --size WxH        window size in pixels (default 480x710, smaller when the display is)\n"
+               "  --assets DIR      the application package folder (default: the built package)\n"
+               "  --data DIR        the save folder (default $XDG_DATA_HOME/strandix)\n"
+               "  --headless        no window: play --script FILE in frames of 1/60 s\n"
+               "  --script FILE     the script of touches and screenshots (see below)\n"
+               "  --frames N        window: quit after N frames\n"
+               "  --shot FILE.png   window: write the last frame to FILE.png when quitting\n"
+               "  --demo            start the runner's own demo scene instead of the game\n"
+               "  --verbose         print the engine's log lines (debug lines, missing files, devices)\n"
+               "script lines (coordinates in design points, y up; # starts a comment):\n") +
+           scriptForms(96) +
+           "  (...cell commands: board cells, column C and row R from the bottom-left, of the board on screen)\n"
            "  (press: the centre of the one visible node PATH; solve: drag every rope that is not yet\n"
            "   right, or only the rope of colour index COLOUR, along the level's stored solution)\n"
-           "  expect-screen NAME | expect-label PATH TEXT | expect-visible PATH | expect-hidden PATH\n"
-           "  expect-count PATH N | expect-image PATH FILE | expect-cell C R COLOUR\n"
-           "  expect-animated PATH | expect-still PATH | expect-music on|off | expect-volume V\n"
-           "  expect-effects N\n"
            "  (a failed expect-... line ends the run with status 1 and says what it found)\n"
            "  PATH: NAME, =TEXT (a label showing TEXT), @FILE (a sprite showing an image file named FILE)\n"
            "  or .. (the parent), joined by '/', each looked up below what the one before found\n"

@@ -21,8 +21,8 @@ struct Options {
 
 /// Parses argv; on a bad command line returns false with a message in `error`.
 bool parseOptions(int argc, char** argv, Options& out, std::string& error);
-/// The usage text.
-const char* usage();
+/// The usage text (the script's commands from their table).
+std::string usage();
 /// The default save folder: $XDG_DATA_HOME/strandix, else ~/.local/share/strandix.
 std::string defaultDataDir();
 

@@ -1,33 +1,83 @@
 #include "hosts/desktop/Script.h"
 
-#include "hosts/desktop/SceneScript.h"
-
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
 
+#include "hosts/desktop/SceneScript.h"
+
 namespace desktop {
 
-namespace {
+std::string ScriptCommand::name() const { return verb ? verb->name : ""; }
 
-bool parseNumber(const std::string& s, float& out) {
-    if (s.empty()) return false;
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+ScriptArgs::ScriptArgs(const ScriptVerb& verb, std::vector<std::string> words, std::string line)
+    : verb_(verb), words_(std::move(words)), line_(std::move(line)) {}
+
+bool ScriptArgs::fail(std::string message) {
+    error = std::move(message);
+    return false;
+}
+
+bool ScriptArgs::count(size_t n) {
+    if (size() == n) return true;
+    const std::string name = verb_.name;
+    return fail(*verb_.form ? "'" + name + "' wants " + verb_.form : "'" + name + "' takes nothing after it");
+}
+
+bool ScriptArgs::number(size_t i, float& out) {
+    const std::string& s = (*this)[i];
     char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (end == s.c_str() || *end != '\0' || !std::isfinite(v) || std::fabs(v) > 1e6) return false;
+    const double v = s.empty() ? 0.0 : std::strtod(s.c_str(), &end);
+    if (s.empty() || end == s.c_str() || *end != '\0' || !std::isfinite(v) || std::fabs(v) > 1e6)
+        return fail("'" + s + "' is not a number");
     out = static_cast<float>(v);
     return true;
 }
 
-bool endsWithPng(const std::string& s) {
-    if (s.size() <= 4) return false;
-    std::string ext = s.substr(s.size() - 4);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".png";
+bool ScriptArgs::whole(size_t i, int lo, int hi, const std::string& what, float& out) {
+    float v = 0.f;
+    if (!number(i, v) || v != std::floor(v) || v < static_cast<float>(lo) || v > static_cast<float>(hi))
+        return fail("'" + (*this)[i] + "' is not a " + what);
+    out = v;
+    return true;
 }
 
-}  // namespace
+bool ScriptArgs::path(size_t i, std::string& out) {
+    if (!scene::validPath((*this)[i]))
+        return fail("'" + (*this)[i] + "' is not a node path (NAME, =TEXT, @FILE or .. joined by '/')");
+    out = (*this)[i];
+    return true;
+}
+
+std::string ScriptArgs::rest(size_t skip) const {
+    const char* const blanks = " \t\r";
+    size_t at = 0;
+    for (size_t i = 0; i < skip; ++i) {
+        at = line_.find_first_not_of(blanks, at);
+        if (at != std::string::npos) at = line_.find_first_of(blanks, at);
+        if (at == std::string::npos) return "";
+    }
+    const size_t a = line_.find_first_not_of(blanks, at);
+    if (a == std::string::npos) return "";
+    std::string text = line_.substr(a, line_.find_last_not_of(blanks) - a + 1);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    return text;
+}
+
+std::string scriptForms(size_t width) {
+    std::string out, line;
+    for (const ScriptVerb& v : scriptVerbs()) {
+        std::string form = std::string(v.name) + (*v.form ? std::string(" ") + v.form : "");
+        if (!line.empty() && line.size() + 3 + form.size() > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "  " : " | ") + form;
+    }
+    return out + line + "\n";
+}
 
 bool parseScript(const std::string& text, const std::string& name, std::vector<ScriptCommand>& out,
                  std::string& error) {
@@ -38,91 +88,28 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
     bool fingerDown = false;
     while (std::getline(in, raw)) {
         ++lineNo;
-        std::string line = raw.substr(0, raw.find('#'));
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string t; words >> t;) w.push_back(t);
-        if (w.empty()) continue;
+        const std::string line = raw.substr(0, raw.find('#'));
+        std::istringstream split(line);
+        std::vector<std::string> words;
+        for (std::string w; split >> w;) words.push_back(w);
+        if (words.empty()) continue;
         auto fail = [&](const std::string& what) {
             error = name + ":" + std::to_string(lineNo) + ": " + what;
             return false;
         };
+        const ScriptVerb* verb = nullptr;
+        for (const ScriptVerb& v : scriptVerbs())
+            if (words[0] == v.name) verb = &v;
+        if (!verb) return fail("unknown command '" + words[0] + "'");
         ScriptCommand c;
+        c.verb = verb;
         c.line = lineNo;
-        const std::string& cmd = w[0];
-        auto numbers = [&](size_t n, const char* form) {
-            if (w.size() != n + 1) return fail("'" + cmd + "' wants " + form);
-            for (size_t i = 0; i < n; ++i)
-                if (!parseNumber(w[i + 1], c.args[i])) return fail("'" + w[i + 1] + "' is not a number");
-            return true;
-        };
-        if (cmd == "wait") {
-            if (!numbers(1, "SECONDS")) return false;
-            if (c.args[0] < 0.f || c.args[0] > 3600.f) return fail("wait wants 0 to 3600 seconds");
-            c.kind = ScriptCommand::Kind::Wait;
-        } else if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "tap") {
-            if (!numbers(2, "X Y")) return false;
-            if (cmd == "down") {
-                if (fingerDown) return fail("down while the finger is already down");
-                fingerDown = true;
-                c.kind = ScriptCommand::Kind::Down;
-            } else if (cmd == "move") {
-                if (!fingerDown) return fail("move without a finger down");
-                c.kind = ScriptCommand::Kind::Move;
-            } else if (cmd == "up") {
-                if (!fingerDown) return fail("up without a finger down");
-                fingerDown = false;
-                c.kind = ScriptCommand::Kind::Up;
-            } else {
-                if (fingerDown) return fail("tap while the finger is down");
-                c.kind = ScriptCommand::Kind::Tap;
-            }
-        } else if (cmd == "drag") {
-            if (w.size() != 6) return fail("'drag' wants X1 Y1 X2 Y2 STEPS");
-            for (int i = 0; i < 4; ++i)
-                if (!parseNumber(w[i + 1], c.args[i])) return fail("'" + w[i + 1] + "' is not a number");
-            float steps = 0.f;
-            if (!parseNumber(w[5], steps) || steps != std::floor(steps) || steps < 1.f || steps > 10000.f)
-                return fail("drag wants a whole number of 1 to 10000 STEPS, not '" + w[5] + "'");
-            if (fingerDown) return fail("drag while the finger is down");
-            c.steps = static_cast<int>(steps);
-            c.kind = ScriptCommand::Kind::Drag;
-        } else if (cmd == "shot") {
-            if (w.size() != 2) return fail("'shot' wants one FILE.png (no spaces)");
-            if (!endsWithPng(w[1])) return fail("shot wants a file name ending in .png, not '" + w[1] + "'");
-            c.file = w[1];
-            c.kind = ScriptCommand::Kind::Shot;
-        } else if (cmd == "downcell" || cmd == "movecell" || cmd == "upcell" || cmd == "tapcell" ||
-                   cmd == "dragcells") {
-            bool drag = cmd == "dragcells";
-            if (drag ? (w.size() < 5 || w.size() % 2 == 0) : w.size() != 3)
-                return fail("'" + cmd + "' wants " + (drag ? "C1 R1 C2 R2 ... (two cells or more)" : "C R"));
-            for (size_t i = 1; i < w.size(); ++i) {
-                float v = 0.f;
-                if (!parseNumber(w[i], v) || v != std::floor(v) || v < 0.f || v > 999.f)
-                    return fail("'" + w[i] + "' is not a cell number (0 to 999)");
-                c.cells.push_back(static_cast<int>(v));
-            }
-            bool needsFinger = cmd == "movecell" || cmd == "upcell";
-            if (needsFinger && !fingerDown) return fail(cmd + " without a finger down");
-            if (!needsFinger && fingerDown) return fail(cmd + " while the finger is down");
-            if (cmd == "downcell") fingerDown = true;
-            if (cmd == "upcell") fingerDown = false;
-            c.kind = cmd == "downcell"   ? ScriptCommand::Kind::DownCell
-                     : cmd == "movecell" ? ScriptCommand::Kind::MoveCell
-                     : cmd == "upcell"   ? ScriptCommand::Kind::UpCell
-                     : cmd == "tapcell"  ? ScriptCommand::Kind::TapCell
-                                         : ScriptCommand::Kind::DragCells;
-        } else if (cmd == "background" || cmd == "foreground") {
-            if (w.size() != 1) return fail("'" + cmd + "' takes nothing after it");
-            c.kind = cmd == "background" ? ScriptCommand::Kind::Background : ScriptCommand::Kind::Foreground;
-        } else if (isSceneCommand(cmd)) {
-            std::string why;
-            if (!parseSceneCommand(w, line, fingerDown, c, why)) return fail(why);
-        } else {
-            return fail("unknown command '" + cmd + "'");
-        }
-        out.push_back(c);
+        ScriptArgs args(*verb, words, line);
+        if (!verb->check(args, c)) return fail(args.error);
+        if (verb->needs == ScriptVerb::Finger::Free && fingerDown) return fail(words[0] + " while the finger is down");
+        if (verb->needs == ScriptVerb::Finger::Down && !fingerDown) return fail(words[0] + " without a finger down");
+        if (verb->leavesDown >= 0) fingerDown = verb->leavesDown == 1;
+        out.push_back(std::move(c));
     }
     return true;
 }

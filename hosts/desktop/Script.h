@@ -1,5 +1,9 @@
 #pragma once
-/// The headless script: one command a line, coordinates in design points with y up.
+/// The headless script: one command a line, coordinates in design points with y up, "#" starts
+/// a comment (also after a command). Every command is one row of the table in
+/// ScriptCommands.cpp: its name, the form of its arguments (as `strandix --help` lists them),
+/// what it needs of the finger, how its arguments are checked and how it runs. The whole script
+/// is checked before anything runs, so a bad line never leaves a half run.
 ///
 ///   wait SECONDS              advance time in frames of 1/60 s (rounded to whole frames)
 ///   down X Y / move X Y / up X Y
@@ -13,30 +17,118 @@
 ///                             row 0 at the bottom) of the board on screen
 ///   dragcells C1 R1 C2 R2 ... down on the first cell, through each listed cell in a straight
 ///                             line (4 moves per leg, a frame after each), up on the last
-///   # ...                     comment (also after a command)
-///   press, tap-text, solve, dump, expect-...
-///                             the commands that look into the running game (SceneScript.h)
+///   press PATH                tap the centre of the one visible node PATH names (SceneScript.h)
+///   tap-text TEXT             tap the centre of the one visible label showing TEXT
+///   solve [COLOUR]            drag every rope that is not yet right (or only the rope of colour
+///                             index COLOUR) from endpoint to endpoint along its stored solution
+///   dump                      print the visible nodes of the running scene (names, texts, images)
+///   expect-screen NAME        the screen on show is NAME (home, menu_world, menu_level, play)
+///   expect-label PATH TEXT    the one visible label PATH shows exactly TEXT ("TEXT" keeps spaces)
+///   expect-visible PATH       at least one node PATH is visible on screen
+///   expect-hidden PATH        no node PATH is visible on screen
+///   expect-count PATH N       exactly N nodes PATH are visible on screen
+///   expect-image PATH FILE    the one visible sprite PATH shows the package image FILE (or one of
+///                             that file name)
+///   expect-cell C R COLOUR    board cell (column C, row R from the bottom) is owned by the rope
+///                             of colour index COLOUR (-1: by none)
+///   expect-animated PATH      the node moves (scale or rotation) over the next 0.5 s
+///   expect-still PATH         it does not (both advance time by 0.5 s)
+///   expect-music on|off       the background music is playing or not
+///   expect-volume V           the music and effects volume is V (0 to 1)
+///   expect-effects N          N sound effects were played since the start or the last expect-effects
 ///
-/// The whole script is checked before anything runs, so a bad line never leaves a half run.
+/// A failed expectation ends the run with status 1 and a line saying what was expected and what
+/// was found.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/Types.h"
+
+namespace engine {
+class Application;
+class TouchInput;
+}
+
 namespace desktop {
 
+using engine::TouchInput;
+struct ScriptVerb;
+
+/// One checked line of a script.
 struct ScriptCommand {
-    enum class Kind {
-        Wait, Down, Move, Up, Tap, Drag, Shot, Background, Foreground,
-        DownCell, MoveCell, UpCell, TapCell, DragCells,
-        Scene  ///< a command of SceneScript.h; `words` holds its name and arguments
-    };
-    Kind kind = Kind::Wait;
-    float args[4] = {0.f, 0.f, 0.f, 0.f};
-    int steps = 0;
-    std::string file;
-    std::vector<int> cells;  ///< column, row pairs of the cell commands
-    std::vector<std::string> words;  ///< Scene: the command and its checked arguments
+    const ScriptVerb* verb = nullptr;  ///< its row of the table
+    std::vector<float> numbers;        ///< the checked numeric arguments, in order
+    std::vector<std::string> texts;    ///< the checked text arguments (file, path, text, name), in order
     int line = 0;
+    /// The command's name ("tap").
+    std::string name() const;
 };
+
+/// What a running command acts on: the headless runner's frames, touches, application and
+/// offscreen picture.
+class ScriptStage {
+public:
+    virtual ~ScriptStage() = default;
+    /// Advances the game by one frame of 1/60 s.
+    virtual void frame() = 0;
+    virtual TouchInput& touches() = 0;
+    virtual engine::Application& app() = 0;
+    /// Draws the running scene and writes it to `file` as PNG; false when it cannot be written.
+    virtual bool shot(const std::string& file) = 0;
+};
+
+/// The arguments of one line, and the checks a row makes of them. Every check that fails says
+/// why in `error` and returns false.
+class ScriptArgs {
+public:
+    ScriptArgs(const ScriptVerb& verb, std::vector<std::string> words, std::string line);
+    /// Arguments after the command's name.
+    size_t size() const { return words_.size() - 1; }
+    /// Argument i (from 0).
+    const std::string& operator[](size_t i) const { return words_.at(i + 1); }
+    /// Exactly `n` arguments; otherwise "'NAME' wants FORM" (or "takes nothing after it").
+    bool count(size_t n);
+    /// Fails with `message`.
+    bool fail(std::string message);
+    /// Argument i as a finite number of at most 1e6 in size ("'X' is not a number").
+    bool number(size_t i, float& out);
+    /// Argument i as a whole number from lo to hi ("'X' is not a WHAT").
+    bool whole(size_t i, int lo, int hi, const std::string& what, float& out);
+    /// Argument i as a node path (SceneScript.h).
+    bool path(size_t i, std::string& out);
+    /// The line after its first `skip` words as written, or between double quotes (which keep
+    /// leading and trailing spaces); empty when there is nothing.
+    std::string rest(size_t skip) const;
+
+    std::string error;
+
+private:
+    const ScriptVerb& verb_;
+    std::vector<std::string> words_;
+    std::string line_;
+};
+
+/// One command of the script language.
+struct ScriptVerb {
+    /// What the command needs of the finger before it, and what it leaves.
+    enum class Finger { Free, Down, Either };
+    const char* name;
+    const char* form;  ///< its arguments as the help shows them ("X Y"); empty for none
+    Finger needs;
+    int leavesDown;  ///< the finger is down after it (1), up (0), or as before (-1)
+    /// Checks the arguments into the command.
+    std::function<bool(ScriptArgs& args, ScriptCommand& out)> check;
+    /// Runs the command; false with what went wrong in `error` (without the script name and line).
+    std::function<bool(ScriptStage& stage, const ScriptCommand& c, std::string& error)> run;
+};
+
+/// Every command of the language (ScriptCommands.cpp).
+const std::vector<ScriptVerb>& scriptVerbs();
+/// The commands with their arguments, as lines of at most `width` characters for the help.
+std::string scriptForms(size_t width);
+/// `text` between double quotes.
+std::string quoted(const std::string& text);
 
 /// Parses and checks a script; on the first bad line returns false with
 /// "NAME:LINE: what is wrong" in `error`.

@@ -23,10 +23,9 @@
 #include "hosts/desktop/Termination.h"
 
 #include "app/AppDelegate.h"
-#include "board/Grid.h"
-#include "engine/DrawNode.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "screens/HomeLayer.h"
+#include "screens/ScreenSupport.h"
 
 namespace {
 
@@ -56,19 +55,6 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
-// The centre of a cell of the board on screen, in world points.
-desktop::CellLocator boardCellLocator() {
-    return [](int column, int row, engine::Vec2& world) {
-        Grid* grid = Grid::current();
-        engine::Vec2 cell(static_cast<float>(column), static_cast<float>(row));
-        if (!grid || !grid->isValid(cell)) return false;
-        engine::Node* root = grid->getRoot();
-        if (!root || !root->isRunning() || !root->getParent()) return false;
-        world = root->getParent()->convertToWorldSpace(grid->getAbsolutePosition(cell));
-        return true;
-    };
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,11 +62,11 @@ int main(int argc, char** argv) {
     desktop::Options options;
     std::string error;
     if (!desktop::parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "strandix: %s\n%s", error.c_str(), desktop::usage());
+        std::fprintf(stderr, "strandix: %s\n%s", error.c_str(), desktop::usage().c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(desktop::usage(), stdout);
+        std::fputs(desktop::usage().c_str(), stdout);
         return 0;
     }
     // The engine log carries the game's debug lines on every touch and scene change; the
@@ -130,9 +116,9 @@ int main(int argc, char** argv) {
     if (options.demo)
         app = desktop::createDemoApp();
     else
-        app = std::make_unique<AppDelegate>(&HomeLayer::createScene);
+        app = std::make_unique<AppDelegate>(&HomeLayer::createScene, &screens::goBack);
 
-    int status = options.headless ? desktop::runHeadless(options, *app, script, options.scriptFile, boardCellLocator())
+    int status = options.headless ? desktop::runHeadless(options, *app, script, options.scriptFile)
                                   : desktop::runWindow(options, *app);
     app.reset();
     engine::Store::getInstance()->close();  // folds the log into the store file

@@ -30,7 +30,7 @@ struct JniServicesBack {
     }
 };
 
-class AndroidAds : public JniServicesBack, public screens_test::ScreenTest {
+class AndroidAdsTest : public JniServicesBack, public screens_test::ScreenTest {
 protected:
     void SetUp() override {
         ASSERT_EQ(vm()->GetEnv(reinterpret_cast<void**>(&jni), JNI_VERSION_1_6), JNI_OK);
@@ -61,7 +61,7 @@ protected:
     JNIEnv* jni = nullptr;  // the test thread's
 };
 
-TEST_F(AndroidAds, TheFacadeSetsTheJavaNetworkUpAtLaunch) {
+TEST_F(AndroidAdsTest, TheFacadeSetsTheJavaNetworkUpAtLaunch) {
     EXPECT_EQ(calls(), "init cache:interstitial cache:banner");
     network("load", "interstitial");
     EXPECT_FALSE(NAd::getInstance()->isInterstitialLoaded());  // not on the network's thread
@@ -69,7 +69,7 @@ TEST_F(AndroidAds, TheFacadeSetsTheJavaNetworkUpAtLaunch) {
     EXPECT_TRUE(NAd::getInstance()->isInterstitialLoaded());
 }
 
-TEST_F(AndroidAds, AVideoAskedForBeforeItLoadedIsShownWhenItLoadsAndPaysOnDismissal) {
+TEST_F(AndroidAdsTest, AVideoAskedForBeforeItLoadedIsShownWhenItLoadsAndPaysOnDismissal) {
     GameLayer* game = play(20, 0);
     ASSERT_NE(game, nullptr);
     tapNode(game->videoButton);
@@ -91,7 +91,7 @@ TEST_F(AndroidAds, AVideoAskedForBeforeItLoadedIsShownWhenItLoadsAndPaysOnDismis
     EXPECT_EQ(calls().substr(calls().rfind(' ') + 1), "cache:rewarded_video");  // the next one
 }
 
-TEST_F(AndroidAds, AVideoClosedBeforeItsRewardPaysNothing) {
+TEST_F(AndroidAdsTest, AVideoClosedBeforeItsRewardPaysNothing) {
     network("load");
     frame();
     GameLayer* game = play(0, 1);
@@ -104,7 +104,7 @@ TEST_F(AndroidAds, AVideoClosedBeforeItsRewardPaysNothing) {
     EXPECT_EQ(BDiamonds::getInstance()->getCount(), 1);
 }
 
-TEST_F(AndroidAds, AFailedLoadDropsTheWaitingRequestAndAsksForTheNextVideo) {
+TEST_F(AndroidAdsTest, AFailedLoadDropsTheWaitingRequestAndAsksForTheNextVideo) {
     GameLayer* game = play(0, 0);
     tapNode(game->videoButton);
     network("failLoad");
@@ -117,7 +117,7 @@ TEST_F(AndroidAds, AFailedLoadDropsTheWaitingRequestAndAsksForTheNextVideo) {
     EXPECT_EQ(BDiamonds::getInstance()->getCount(), 0);
 }
 
-TEST_F(AndroidAds, WithoutAJavaNetworkAVideoRequestWaitsQuietly) {
+TEST_F(AndroidAdsTest, WithoutAJavaNetworkAVideoRequestWaitsQuietly) {
     jclass ads = hostClass(jni, "org.strandix.host.StrandixAds");
     jni->CallStaticVoidMethod(ads, jni->GetStaticMethodID(ads, "install", "(Lorg/strandix/host/AdPlugin;)V"), nullptr);
     jni->DeleteLocalRef(ads);

@@ -32,7 +32,7 @@ int runRunner(const std::vector<std::string>& args) {
     return WEXITSTATUS(status);
 }
 
-class HeadlessStart : public ::testing::Test {
+class HeadlessStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "strandix-start-XXXXXX").string();
@@ -62,7 +62,7 @@ protected:
     std::string script;
 };
 
-TEST_F(HeadlessStart, FirstRunWritesTheDefaultsAndLaterRunsKeepThePlayersValues) {
+TEST_F(HeadlessStartTest, FirstRunWritesTheDefaultsAndLaterRunsKeepThePlayersValues) {
     ASSERT_TRUE(fs::exists(runner)) << "the desktop runner is not built: " << runner;
     ASSERT_EQ(start(), 0);
     engine::Store* store = openStore();

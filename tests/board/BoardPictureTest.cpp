@@ -76,7 +76,7 @@ private:
 
 }  // namespace
 
-TEST(BoardPicture, MidDragShowsTintsDotsAndSegmentsTurnedTowardThePreviousCell) {
+TEST(BoardPictureTest, MidDragShowsTintsDotsAndSegmentsTurnedTowardThePreviousCell) {
     BoardEnv env;
     Puzzle p(kCross);
     p.drag({{0, 2}, {1, 2}, {2, 2}}, /*lift=*/false);
@@ -118,7 +118,7 @@ TEST(BoardPicture, MidDragShowsTintsDotsAndSegmentsTurnedTowardThePreviousCell) 
     pic.expect(2, 1, Corner, bt::bgColor(), "the redrawn rope left its old cells");
 }
 
-TEST(BoardPicture, ACrossingHidesTheLineBeyondItAndTheCommitCutsIt) {
+TEST(BoardPictureTest, ACrossingHidesTheLineBeyondItAndTheCommitCutsIt) {
     BoardEnv env;
     Puzzle p(kCross);
     p.drag({{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}});
@@ -143,7 +143,7 @@ TEST(BoardPicture, ACrossingHidesTheLineBeyondItAndTheCommitCutsIt) {
     pic.expect(1, 2, Left, bt::lineColor(0), "what stays of the cut rope");
 }
 
-TEST(BoardPicture, ATunnelShowsItsFillOnlyWhileALineRunsThrough) {
+TEST(BoardPictureTest, ATunnelShowsItsFillOnlyWhileALineRunsThrough) {
     BoardEnv env;
     Puzzle p("3,0,0,0,1,4;0,3,6,7,8;1,4,5,2");
     Picture pic(p.grid());
@@ -163,7 +163,7 @@ TEST(BoardPicture, ATunnelShowsItsFillOnlyWhileALineRunsThrough) {
     pic.expect(1, 1, Centre, bt::bgColor(), "fill gone with the line");
 }
 
-TEST(BoardPicture, TheShippedArtDrawsATintedBoard) {
+TEST(BoardPictureTest, TheShippedArtDrawsATintedBoard) {
     const std::string pkg = STRANDIX_PACKAGE_DIR;
     if (!std::filesystem::exists(pkg + "/flow/bg.png")) GTEST_SKIP() << "no board art in the built package";
     testenv::TestEnv env;

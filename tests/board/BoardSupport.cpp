@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
-#include <sstream>
 
 #include "board/BoardEvents.h"
 #include "progress/LevelLine.h"
@@ -143,53 +141,6 @@ std::vector<int> Puzzle::path(int color) {
     std::vector<int> keys;
     for (const auto& e : rope(color).getPath()) keys.push_back(e.second);
     return keys;
-}
-
-std::string checkConsistent(World& world) {
-    std::ostringstream err;
-    Grid* grid = world.getGrid();
-    const int columns = grid->getColumns();
-    std::map<int, int> owner;  // key -> rope colour
-    int flows = 0, covered = 0;
-    for (int c = 0; c < world.getRopesCount(); ++c) {
-        Rope* rope = world.getRope(c);
-        if (rope->getIsCrossing()) err << "rope " << c << " left crossing; ";
-        if (!rope->getTouchEnable()) err << "rope " << c << " left without touch; ";
-        int expectIndex = 0;
-        engine::Vec2 prev = rope->getStart();
-        for (const auto& e : rope->getPath()) {
-            if (e.first != expectIndex++) err << "rope " << c << " path index gap at " << e.first << "; ";
-            const engine::Vec2 loc(e.second % columns, e.second / columns);
-            const float d = std::abs(loc.x - prev.x) + std::abs(loc.y - prev.y);
-            if (d != 1.f) err << "rope " << c << " path not a chain at key " << e.second << "; ";
-            if (!owner.emplace(e.second, c).second) err << "key " << e.second << " in two paths; ";
-            prev = loc;
-        }
-        if (rope->getCompleted()) {
-            const float d = std::abs(rope->getEnd().x - prev.x) + std::abs(rope->getEnd().y - prev.y);
-            if (d != 1.f) err << "rope " << c << " completed but its tip does not touch its end; ";
-            ++flows;
-            covered += rope->getSize();
-        } else {
-            covered += rope->getSize() - 2;
-        }
-    }
-    for (const auto& entry : grid->getSquares()) {
-        Square* s = entry.second;
-        if (s->getIsCrossed()) err << "key " << entry.first << " left crossed; ";
-        if (s->getIsPoint()) continue;
-        auto it = owner.find(entry.first);
-        const int expected = it == owner.end() ? -1 : it->second;
-        if (s->getColor() != expected)
-            err << "key " << entry.first << " colour " << s->getColor() << " but path says " << expected << "; ";
-        if (s->getTempColor() != s->getColor())
-            err << "key " << entry.first << " temp colour " << s->getTempColor() << " differs; ";
-    }
-    const int cells = columns * grid->getRows();
-    if (world.getFlows() != flows) err << "flows " << world.getFlows() << " expected " << flows << "; ";
-    if (world.getFill() != (world.getRopesCount() ? covered * 100 / cells : 0))
-        err << "fill " << world.getFill() << " expected " << covered * 100 / cells << "; ";
-    return err.str();
 }
 
 }  // namespace boardtest

@@ -14,6 +14,7 @@
 #include "board/World.h"
 #include "engine/Types.h"
 #include "progress/LvlWorld.h"
+#include "tests/board/BoardInvariants.h"
 #include "tests/support/TestEnv.h"
 
 namespace engine {
@@ -87,11 +88,5 @@ public:
 private:
     std::unique_ptr<World> world_;
 };
-
-/// Checks the whole model: paths are chains of orthogonal neighbours from the start, no cell is
-/// committed to two ropes, every committed cell belongs to the rope named by its colour, nothing
-/// is crossed, no rope is blocked, and flows/fill equal what the ropes say. Returns a message,
-/// empty when consistent.
-std::string checkConsistent(World& world);
 
 }  // namespace boardtest

@@ -10,7 +10,7 @@ using boardtest::BoardEnv;
 using boardtest::Puzzle;
 using engine::Vec2;
 
-TEST(Grid, FitsTheBoardIntoTheOfferedArea) {
+TEST(GridTest, FitsTheBoardIntoTheOfferedArea) {
     BoardEnv env;
     struct Row {
         const char* line;
@@ -38,10 +38,11 @@ TEST(Grid, FitsTheBoardIntoTheOfferedArea) {
         // Backgrounds at z 0, then the four drawing layers at 10..13 in order.
         const auto& children = g.getRoot()->getChildren();
         ASSERT_EQ(children.size(), size_t(r.columns * r.rows + 4));
-        for (int z = 10; z <= 13; ++z) {
-            Grid* grid = &g;
-            EXPECT_EQ(grid->getLayer(z)->getParent(), g.getRoot());
-            EXPECT_EQ(grid->getLayer(z)->getLocalZOrder(), z);
+        const std::pair<Grid::Layer, int> layers[] = {
+            {Grid::Layer::Mask, 10}, {Grid::Layer::Point, 11}, {Grid::Layer::Line, 12}, {Grid::Layer::Tunnel, 13}};
+        for (const auto& [layer, z] : layers) {
+            EXPECT_EQ(g.getLayer(layer)->getParent(), g.getRoot());
+            EXPECT_EQ(g.getLayer(layer)->getLocalZOrder(), z);
         }
         Square* last = g.getSquare(r.columns * r.rows - 1);
         ASSERT_NE(last, nullptr);
@@ -52,7 +53,7 @@ TEST(Grid, FitsTheBoardIntoTheOfferedArea) {
     }
 }
 
-TEST(Grid, MarksEndpointsAndTunnelsOnlyWhenTheHeaderListsThemExactly) {
+TEST(GridTest, MarksEndpointsAndTunnelsOnlyWhenTheHeaderListsThemExactly) {
     BoardEnv env;
     struct Row {
         const char* line;
@@ -100,7 +101,7 @@ TEST(Grid, MarksEndpointsAndTunnelsOnlyWhenTheHeaderListsThemExactly) {
         EXPECT_EQ(g.getState(off), -1) << off.x << "," << off.y;
 }
 
-TEST(Grid, ConvertsScreenPointsToCellsAtTheBoardEdges) {
+TEST(GridTest, ConvertsScreenPointsToCellsAtTheBoardEdges) {
     BoardEnv env;
     Puzzle p("5,0,0,0,0;0,1");
     Grid& g = p.grid();
@@ -131,7 +132,7 @@ TEST(Grid, ConvertsScreenPointsToCellsAtTheBoardEdges) {
             EXPECT_EQ(g.getLocByAbsolutePosition(g.getAbsolutePosition(Vec2(x, y))), Vec2(x, y));
 }
 
-TEST(Grid, ListsNeighboursUpRightDownLeft) {
+TEST(GridTest, ListsNeighboursUpRightDownLeft) {
     BoardEnv env;
     Puzzle p("3,0;0,1");
     auto n = p.grid().get4Nodes(Vec2(0, 0));
@@ -142,7 +143,7 @@ TEST(Grid, ListsNeighboursUpRightDownLeft) {
     EXPECT_EQ(p.grid().getKey(Vec2(2.9f, 1.5f)), 5);
 }
 
-TEST(Grid, ABoardWithoutRowsHasNoRootAndTheWorldNoRopes) {
+TEST(GridTest, ABoardWithoutRowsHasNoRootAndTheWorldNoRopes) {
     BoardEnv env;
     for (const char* line : {"", "0,0;0,1", "3,0;0", "3,0;0,42"}) {
         SCOPED_TRACE(line);

@@ -58,7 +58,7 @@ std::string randomLevel(std::mt19937& rng, int size, int ropes) {
 
 }  // namespace
 
-TEST(RandomPlay, KeepsTheBoardConsistentAfterEveryLift) {
+TEST(RandomPlayTest, KeepsTheBoardConsistentAfterEveryLift) {
     BoardEnv env;
     // A fixed seed keeps runs repeatable; STRANDIX_RANDOM_SEED explores others.
     const char* seedText = std::getenv("STRANDIX_RANDOM_SEED");
@@ -111,7 +111,7 @@ TEST(RandomPlay, KeepsTheBoardConsistentAfterEveryLift) {
                 if (pick(6) == 0) w.touchEnded(Vec2(size * 140.f + 50, -80));  // lift off the board
                 else w.touchEnded(cellPoint(at));
             }
-            const std::string problem = boardtest::checkConsistent(w);
+            const std::string problem = boardtest::inconsistency(w);
             ASSERT_EQ(problem, "") << "after drag " << drag;
         }
     }

@@ -28,7 +28,7 @@ std::string mask(Square* s) { return texture(s->getMaskSprite()); }
 
 }  // namespace
 
-TEST(Rope, DraggingFromAnEndpointToItsTwinCompletesTheRopeAndIgnoresTheRestOfTheDrag) {
+TEST(RopeTest, DraggingFromAnEndpointToItsTwinCompletesTheRopeAndIgnoresTheRestOfTheDrag) {
     BoardEnv env;
     Puzzle p(kCross);
     p.drag({{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}}, /*lift=*/false);
@@ -50,10 +50,10 @@ TEST(Rope, DraggingFromAnEndpointToItsTwinCompletesTheRopeAndIgnoresTheRestOfThe
     EXPECT_EQ(r.getSize(), 5);
     EXPECT_EQ(p.world().getFlows(), 1);
     EXPECT_EQ(p.world().getFill(), 20);
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }
 
-TEST(Rope, TouchingAnEndpointErasesTheLineAndRestartsFromItCountingOneStepPerRopeChange) {
+TEST(RopeTest, TouchingAnEndpointErasesTheLineAndRestartsFromItCountingOneStepPerRopeChange) {
     BoardEnv env;
     Puzzle p(kCross);
     World& w = p.world();
@@ -79,10 +79,10 @@ TEST(Rope, TouchingAnEndpointErasesTheLineAndRestartsFromItCountingOneStepPerRop
     p.up(0, 2);
     EXPECT_EQ(w.getSteps(), 3);
     EXPECT_TRUE(p.path(0).empty());
-    EXPECT_EQ(boardtest::checkConsistent(w), "");
+    EXPECT_EQ(boardtest::inconsistency(w), "");
 }
 
-TEST(Rope, TouchingAMiddleCellCutsBackToItWithoutCountingAStep) {
+TEST(RopeTest, TouchingAMiddleCellCutsBackToItWithoutCountingAStep) {
     BoardEnv env;
     Puzzle p(kCross);
     p.drag({{0, 2}, {1, 2}, {2, 2}, {3, 2}});
@@ -97,10 +97,10 @@ TEST(Rope, TouchingAMiddleCellCutsBackToItWithoutCountingAStep) {
     EXPECT_EQ(p.color(2, 2), -1);
     EXPECT_EQ(p.color(3, 2), -1);
     EXPECT_EQ(p.world().getSteps(), steps);
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }
 
-TEST(Rope, DraggingBackOverTheLineShortensItToTheCellUnderTheFinger) {
+TEST(RopeTest, DraggingBackOverTheLineShortensItToTheCellUnderTheFinger) {
     BoardEnv env;
     Puzzle p(kCross);
     p.drag({{0, 2}, {1, 2}, {2, 2}, {3, 2}}, false);
@@ -115,10 +115,10 @@ TEST(Rope, DraggingBackOverTheLineShortensItToTheCellUnderTheFinger) {
     p.up(1, 2);
     EXPECT_EQ(p.path(0), (std::vector<int>{11}));
     EXPECT_EQ(p.square(3, 2)->getTempColor(), -1);
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }
 
-TEST(Rope, RunningOverAnotherLineHidesItBeyondTheCrossingAndWithdrawingRestoresIt) {
+TEST(RopeTest, RunningOverAnotherLineHidesItBeyondTheCrossingAndWithdrawingRestoresIt) {
     BoardEnv env;
     Puzzle p(kCross);
     p.drag({{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}});
@@ -153,10 +153,10 @@ TEST(Rope, RunningOverAnotherLineHidesItBeyondTheCrossingAndWithdrawingRestoresI
     p.up(2, 1);
     EXPECT_EQ(env.count("cross"), 0);
     EXPECT_EQ(p.world().getFlows(), 1);
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }
 
-TEST(Rope, LiftingOverAnotherLineCutsItAtTheFirstCrossedCell) {
+TEST(RopeTest, LiftingOverAnotherLineCutsItAtTheFirstCrossedCell) {
     BoardEnv env;
     Puzzle p(kCross);
     p.drag({{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}});
@@ -174,14 +174,14 @@ TEST(Rope, LiftingOverAnotherLineCutsItAtTheFirstCrossedCell) {
     EXPECT_EQ(env.count("cross"), 1);
     EXPECT_EQ(p.world().getFlows(), 0);
     EXPECT_EQ(p.path(1), (std::vector<int>{7, 12, 17}));
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 
     // The cut rope can be drawn again at once.
     p.drag({{1, 2}, {1, 3}});
     EXPECT_EQ(p.path(0), (std::vector<int>{11, 16}));
 }
 
-TEST(Rope, CrossingOneRopeTwiceAndWithdrawingFromTheLaterCrossingKeepsItHiddenAndBlocked) {
+TEST(RopeTest, CrossingOneRopeTwiceAndWithdrawingFromTheLaterCrossingKeepsItHiddenAndBlocked) {
     BoardEnv env;
     // Rope 0 runs up column 1 (keys 1, 6, 11, 16, 21) between (0,0) and (0,4); rope 1 runs from
     // (0,2) right across it at (1,2), up, and back across it at (1,3) to (0,3).
@@ -209,10 +209,10 @@ TEST(Rope, CrossingOneRopeTwiceAndWithdrawingFromTheLaterCrossingKeepsItHiddenAn
     EXPECT_EQ(p.squareOfKey(21)->getColor(), -1);
     EXPECT_EQ(p.squareOfKey(11)->getColor(), 1);
     EXPECT_EQ(p.path(1), (std::vector<int>{11, 12, 17}));
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }
 
-TEST(Rope, CommittingOverTwoCrossingsOfOneRopeCutsItAtTheEarlierOne) {
+TEST(RopeTest, CommittingOverTwoCrossingsOfOneRopeCutsItAtTheEarlierOne) {
     BoardEnv env;
     Puzzle p("5,0,0,0,0;0,1,6,11,16,21,20;10,11,12,17,16,15");
     p.dragKeys({0, 1, 6, 11, 16, 21, 20});
@@ -221,10 +221,10 @@ TEST(Rope, CommittingOverTwoCrossingsOfOneRopeCutsItAtTheEarlierOne) {
     EXPECT_EQ(p.path(0), (std::vector<int>{1, 6}));
     EXPECT_EQ(p.squareOfKey(16)->getColor(), 1);
     EXPECT_EQ(p.squareOfKey(21)->getColor(), -1);
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }
 
-TEST(Rope, WithdrawingEveryCrossingFromTheStartRestoresTheWholeRope) {
+TEST(RopeTest, WithdrawingEveryCrossingFromTheStartRestoresTheWholeRope) {
     BoardEnv env;
     Puzzle p("5,0,0,0,0;0,1,6,11,16,21,20;10,11,12,17,16,15");
     p.dragKeys({0, 1, 6, 11, 16, 21, 20});
@@ -236,10 +236,10 @@ TEST(Rope, WithdrawingEveryCrossingFromTheStartRestoresTheWholeRope) {
     for (int key : {1, 6, 11, 16, 21, 20}) EXPECT_EQ(line(p.squareOfKey(key)), "flow/line_0.png") << key;
     p.world().touchEnded(p.atKey(10));
     EXPECT_EQ(p.path(0), (std::vector<int>{1, 6, 11, 16, 21}));
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }
 
-TEST(Rope, EndpointsOfOtherColoursAreRefusedAndTheDragStaysOnItsLastCell) {
+TEST(RopeTest, EndpointsOfOtherColoursAreRefusedAndTheDragStaysOnItsLastCell) {
     BoardEnv env;
     Puzzle p(kCross);
     p.drag({{0, 2}, {1, 2}, {1, 1}, {2, 1}}, false);
@@ -252,10 +252,10 @@ TEST(Rope, EndpointsOfOtherColoursAreRefusedAndTheDragStaysOnItsLastCell) {
     p.up(3, 1);
     EXPECT_EQ(p.path(0), (std::vector<int>{11, 6, 7, 8}));
     EXPECT_EQ(p.square(2, 0)->getColor(), 1);
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }
 
-TEST(Rope, GetNextPositionStepsIntoTheNeighbourTowardAFingerBeyondTheNeighbours) {
+TEST(RopeTest, GetNextPositionStepsIntoTheNeighbourTowardAFingerBeyondTheNeighbours) {
     BoardEnv env;
     // Rope 0 starts at (2,2); rope 1's endpoint sits right of it at (3,2).
     Puzzle p("5,0,0,0,0;12,7,2,1,0;13,18,23,24");
@@ -303,7 +303,7 @@ std::string boardState(Puzzle& p, BoardEnv& env) {
 // must bring the tip to the finger's cell, each cell on the way entered by the drag rules (cut,
 // crossed, completed), or stop on the last cell those rules allow. The board must then be just as
 // a slow drag through the same cells leaves it, before and after the lift.
-TEST(Rope, AFastFingerIsFollowedCellByCellWithinOneMove) {
+TEST(RopeTest, AFastFingerIsFollowedCellByCellWithinOneMove) {
     // 6 x 6, keys x + 6y. Rope 0 from (0,0) to (5,5); rope 1 a short pair in the top-left corner.
     const char* kOpen = "6,0,0,0,0;0,1,2,3,4,5,11,17,23,29,35;30,31";
     // Rope 0 ends at (3,0).
@@ -356,7 +356,7 @@ TEST(Rope, AFastFingerIsFollowedCellByCellWithinOneMove) {
             fast.up(row.finger.first, row.finger.second);
             fastUp = boardState(fast, env);
             EXPECT_EQ(fast.path(0), row.path);
-            EXPECT_EQ(boardtest::checkConsistent(fast.world()), "");
+            EXPECT_EQ(boardtest::inconsistency(fast.world()), "");
         }
         BoardEnv env;
         Puzzle slow(row.level);
@@ -369,7 +369,7 @@ TEST(Rope, AFastFingerIsFollowedCellByCellWithinOneMove) {
     }
 }
 
-TEST(Rope, IsCorrectOnlyWhenCompleteAlongTheSolutionInEitherDirection) {
+TEST(RopeTest, IsCorrectOnlyWhenCompleteAlongTheSolutionInEitherDirection) {
     BoardEnv env;
     Puzzle p("3,0;0,3,6,7,8;1,2");
     Rope& r = p.rope(0);
@@ -389,7 +389,7 @@ TEST(Rope, IsCorrectOnlyWhenCompleteAlongTheSolutionInEitherDirection) {
     EXPECT_TRUE(p.rope(1).isCorrect());
 }
 
-TEST(Rope, AHintCutsTheRopesInItsWayCompletesAndMarksBothEndpointsDone) {
+TEST(RopeTest, AHintCutsTheRopesInItsWayCompletesAndMarksBothEndpointsDone) {
     BoardEnv env;
     Puzzle p(kCross);
     World& w = p.world();
@@ -423,10 +423,10 @@ TEST(Rope, AHintCutsTheRopesInItsWayCompletesAndMarksBothEndpointsDone) {
     const int steps = w.getSteps();
     EXPECT_EQ(w.makeHelp(), 0);
     EXPECT_EQ(w.getSteps(), steps);
-    EXPECT_EQ(boardtest::checkConsistent(w), "");
+    EXPECT_EQ(boardtest::inconsistency(w), "");
 }
 
-TEST(Rope, ATickIsShownOnceAndHiddenWhenTheHelpedRopeIsExtendedAgain) {
+TEST(RopeTest, ATickIsShownOnceAndHiddenWhenTheHelpedRopeIsExtendedAgain) {
     BoardEnv env;
     Puzzle p("3,0;0,1,2;6,7,8");
     p.world().makeHelp();
@@ -438,7 +438,7 @@ TEST(Rope, ATickIsShownOnceAndHiddenWhenTheHelpedRopeIsExtendedAgain) {
     EXPECT_FALSE(end->getPointSprite()->getChildByName("spt_ok")->isVisible());
 }
 
-TEST(Rope, ARopeThroughATunnelCellFillsTheTunnelAndEmptiesItWhenWithdrawn) {
+TEST(RopeTest, ARopeThroughATunnelCellFillsTheTunnelAndEmptiesItWhenWithdrawn) {
     BoardEnv env;
     Puzzle p("3,0,0,0,1,4;0,3,6,7,8;1,4,5,2");
     Square* tunnel = p.square(1, 1);
@@ -459,5 +459,5 @@ TEST(Rope, ARopeThroughATunnelCellFillsTheTunnelAndEmptiesItWhenWithdrawn) {
     EXPECT_EQ(tunnel->getColor(), 1);
     p.dragKeys({0, 3, 6, 7, 8});
     EXPECT_EQ(p.world().getFill(), 100);
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }

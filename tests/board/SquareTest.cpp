@@ -15,7 +15,7 @@ namespace {
 std::string texture(NSprite* s) { return s && s->getTexture() ? s->getTexture()->getPath() : "(none)"; }
 }  // namespace
 
-TEST(Square, TurnsTheSegmentTowardThePreviousCellAtTheBoardScale) {
+TEST(SquareTest, TurnsTheSegmentTowardThePreviousCellAtTheBoardScale) {
     BoardEnv env;
     // 5 x 5 in 350 units: scale 0.5. Rope 0 from the centre (2,2) out and back around.
     Puzzle p("5,0,0,0,0;12,13,18,17,16,11,6,7,8;0,1", 350, 350);
@@ -55,7 +55,7 @@ TEST(Square, TurnsTheSegmentTowardThePreviousCellAtTheBoardScale) {
     EXPECT_EQ(p.square(2, 2)->getPointSprite()->getParent(), p.grid().getPointLayer());
 }
 
-TEST(Square, HidingALineBlanksJointAndSegmentButLeavesTheTintToItsOwnCall) {
+TEST(SquareTest, HidingALineBlanksJointAndSegmentButLeavesTheTintToItsOwnCall) {
     BoardEnv env;
     Puzzle p("3,0;0,1,2;6,7,8");
     p.drag({{0, 0}, {1, 0}}, false);

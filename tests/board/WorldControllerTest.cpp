@@ -12,7 +12,7 @@
 using boardtest::BoardEnv;
 using boardtest::Puzzle;
 
-TEST(WorldController, StarsFollowTheExtraStepsAndTheBoardHeight) {
+TEST(WorldControllerTest, StarsFollowTheExtraStepsAndTheBoardHeight) {
     struct Row {
         int rows, ropes, steps, stars;
     } rows[] = {
@@ -30,7 +30,7 @@ TEST(WorldController, StarsFollowTheExtraStepsAndTheBoardHeight) {
     }
 }
 
-TEST(WorldController, TheRecordIsTheLowerStepCountOrTheFirst) {
+TEST(WorldControllerTest, TheRecordIsTheLowerStepCountOrTheFirst) {
     EXPECT_EQ(WorldController::bestSteps(12, 15), 12);
     EXPECT_EQ(WorldController::bestSteps(12, 9), 9);
     EXPECT_EQ(WorldController::bestSteps(0, 15), 15);
@@ -39,7 +39,7 @@ TEST(WorldController, TheRecordIsTheLowerStepCountOrTheFirst) {
 
 namespace {
 
-class Victory : public ::testing::Test {
+class VictoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         levels_ = new LvlWorld();
@@ -79,7 +79,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Victory, IsDeclaredOnTheFirstTickAfterTheLastLiftAndCountedOnce) {
+TEST_F(VictoryTest, IsDeclaredOnTheFirstTickAfterTheLastLiftAndCountedOnce) {
     puzzle_->dragKeys({0, 3, 6, 7, 8});
     puzzle_->dragKeys({1, 4, 5, 2}, /*lift=*/false);  // complete, finger still down
     controller_->updateWorld(0.1f);
@@ -98,7 +98,7 @@ TEST_F(Victory, IsDeclaredOnTheFirstTickAfterTheLastLiftAndCountedOnce) {
     EXPECT_TRUE(puzzle_->rope(0).getCompleted());
 }
 
-TEST_F(Victory, NeedsEveryCellCovered) {
+TEST_F(VictoryTest, NeedsEveryCellCovered) {
     Puzzle open("3,0;0,1,2;3,4,5");  // the top row stays empty
     controller_->setup(&open.world());
     open.dragKeys({0, 1, 2});
@@ -111,7 +111,7 @@ TEST_F(Victory, NeedsEveryCellCovered) {
     controller_->setup(&puzzle_->world());
 }
 
-TEST_F(Victory, StoresTheBetterOfRecordAndSteps) {
+TEST_F(VictoryTest, StoresTheBetterOfRecordAndSteps) {
     solve();
     puzzle_->world().setRecord(1);
     puzzle_->world().setSteps(3);
@@ -119,7 +119,7 @@ TEST_F(Victory, StoresTheBetterOfRecordAndSteps) {
     EXPECT_EQ(stored(), "2,1,2,0");  // record kept, stars from this solve's 3 steps
 }
 
-TEST_F(Victory, ComesAgainOnlyAfterTheBoardChangedSinceTheDialogClosed) {
+TEST_F(VictoryTest, ComesAgainOnlyAfterTheBoardChangedSinceTheDialogClosed) {
     solve();
     controller_->updateWorld(0.1f);
     ASSERT_EQ(solves(), 1);
@@ -144,7 +144,7 @@ TEST_F(Victory, ComesAgainOnlyAfterTheBoardChangedSinceTheDialogClosed) {
     EXPECT_EQ(stored(), "2,2,2,0");
 }
 
-TEST_F(Victory, ASecondSolveNeverStoresAWorseRecordThanTheFirst) {
+TEST_F(VictoryTest, ASecondSolveNeverStoresAWorseRecordThanTheFirst) {
     solve();
     controller_->updateWorld(0.1f);
     ASSERT_EQ(stored(), "2,2,3,0");

@@ -19,7 +19,7 @@ using engine::Vec2;
 
 namespace {
 
-class BoardLayer : public ::testing::Test {
+class BoardLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Linker::getInstance()->uiScale = 1.f;
@@ -46,7 +46,7 @@ protected:
 
 }  // namespace
 
-TEST_F(BoardLayer, PlacesTheBoardBetweenThePaddingAndTheTopBand) {
+TEST_F(BoardLayerTest, PlacesTheBoardBetweenThePaddingAndTheTopBand) {
     WorldLayer* layer = WorldLayer::create();
     ASSERT_NE(layer, nullptr);
     screen_->addChild(layer);
@@ -64,7 +64,7 @@ TEST_F(BoardLayer, PlacesTheBoardBetweenThePaddingAndTheTopBand) {
     EXPECT_FLOAT_EQ(root->getScale(), 1.f);
 }
 
-TEST_F(BoardLayer, FeedsTouchesToTheBoardAndSwallowsThem) {
+TEST_F(BoardLayerTest, FeedsTouchesToTheBoardAndSwallowsThem) {
     WorldLayer* layer = WorldLayer::create();
     screen_->addChild(layer);
     EXPECT_TRUE(layer->getTouchListener()->isSwallowTouches());
@@ -103,7 +103,7 @@ TEST_F(BoardLayer, FeedsTouchesToTheBoardAndSwallowsThem) {
     dispatcher()->removeEventListener(after);
 }
 
-TEST_F(BoardLayer, AHaloInTheRopesColourFollowsTheFingerAboveTheBoardUntilTheLift) {
+TEST_F(BoardLayerTest, AHaloInTheRopesColourFollowsTheFingerAboveTheBoardUntilTheLift) {
     WorldLayer* layer = WorldLayer::create();
     screen_->addChild(layer);
     FingerHalo* halo = layer->getHalo();
@@ -140,7 +140,7 @@ TEST_F(BoardLayer, AHaloInTheRopesColourFollowsTheFingerAboveTheBoardUntilTheLif
     EXPECT_FALSE(halo->isVisible());
 }
 
-TEST_F(BoardLayer, DestroyingTheLayerLeavesNoCurrentPuzzleAndOnlyItsOwnListenerGoes) {
+TEST_F(BoardLayerTest, DestroyingTheLayerLeavesNoCurrentPuzzleAndOnlyItsOwnListenerGoes) {
     const size_t before = dispatcher()->listenerCount();
     auto* other = engine::EventListenerTouchOneByOne::create();
     other->onTouchBegan = [](engine::Touch*, engine::Event*) { return false; };

@@ -12,7 +12,7 @@ using boardtest::BoardEnv;
 using boardtest::Puzzle;
 using engine::Vec2;
 
-TEST(World, CountsFlowsAndTheCoveredShareOfTheBoard) {
+TEST(WorldTest, CountsFlowsAndTheCoveredShareOfTheBoard) {
     BoardEnv env;
     // Rope 0 completed with four path cells, rope 1 with two path cells drawn, rope 2 untouched.
     Puzzle p("5,0,0,0,0;0,5,10,15,20,21;2,7,8,9,4;24,19,14");
@@ -29,7 +29,7 @@ TEST(World, CountsFlowsAndTheCoveredShareOfTheBoard) {
     EXPECT_EQ(full.world().getFill(), 100);
 }
 
-TEST(World, RoutesTheBoardTouchToTheRopeUnderTheFinger) {
+TEST(WorldTest, RoutesTheBoardTouchToTheRopeUnderTheFinger) {
     BoardEnv env;
     Puzzle p("5,0,0,0,0;10,11,12,13,14;2,7,12,17,22");
     World& w = p.world();
@@ -56,7 +56,7 @@ TEST(World, RoutesTheBoardTouchToTheRopeUnderTheFinger) {
     EXPECT_EQ(w.getRope(2), nullptr);
 }
 
-TEST(World, SetsUpTheCurrentLevelOfTheCurrentWorldWithItsRecord) {
+TEST(WorldTest, SetsUpTheCurrentLevelOfTheCurrentWorldWithItsRecord) {
     BoardEnv env;
     auto* levels = new LvlWorld();
     levels->slug = "boardtest";
@@ -90,7 +90,7 @@ TEST(World, SetsUpTheCurrentLevelOfTheCurrentWorldWithItsRecord) {
     Level::getInstance()->setCurrentWorld("");
 }
 
-TEST(World, CurrentInstancesNeverNameADestroyedPuzzle) {
+TEST(WorldTest, CurrentInstancesNeverNameADestroyedPuzzle) {
     BoardEnv env;
     auto first = std::make_unique<Puzzle>("3,0;0,1,2");
     Grid* firstGrid = &first->grid();
@@ -108,7 +108,7 @@ TEST(World, CurrentInstancesNeverNameADestroyedPuzzle) {
     EXPECT_EQ(Grid::getInstance()->getSquare(0), nullptr);
 }
 
-TEST(World, AHintWhileAnotherFingerDragsEndsThatDragFirst) {
+TEST(WorldTest, AHintWhileAnotherFingerDragsEndsThatDragFirst) {
     BoardEnv env;
     Puzzle p("5,0,0,0,0;10,11,12,13,14;2,7,12,17,22");
     p.drag({{2, 0}, {2, 1}}, /*lift=*/false);  // a finger on rope 1
@@ -119,5 +119,5 @@ TEST(World, AHintWhileAnotherFingerDragsEndsThatDragFirst) {
     EXPECT_EQ(p.world().getActiveRope(), nullptr);
     p.move(2, 2);  // the old finger's moves no longer draw
     EXPECT_EQ(p.path(1), (std::vector<int>{7}));
-    EXPECT_EQ(boardtest::checkConsistent(p.world()), "");
+    EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }

@@ -10,7 +10,7 @@ namespace {
 
 using Ints = std::vector<int>;
 
-TEST(UtilNumbers, WholeTextIntegerRule) {
+TEST(UtilNumbersTest, WholeTextIntegerRule) {
     struct Case {
         std::string text;
         bool ok;
@@ -37,7 +37,7 @@ TEST(UtilNumbers, WholeTextIntegerRule) {
     EXPECT_EQ(out, 1);
 }
 
-TEST(UtilNumbers, WholeTextFloatRule) {
+TEST(UtilNumbersTest, WholeTextFloatRule) {
     struct Case {
         const char* text;
         bool ok;
@@ -54,7 +54,7 @@ TEST(UtilNumbers, WholeTextFloatRule) {
     }
 }
 
-TEST(UtilNumbers, HugeInputsFailQuietly) {
+TEST(UtilNumbersTest, HugeInputsFailQuietly) {
     const std::string digits(10000, '9');
     int i = 3;
     float f = 3.f;
@@ -67,7 +67,7 @@ TEST(UtilNumbers, HugeInputsFailQuietly) {
     EXPECT_TRUE(Util::explode(commas, ',').empty());
 }
 
-TEST(UtilLists, IntegerListsDropBadPieces) {
+TEST(UtilListsTest, IntegerListsDropBadPieces) {
     EXPECT_EQ(Util::parseInt("1,x,3"), (Ints{1, 3}));
     EXPECT_EQ(Util::parseQuickInt("1,x,3", -1, 1), 3);
     EXPECT_EQ(Util::parseInt("1, 2"), (Ints{1, 2}));
@@ -82,7 +82,7 @@ TEST(UtilLists, IntegerListsDropBadPieces) {
     EXPECT_FLOAT_EQ(Util::parseQuickFloat("0.5", 9.f, INT_MIN), 9.f);
 }
 
-TEST(UtilLists, Vectors) {
+TEST(UtilListsTest, Vectors) {
     auto points = Util::parseVec2("1,2;3;4,5,6;7,8");
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0], engine::Vec2(1, 2));
@@ -98,7 +98,7 @@ TEST(UtilLists, Vectors) {
     EXPECT_EQ(Util::parseQuickVec3("1,2,3", 1), Vec3());
 }
 
-TEST(UtilColours, ChannelCountsAndLowBits) {
+TEST(UtilColoursTest, ChannelCountsAndLowBits) {
     const engine::Color4B def4(9, 9, 9, 9);
     EXPECT_EQ(Util::parseColor4B("255,0,0", def4), engine::Color4B(255, 0, 0, 1));
     EXPECT_EQ(Util::parseColor4B("255,0,0,255", def4), engine::Color4B(255, 0, 0, 255));
@@ -112,7 +112,7 @@ TEST(UtilColours, ChannelCountsAndLowBits) {
     EXPECT_EQ(Util::parseColor3B("1,2", def3), def3);
 }
 
-TEST(UtilText, ExplodeTrimContains) {
+TEST(UtilTextTest, ExplodeTrimContains) {
     EXPECT_EQ(Util::explode(";;a;;b;", ';'), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(Util::explode("", ';').empty());
     EXPECT_EQ(Util::quickExplode("a.b.c", '.', 2), "c");
@@ -135,7 +135,7 @@ TEST(UtilText, ExplodeTrimContains) {
     EXPECT_FLOAT_EQ(Util::getValNum(-2.5f), 2.5f);
 }
 
-TEST(UtilMaps, IntegerAndTextMapsNeverChangeTheCallersMap) {
+TEST(UtilMapsTest, IntegerAndTextMapsNeverChangeTheCallersMap) {
     const Util::IntMap m{{1, 10}, {2, 20}};
     Util::IntMap added = Util::addVal(3, 30, m);
     EXPECT_EQ(m.size(), 2u);
@@ -157,7 +157,7 @@ TEST(UtilMaps, IntegerAndTextMapsNeverChangeTheCallersMap) {
     EXPECT_EQ(t.size(), 1u);
 }
 
-TEST(UtilDays, DayChangesAtMidnightUtc) {
+TEST(UtilDaysTest, DayChangesAtMidnightUtc) {
     const int64_t midnight = 20000LL * 86400;  // 2024-10-04 00:00:00 UTC
     Util::setClock([&] { return midnight - 1; });
     const int before = Util::getKeyForThisDay();

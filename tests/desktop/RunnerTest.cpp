@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/WindowRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -237,9 +239,7 @@ TEST_F(RunnerTest, WindowOpensRendersAndQuitsUnderXvfb) {
     fs::path shot = dir / "window.png";
     Outcome r = run("--demo --frames 20 --size 240x355 --shot " + quote(shot.string()) + " --data " +
                     quote((dir / "data").string()),
-                // The X11 and D-Bus libraries keep allocations past exit that a sanitizer build
-                // would report as leaks; the headless runs keep the leak check for our own code.
-                "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 640x480x24' ");
+                testenv::windowRunEnvironment() + " timeout 120 xvfb-run -a -s '-screen 0 640x480x24' ");
     ASSERT_EQ(r.status, 0) << r.output;
     SDL_Surface* loaded = IMG_Load(shot.string().c_str());
     ASSERT_TRUE(loaded) << r.output;

@@ -1,15 +1,16 @@
 // The headless script reader: good lines become commands, bad ones are named by line number.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <sstream>
+
 #include "hosts/desktop/Script.h"
 
 namespace {
 
 using desktop::parseScript;
 using desktop::ScriptCommand;
-using Kind = ScriptCommand::Kind;
-
-TEST(Script, ReadsEveryCommand) {
+TEST(ScriptTest, ReadsEveryCommand) {
     const char* text =
         "# a comment line\n"
         "\n"
@@ -23,26 +24,45 @@ TEST(Script, ReadsEveryCommand) {
         "background\n"
         "  foreground  \n"
         "dragcells 0 0 0 3 2 3\n"
-        "tapcell 4 1\n";
+        "tapcell 4 1\n"
+        "tap-text  Levels 1/120 \n"
+        "expect-label lbl_step \" Steps: 3 \"\n"
+        "solve\n"
+        "solve 2\n";
     std::vector<ScriptCommand> cmds;
     std::string error;
     ASSERT_TRUE(parseScript(text, "s", cmds, error)) << error;
-    ASSERT_EQ(cmds.size(), 11u);
-    const Kind kinds[] = {Kind::Wait, Kind::Down,       Kind::Move,       Kind::Up,        Kind::Tap,    Kind::Drag,
-                          Kind::Shot, Kind::Background, Kind::Foreground, Kind::DragCells, Kind::TapCell};
-    for (size_t i = 0; i < cmds.size(); ++i) EXPECT_EQ(cmds[i].kind, kinds[i]) << i;
-    EXPECT_EQ(cmds[0].args[0], 0.5f);
+    const char* names[] = {"wait",       "down",      "move",    "up",       "tap",          "drag",
+                           "shot",       "background", "foreground", "dragcells", "tapcell", "tap-text",
+                           "expect-label", "solve",   "solve"};
+    ASSERT_EQ(cmds.size(), std::size(names));
+    for (size_t i = 0; i < cmds.size(); ++i) EXPECT_EQ(cmds[i].name(), names[i]) << i;
+    using Numbers = std::vector<float>;
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(cmds[0].numbers, Numbers{0.5f});
     EXPECT_EQ(cmds[0].line, 3);
-    EXPECT_EQ(cmds[2].args[0], 11.5f);
-    EXPECT_EQ(cmds[2].args[1], -3.f);
-    EXPECT_EQ(cmds[5].args[3], 4.f);
-    EXPECT_EQ(cmds[5].steps, 12);
-    EXPECT_EQ(cmds[6].file, "out/home.PNG");
-    EXPECT_EQ(cmds[9].cells, (std::vector<int>{0, 0, 0, 3, 2, 3}));
-    EXPECT_EQ(cmds[10].cells, (std::vector<int>{4, 1}));
+    EXPECT_EQ(cmds[2].numbers, (Numbers{11.5f, -3.f}));
+    EXPECT_EQ(cmds[5].numbers, (Numbers{1, 2, 3, 4, 12}));
+    EXPECT_EQ(cmds[6].texts, Texts{"out/home.PNG"});
+    EXPECT_EQ(cmds[9].numbers, (Numbers{0, 0, 0, 3, 2, 3}));
+    EXPECT_EQ(cmds[10].numbers, (Numbers{4, 1}));
+    EXPECT_EQ(cmds[11].texts, Texts{"Levels 1/120"}) << "the rest of the line, as written";
+    EXPECT_EQ(cmds[12].texts, (Texts{"lbl_step", " Steps: 3 "})) << "quotes keep the spaces";
+    EXPECT_EQ(cmds[13].numbers, Numbers{-1}) << "every rope";
+    EXPECT_EQ(cmds[14].numbers, Numbers{2});
 }
 
-TEST(Script, NamesTheFirstBadLine) {
+TEST(ScriptTest, EveryCommandIsInTheHelp) {
+    const std::string help = desktop::scriptForms(96);
+    for (const desktop::ScriptVerb& verb : desktop::scriptVerbs()) {
+        SCOPED_TRACE(verb.name);
+        EXPECT_NE(help.find(std::string(verb.name) + (*verb.form ? std::string(" ") + verb.form : "")), std::string::npos);
+    }
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 96u) << line;
+}
+
+TEST(ScriptTest, NamesTheFirstBadLine) {
     struct Case {
         const char* text;
         const char* expected;  // the start of the message
@@ -60,11 +80,12 @@ TEST(Script, NamesTheFirstBadLine) {
         {"drag 1 2 3 4 0\n", "s:1: drag wants a whole number of 1 to 10000 STEPS"},
         {"drag 1 2 3 4 2.5\n", "s:1: drag wants a whole number"},
         {"shot picture.jpg\n", "s:1: shot wants a file name ending in .png"},
-        {"shot\n", "s:1: 'shot' wants one FILE.png"},
+        {"shot\n", "s:1: 'shot' wants FILE.png"},
         {"background now\n", "s:1: 'background' takes nothing after it"},
+        {"dump all\n", "s:1: 'dump' takes nothing after it"},
         {"move 1 2\n", "s:1: move without a finger down"},
         {"up 1 2\n", "s:1: up without a finger down"},
-        {"down 1 2\ndown 3 4\n", "s:2: down while the finger is already down"},
+        {"down 1 2\ndown 3 4\n", "s:2: down while the finger is down"},
         {"down 1 2\ntap 3 4\n", "s:2: tap while the finger is down"},
         {"down 1 2\ndrag 1 2 3 4 5\n", "s:2: drag while the finger is down"},
         {"tapcell 1\n", "s:1: 'tapcell' wants C R"},

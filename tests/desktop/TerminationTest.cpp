@@ -33,7 +33,7 @@ int readKey(const fs::path& store, const char* key) {
     return value;
 }
 
-TEST(Termination, ASignalDuringAFrameThatNeverEndsEndsTheProcessWithTheStoreFolded) {
+TEST(TerminationTest, ASignalDuringAFrameThatNeverEndsEndsTheProcessWithTheStoreFolded) {
     const fs::path dir = fs::temp_directory_path() / ("strandix-termination-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/GameRun.h"
+#include "tests/support/WindowRun.h"
 
 namespace {
 
@@ -50,14 +51,14 @@ std::string progress(const std::string& name, int done) {
 }
 
 // The board checks of these tests name cells of this level; a new first level needs new cells.
-TEST(Game, MeadowFirstLevelIsTheBoardTheseTestsNameCellsOf) {
+TEST(GameTest, MeadowFirstLevelIsTheBoardTheseTestsNameCellsOf) {
     std::ifstream in(std::string(STRANDIX_PACKAGE_DIR) + "/worlds/meadow.wld");
     std::string first;
     std::getline(in, first);
     EXPECT_EQ(first, "5,5,0,0,0;10,5,0,1,2,7;4,3,8,13;6,11,16;9,14,19,24;12,17,18;15,20,21,22,23");
 }
 
-TEST(Game, AFirstGameFromAFreshProfileEndsInTheLevelCompletedDialogAndGoesOn) {
+TEST(GameTest, AFirstGameFromAFreshProfileEndsInTheLevelCompletedDialogAndGoesOn) {
     GameRun game("first");
     Outcome r = game.play(
         "wait 0.5\n"
@@ -136,7 +137,7 @@ TEST(Game, AFirstGameFromAFreshProfileEndsInTheLevelCompletedDialogAndGoesOn) {
     EXPECT_FALSE(golden(shot.at(engine::Vec2(2 * base.x - star1.x, star1.y))));
 }
 
-TEST(Game, ClosingTheDialogGivesTheBoardBackAndReplayStartsAfresh) {
+TEST(GameTest, ClosingTheDialogGivesTheBoardBackAndReplayStartsAfresh) {
     GameRun game("close");
     Outcome r = game.play(
         "wait 0.5\n" + openFirstLevel("Meadow") +
@@ -168,7 +169,7 @@ TEST(Game, ClosingTheDialogGivesTheBoardBackAndReplayStartsAfresh) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
-TEST(Game, SharingASolvedLevelWritesItsTextAndPictureAndKeepsTheDialog) {
+TEST(GameTest, SharingASolvedLevelWritesItsTextAndPictureAndKeepsTheDialog) {
     GameRun game("share");
     Outcome r = game.play("wait 0.5\n" + openFirstLevel("Meadow") +
                           "solve\n"
@@ -188,7 +189,7 @@ TEST(Game, SharingASolvedLevelWritesItsTextAndPictureAndKeepsTheDialog) {
     EXPECT_GT(picture.height(), picture.width());  // the board under the title band
 }
 
-TEST(Game, TheFirstLevelOfEveryPackIsSolvedByDraggingItsRopes) {
+TEST(GameTest, TheFirstLevelOfEveryPackIsSolvedByDraggingItsRopes) {
     // Tunnel cells and large boards of small cells included; one step per rope earns three stars.
     std::string script = "wait 0.5\npress btn_play\nwait 0.3\n";
     for (const char* pack : {"Meadow", "Classic", "Tunnels", "Grand"}) {
@@ -202,7 +203,7 @@ TEST(Game, TheFirstLevelOfEveryPackIsSolvedByDraggingItsRopes) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
-TEST(Game, ALevelIsPlayedThroughOnATallPhoneAndASquareFrame) {
+TEST(GameTest, ALevelIsPlayedThroughOnATallPhoneAndASquareFrame) {
     // The start-up fits the design to the frame's shape; every control must stay on screen.
     for (const char* size : {"360x800", "600x600", "1080x1920"}) {
         SCOPED_TRACE(size);
@@ -226,7 +227,7 @@ TEST(Game, ALevelIsPlayedThroughOnATallPhoneAndASquareFrame) {
     }
 }
 
-TEST(Game, TheLastLevelOfAPackIsReachedBySwipingAndSaysThePackIsCompleteInsteadOfNext) {
+TEST(GameTest, TheLastLevelOfAPackIsReachedBySwipingAndSaysThePackIsCompleteInsteadOfNext) {
     // Meadow: 120 levels, 20 to a page; its second group (6x6) numbers levels 61 to 120 as 1 to 60.
     std::string swipes;
     for (int page = 1; page < 6; ++page) swipes += "drag 600 568 150 568 12\nwait 0.5\n";
@@ -256,7 +257,53 @@ TEST(Game, TheLastLevelOfAPackIsReachedBySwipingAndSaysThePackIsCompleteInsteadO
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
-TEST(Game, ProgressVolumeAndSpentDiamondsSurviveARestart) {
+// "Symbols on dots" puts each colour's letter over its endpoint dots, is off on a first run
+// and is remembered like the volume.
+TEST(GameTest, SymbolsOnDotsMarkEveryEndpointAndSurviveARestart) {
+    GameRun game("symbols");
+    const std::string toLevelOne =
+        "press btn_play\n"
+        "wait 0.3\n"
+        "tap-text Meadow\n"
+        "wait 0.3\n"
+        "tap-text 1\n"
+        "wait 0.3\n"
+        "expect-screen play\n";
+    Outcome first = game.play(
+        "wait 0.5\n" + toLevelOne +
+        "expect-count lbl_header/../@mark_0.png 0\n"
+        "press btn_back\n"
+        "wait 0.3\n"
+        "press btn_back\n"
+        "wait 0.3\n"
+        "press btn_back\n"
+        "wait 0.3\n"
+        "press btn_setting\n"
+        "wait 0.5\n"
+        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: Off\"\n"
+        "press dialog/btn_symbols\n"
+        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: On\"\n"
+        "press dialog/btn_close\n"
+        "wait 0.3\n" + toLevelOne +
+        "expect-count lbl_header/../@mark_0.png 2\n"
+        "expect-count lbl_header/../@mark_5.png 2\n"
+        "expect-count lbl_header/../@point_5.png 2\n");
+    ASSERT_EQ(first.status, 0) << first.output;
+
+    Outcome second = game.play(
+        "wait 0.5\n"
+        "press btn_setting\n"
+        "wait 0.5\n"
+        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: On\"\n"
+        "press dialog/btn_symbols\n"
+        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: Off\"\n"
+        "press dialog/btn_close\n"
+        "wait 0.3\n" + toLevelOne +
+        "expect-count lbl_header/../@mark_0.png 0\n");
+    ASSERT_EQ(second.status, 0) << second.output;
+}
+
+TEST(GameTest, ProgressVolumeAndSpentDiamondsSurviveARestart) {
     GameRun game("restart");
     Outcome first = game.play(
         "wait 0.5\n"
@@ -314,7 +361,7 @@ TEST(Game, ProgressVolumeAndSpentDiamondsSurviveARestart) {
     ASSERT_EQ(second.status, 0) << second.output;
 }
 
-TEST(Game, AHintLaysARopeForADiamondAndARewardedVideoBringsMore) {
+TEST(GameTest, AHintLaysARopeForADiamondAndARewardedVideoBringsMore) {
     GameRun game("hint");
     Outcome r = game.play(
         "wait 0.5\n" + openFirstLevel("Meadow") +
@@ -356,7 +403,7 @@ TEST(Game, AHintLaysARopeForADiamondAndARewardedVideoBringsMore) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
-TEST(Game, AVideoClosedBeforeItsRewardBringsNothing) {
+TEST(GameTest, AVideoClosedBeforeItsRewardBringsNothing) {
     GameRun game("early");
     Outcome r = game.play("wait 0.5\n" + openFirstLevel("Meadow") +
                               "press btn_video\n"
@@ -375,7 +422,7 @@ TEST(Game, AVideoClosedBeforeItsRewardBringsNothing) {
 // A quick player: every rope of the first Meadow level drawn with jumps of two to five cells per
 // move (no move to a neighbouring cell), some bending round a corner or past another rope's
 // endpoint. The rope keeps up with the finger, so the level is solved in six steps.
-TEST(Game, ALevelIsSolvedThroughFastMultiCellDragsOnly) {
+TEST(GameTest, ALevelIsSolvedThroughFastMultiCellDragsOnly) {
     GameRun game("fast");
     Outcome r = game.play(
         "wait 0.5\n" + openFirstLevel("Meadow") +
@@ -413,7 +460,7 @@ TEST(Game, ALevelIsSolvedThroughFastMultiCellDragsOnly) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
-TEST(Game, ADragOverAnotherRopeCutsItWhenTheFingerLifts) {
+TEST(GameTest, ADragOverAnotherRopeCutsItWhenTheFingerLifts) {
     GameRun game("cross");
     Outcome r = game.play(
         "wait 0.5\n" + openFirstLevel("Meadow") +
@@ -440,7 +487,7 @@ TEST(Game, ADragOverAnotherRopeCutsItWhenTheFingerLifts) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
-TEST(Game, ResetInTheSettingsAsksFirstThenErasesEveryPackAndKeepsTheDiamonds) {
+TEST(GameTest, ResetInTheSettingsAsksFirstThenErasesEveryPackAndKeepsTheDiamonds) {
     GameRun game("reset");
     Outcome r = game.play(
         "wait 0.5\n" + openFirstLevel("Meadow") +
@@ -519,7 +566,7 @@ TEST(Game, ResetInTheSettingsAsksFirstThenErasesEveryPackAndKeepsTheDiamonds) {
     ASSERT_EQ(after.status, 0) << after.output;
 }
 
-TEST(Game, TheHomeSoundSwitchSilencesClicksAndMusicAndItsPictureFollows) {
+TEST(GameTest, TheHomeSoundSwitchSilencesClicksAndMusicAndItsPictureFollows) {
     GameRun game("sound");
     Outcome r = game.play(
         "wait 0.5\n"
@@ -562,7 +609,7 @@ TEST(Game, TheHomeSoundSwitchSilencesClicksAndMusicAndItsPictureFollows) {
 
 namespace {
 
-TEST(Desktop, SavesGoToTheDataHomeWhenNoFolderIsGiven) {
+TEST(DesktopTest, SavesGoToTheDataHomeWhenNoFolderIsGiven) {
     GameRun game("xdg");
     std::filesystem::path script = game.dir() / "home.script";
     std::ofstream(script) << "wait 0.3\nexpect-screen home\n";
@@ -573,16 +620,15 @@ TEST(Desktop, SavesGoToTheDataHomeWhenNoFolderIsGiven) {
     EXPECT_TRUE(std::filesystem::exists(game.dir() / "strandix" / "store.sqlite")) << r.output;
 }
 
-TEST(Desktop, TheGameWindowKeepsThePortraitShapeAndFitsASmallDisplay) {
+TEST(DesktopTest, TheGameWindowKeepsThePortraitShapeAndFitsASmallDisplay) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     GameRun game("window");
     std::filesystem::path png = game.dir() / "window.png";
     Outcome r = e2e::runProgram(
-        // The X11 libraries keep allocations past exit that a sanitizer build would report.
         // The display number search starts at a number of this process, so parallel tests that
         // start their own X servers do not race for the same one.
-        "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout 120 "
-        "xvfb-run -a -n " + std::to_string(200 + ::getpid() % 600) + " -s '-screen 0 1024x700x24'",
+        testenv::windowRunEnvironment() + " SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -n " +
+            std::to_string(200 + ::getpid() % 600) + " -s '-screen 0 1024x700x24'",
         "--frames 40 --shot " + e2e::shellQuote(png.string()) + " --data " +
             e2e::shellQuote((game.dir() / "profile").string()));
     ASSERT_EQ(r.status, 0) << r.output;
@@ -604,7 +650,7 @@ namespace {
 // scripts/play shows this demo when there is no display: it must keep reaching the end, on the
 // default window and on a small and a tall phone's frame alike (its checks and taps find their
 // targets by name and text, so the same script serves every frame).
-TEST(Desktop, TheDemoScriptPlaysToTheLevelCompletedDialog) {
+TEST(DesktopTest, TheDemoScriptPlaysToTheLevelCompletedDialog) {
     for (const char* size : {"", "320x480", "1080x2340"}) {
         SCOPED_TRACE(*size ? size : "default size");
         GameRun game(std::string("demo") + size);
@@ -628,7 +674,7 @@ namespace {
 
 // A script mistake is reported with its line before anything runs; a check that cannot be
 // made on the screen on show fails that line, and the run stops there.
-TEST(Desktop, ScriptMistakesAndFailedChecksNameTheirLine) {
+TEST(DesktopTest, ScriptMistakesAndFailedChecksNameTheirLine) {
     struct Case {
         std::string script;
         int status;

@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "Check.h"
+#include "Generator.h"
 #include "LevelFormat.h"
 #include "progress/LvlWorld.h"
 
@@ -31,7 +33,7 @@ std::vector<int32_t> ints(const std::string& text) {
   return out;
 }
 
-TEST(Catalogue, EveryWorldMatchesItsLevelFile) {
+TEST(CatalogueTest, EveryWorldMatchesItsLevelFile) {
   tinyxml2::XMLDocument doc;
   ASSERT_EQ(doc.LoadFile(STRANDIX_SOURCE_DIR "/assets/worlds.xml"), tinyxml2::XML_SUCCESS);
   const tinyxml2::XMLElement* root = doc.RootElement();
@@ -77,6 +79,7 @@ TEST(Catalogue, EveryWorldMatchesItsLevelFile) {
     const std::vector<LevelGroup> groups = LvlWorld::parseGroups(meta);
     ASSERT_FALSE(groups.empty());
     ASSERT_EQ(groups.size(), explode(meta, ';').size()) << "every triple is a group: " << meta;
+    int twoCellLevels = 0;
     for (size_t g = 0; g < groups.size(); ++g) {
       const int first = groups[g].first;
       const int end = g + 1 < groups.size() ? groups[g + 1].first : total;
@@ -85,6 +88,24 @@ TEST(Catalogue, EveryWorldMatchesItsLevelFile) {
       }
       EXPECT_EQ(first % page, 0) << "group " << first << " does not start a page";
       EXPECT_LT(first, end);
+      // Puzzles worth playing: from the second group on, at least half the levels need a real
+      // decision (a branch point of the direct search), and difficulty never falls in a group.
+      int deciding = 0;
+      uint64_t effortBefore = 0;
+      for (int i = first; i < end && i < total; ++i) {
+        levels::Level level;
+        ASSERT_EQ(checkShape(parseLine(lines[size_t(i)]), level), "") << "level " << i;
+        const uint64_t effort = effortOf(level);
+        EXPECT_GE(effort, effortBefore) << "level " << i << " is easier than the one before it";
+        effortBefore = effort;
+        deciding += effort > 0;
+        bool twoCells = false;
+        for (const auto& rope : level.ropes) twoCells = twoCells || rope.size() == 2;
+        twoCellLevels += twoCells;
+      }
+      if (g > 0) {
+        EXPECT_GE(2 * deciding, end - first) << "group from level " << first;
+      }
       for (int i = first; i < end && i < total; ++i) {
         const ParsedLine parsed = parseLine(lines[size_t(i)]);
         ASSERT_FALSE(parsed.rows.empty());
@@ -95,6 +116,8 @@ TEST(Catalogue, EveryWorldMatchesItsLevelFile) {
         largest = std::max(largest, parsed.columns());
       }
     }
+    // Ropes of two cells (endpoints side by side) are no puzzle: at most one level in ten.
+    EXPECT_LE(10 * twoCellLevels, total);
   }
   // Worlds are listed in the byte order of their keys; up to ten keep the file's order.
   EXPECT_LE(worlds, 10);

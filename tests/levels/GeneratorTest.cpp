@@ -17,7 +17,7 @@ std::vector<std::string> lines(const std::vector<GeneratedLevel>& made) {
   return out;
 }
 
-TEST(Generator, SameSeedSameLevelsWhateverTheThreads) {
+TEST(GeneratorTest, SameSeedSameLevelsWhateverTheThreads) {
   GenerateOptions o;
   o.columns = 7, o.rows = 6, o.count = 12, o.seed = 42;
   const auto one = lines(generate(o));
@@ -27,7 +27,7 @@ TEST(Generator, SameSeedSameLevelsWhateverTheThreads) {
   EXPECT_NE(lines(generate(o)), one);
 }
 
-TEST(Generator, EveryLevelIsSoundUniqueAndWithinTheAskedRopes) {
+TEST(GeneratorTest, EveryLevelIsSoundUniqueAndWithinTheAskedRopes) {
   GenerateOptions o;
   o.columns = 8, o.rows = 8, o.count = 10, o.seed = 5, o.minRopes = 7, o.maxRopes = 9, o.tunnels = 2;
   const std::vector<GeneratedLevel> made = generate(o);
@@ -50,7 +50,7 @@ TEST(Generator, EveryLevelIsSoundUniqueAndWithinTheAskedRopes) {
   EXPECT_EQ(distinct.size(), made.size());
 }
 
-TEST(Generator, TheAskedShareOfLevelsNeedsADecision) {
+TEST(GeneratorTest, TheAskedShareOfLevelsNeedsADecision) {
   GenerateOptions o;
   o.columns = o.rows = 6, o.count = 10, o.seed = 3, o.decisions = 50;
   const std::vector<GeneratedLevel> made = generate(o);
@@ -62,7 +62,7 @@ TEST(Generator, TheAskedShareOfLevelsNeedsADecision) {
   EXPECT_GE(deciding, 5);
 }
 
-TEST(Generator, RectangularBoards) {
+TEST(GeneratorTest, RectangularBoards) {
   GenerateOptions o;
   o.columns = 4, o.rows = 7, o.count = 3, o.seed = 9;
   for (const GeneratedLevel& g : generate(o)) {

@@ -8,7 +8,7 @@ using namespace levels;
 
 namespace {
 
-TEST(LevelFormat, LinesTheGameRefusesTheToolRefusesToo) {
+TEST(LevelFormatTest, LinesTheGameRefusesTheToolRefusesToo) {
   // The tool reads with the game's reader (its tests are in tests/progress); its check is stricter.
   for (const char* line : {"5", ";0,1", "3,3;4", "3,3;0,9", "3,3;-1,2", "0,0;0,1", "3,-2;0,1", "2;0,1;1;"}) {
     ASSERT_NE(parseLine(line).malformation(), nullptr) << line;
@@ -17,7 +17,7 @@ TEST(LevelFormat, LinesTheGameRefusesTheToolRefusesToo) {
   }
 }
 
-TEST(LevelFormat, FormatReadsBackToTheSameLevel) {
+TEST(LevelFormatTest, FormatReadsBackToTheSameLevel) {
   const Level level{4, 3, {5}, {{0, 4, 8, 9, 5, 1}, {2, 3, 7, 6, 10, 11}}};
   const std::string line = formatLine(level);
   Level back;
@@ -28,13 +28,13 @@ TEST(LevelFormat, FormatReadsBackToTheSameLevel) {
   EXPECT_EQ(back.ropes, level.ropes);
 }
 
-TEST(Checker, AcceptsASoundUniqueLevel) {
+TEST(CheckerTest, AcceptsASoundUniqueLevel) {
   // One rope snaking over a 2x3 board is unique (the only Hamiltonian path between its ends).
   EXPECT_EQ(judgeLine("2,3,0,0,0;0,1,3,2,4,5"), "");
   EXPECT_EQ(judgeLine("3,3,0,0,1,7;0,3,6,7,8;1,2,5,4"), "") << "a tunnel on a middle cell is fine";
 }
 
-TEST(Checker, RejectsEachBrokenLineWithItsReason) {
+TEST(CheckerTest, RejectsEachBrokenLineWithItsReason) {
   struct Case { const char* line; const char* reason; };
   const Case cases[] = {
       {"\r", "empty line"},

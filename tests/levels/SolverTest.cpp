@@ -2,6 +2,7 @@
 // plain enumeration of every solution, and against each other on the shipped levels.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -50,7 +51,7 @@ using SolveFn = SolveResult (*)(const Puzzle&, int, uint64_t);
 struct Named { const char* name; SolveFn fn; };
 const Named kSolvers[] = {{"sat", &solve}, {"search", &search}};
 
-TEST(Solver, CountsKnownPuzzles) {
+TEST(SolverTest, CountsKnownPuzzles) {
   struct Case { Puzzle puzzle; int solutions; };
   const Case cases[] = {
       {{2, 2, {{2, 0}, {3, 1}}}, 1},
@@ -69,7 +70,7 @@ TEST(Solver, CountsKnownPuzzles) {
   }
 }
 
-TEST(Solver, FoundSolutionsAreSoundAndJoinTheEndpoints) {
+TEST(SolverTest, FoundSolutionsAreSoundAndJoinTheEndpoints) {
   const Puzzle p{4, 3, {{8, 1}, {11, 2}}};
   for (const Named& s : kSolvers) {
     SCOPED_TRACE(s.name);
@@ -89,7 +90,7 @@ TEST(Solver, FoundSolutionsAreSoundAndJoinTheEndpoints) {
   }
 }
 
-TEST(Solver, AgreesWithEnumerationOnRandomSmallBoards) {
+TEST(SolverTest, AgreesWithEnumerationOnRandomSmallBoards) {
   std::mt19937 rng(7);
   int compared = 0, solvable = 0;
   for (int trial = 0; trial < 600; ++trial) {
@@ -114,7 +115,7 @@ TEST(Solver, AgreesWithEnumerationOnRandomSmallBoards) {
   EXPECT_GT(solvable, 50) << "the random boards should include many solvable ones";
 }
 
-TEST(Solver, CountsEveryRouteOfOneRopeOverAWholeBoard) {
+TEST(SolverTest, CountsEveryRouteOfOneRopeOverAWholeBoard) {
   // One rope must visit every cell: its routes run alongside themselves all the time.
   int total = 0;
   for (int a = 0; a < 16; ++a) {
@@ -128,7 +129,7 @@ TEST(Solver, CountsEveryRouteOfOneRopeOverAWholeBoard) {
   EXPECT_GT(total, 100);
 }
 
-TEST(Solver, RejectsMalformedPuzzlesQuietly) {
+TEST(SolverTest, RejectsMalformedPuzzlesQuietly) {
   const Puzzle bad[] = {
       {3, 3, {{0, 0}}},          // a rope from a cell to itself
       {3, 3, {{0, 9}}},          // off the board
@@ -140,7 +141,7 @@ TEST(Solver, RejectsMalformedPuzzlesQuietly) {
     for (const Puzzle& p : bad) EXPECT_EQ(s.fn(p, 2, 0).count, 0) << s.name;
 }
 
-TEST(Solver, BudgetStopsTheSearchAndSaysSo) {
+TEST(SolverTest, BudgetStopsTheSearchAndSaysSo) {
   const SolveResult r = search({5, 5, {{0, 24}}}, 1000000, 3);
   EXPECT_FALSE(r.exhausted);
   EXPECT_LE(r.nodes, 3u);
@@ -155,7 +156,7 @@ TEST(Solver, BudgetStopsTheSearchAndSaysSo) {
 
 // The two solvers agree on every shipped level (one solution, the stored one) and on
 // random covers of the larger boards (nearly all with several solutions).
-TEST(Solver, FastPathAgreesWithTheSearchOnShippedLevelsAndLargeCovers) {
+TEST(SolverTest, FastPathAgreesWithTheSearchOnShippedLevelsAndLargeCovers) {
   int compared = 0;
   for (const char* slug : {"meadow", "classic", "tunnels", "grand"}) {
     std::ifstream in(std::string(STRANDIX_SOURCE_DIR "/assets/worlds/") + slug + ".wld", std::ios::binary);
@@ -175,6 +176,7 @@ TEST(Solver, FastPathAgreesWithTheSearchOnShippedLevelsAndLargeCovers) {
     }
   }
   EXPECT_GE(compared, 620);
+  int covers = 0;
   for (int side = 9; side <= 11; ++side) {
     for (uint64_t seed = 1; seed <= 6; ++seed) {
       const Level cover = randomCoverLevel(side, side, side, seed);
@@ -182,8 +184,11 @@ TEST(Solver, FastPathAgreesWithTheSearchOnShippedLevelsAndLargeCovers) {
       const SolveResult slow = search(puzzleOf(cover), 2, kEffortBudget);
       if (!slow.exhausted) continue;
       EXPECT_EQ(solve(puzzleOf(cover), 2, 0).count, slow.count) << formatLine(cover);
+      ++covers;
     }
   }
+  std::printf("compared %d shipped levels and %d random covers\n", compared, covers);
+  EXPECT_GE(covers, 9);
 }
 
 }  // namespace

@@ -370,6 +370,14 @@ TEST_F(PackageTest, RopeColoursStayDistinctAlsoForRedGreenDeficiency) {
                 EXPECT_GE(colour::distance(ropes[i], ropes[j], row.vision), row.minimum)
                     << row.name << ": colours " << i << " and " << j;
     }
+    // The first six, which small boards use, are much further apart: six hues a player names.
+    for (const Row& row : {Row{colour::Vision::Normal, "normal", 30.0}, Row{colour::Vision::Deuteranopia, "deuteranopia", 15.0},
+                           Row{colour::Vision::Protanopia, "protanopia", 15.0}}) {
+        for (int i = 0; i < 6; ++i)
+            for (int j = i + 1; j < 6; ++j)
+                EXPECT_GE(colour::distance(ropes[i], ropes[j], row.vision), row.minimum)
+                    << row.name << ": colours " << i << " and " << j;
+    }
     // and every one stands out from the board's dark cell
     Image cell = loadImage("flow/bg.png");
     ASSERT_TRUE(cell);

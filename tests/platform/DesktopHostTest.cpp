@@ -62,7 +62,7 @@ protected:
     std::string opener, record;
 };
 
-TEST(DesktopUrls, OnlyWebAndMailAddressesAreOpened) {
+TEST(DesktopUrlsTest, OnlyWebAndMailAddressesAreOpened) {
     const struct {
         const char* url;
         bool opened;

@@ -73,7 +73,7 @@ protected:
     std::vector<Call> calls;
 };
 
-TEST(NativeAlertButtons, HostIndicesMapToButtonTypes) {
+TEST(NativeAlertButtonsTest, HostIndicesMapToButtonTypes) {
     const struct {
         int index;
         NativeAlert::ButtonType type;
@@ -167,7 +167,7 @@ TEST_F(HostBridgeTest, ShareHandsEverythingToTheHostAndReturns) {
     EXPECT_EQ(rec.shares, std::vector<std::string>{"Strandix|Solved it!|snapshot.png|120,-4"});
 }
 
-TEST(NullHost, WithoutAHostEveryCallDoesNothing) {
+TEST(NullHostTest, WithoutAHostEveryCallDoesNothing) {
     setHostBridge(nullptr);
     NativeBridge::openUrl("https://example.org");
     NativeShare::share("t", "x", "snapshot.png", 0, 0);

@@ -77,7 +77,7 @@ private:
     NAudioStopCallback savedStop_;
 };
 
-TEST(NAdSetup, InitialisesListensAndPreloadsTheUnshownPlacements) {
+TEST(NAdSetupTest, InitialisesListensAndPreloadsTheUnshownPlacements) {
     auto plugin = std::make_shared<ScriptedAdPlugin>();
     NAd ad(plugin);
     ad.setup();
@@ -87,7 +87,7 @@ TEST(NAdSetup, InitialisesListensAndPreloadsTheUnshownPlacements) {
     EXPECT_FALSE(ad.getVideoResult());
 }
 
-TEST(NAdSetup, WithoutAPluginEverythingIsQuiet) {
+TEST(NAdSetupTest, WithoutAPluginEverythingIsQuiet) {
     NAd ad;
     ad.setup();
     EXPECT_TRUE(ad.showVideo());

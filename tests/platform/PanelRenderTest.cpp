@@ -16,7 +16,7 @@
 
 namespace {
 
-TEST(PanelRender, TheVideoPanelCoversTheGameAndShowsItsCountdownAndButton) {
+TEST(PanelRenderTest, TheVideoPanelCoversTheGameAndShowsItsCountdownAndButton) {
     std::unique_ptr<engine::sdl::OffscreenRenderer> renderer;
     {
         testenv::TestEnv env;
@@ -72,7 +72,7 @@ TEST(PanelRender, TheVideoPanelCoversTheGameAndShowsItsCountdownAndButton) {
 
 namespace {
 
-TEST(PanelRender, AThreeButtonAlertFitsItsButtonsSideBySideOnScreen) {
+TEST(PanelRenderTest, AThreeButtonAlertFitsItsButtonsSideBySideOnScreen) {
     std::unique_ptr<engine::sdl::OffscreenRenderer> renderer;
     {
         testenv::TestEnv env;

@@ -12,7 +12,7 @@ namespace {
 
 using Rows = std::vector<std::vector<int>>;
 
-TEST(LevelLine, RowsAndDroppedPieces) {
+TEST(LevelLineTest, RowsAndDroppedPieces) {
     struct Case {
         const char* line;
         Rows rows;
@@ -42,7 +42,7 @@ TEST(LevelLine, RowsAndDroppedPieces) {
     EXPECT_EQ(LevelLine::parse(std::string("3;1\0" "2,4", 7)).rows, (Rows{{3}, {4}}));
 }
 
-TEST(LevelLine, FileLinesAreCountedWithoutEmptyOnes) {
+TEST(LevelLineTest, FileLinesAreCountedWithoutEmptyOnes) {
     using Lines = std::vector<std::string>;
     EXPECT_EQ(LevelLine::splitFile("A\n\nB\n"), (Lines{"A", "B"}));
     EXPECT_EQ(LevelLine::splitFile("A\r\n\r\nB\r\n"), (Lines{"A\r", "\r", "B\r"}));  // a lone CR counts
@@ -50,7 +50,7 @@ TEST(LevelLine, FileLinesAreCountedWithoutEmptyOnes) {
     EXPECT_TRUE(LevelLine::splitFile("").empty());
 }
 
-TEST(LevelLine, HeaderGivesTheBoardAndTheTunnels) {
+TEST(LevelLineTest, HeaderGivesTheBoardAndTheTunnels) {
     struct Case {
         Rows rows;
         int columns, height;
@@ -76,7 +76,7 @@ TEST(LevelLine, HeaderGivesTheBoardAndTheTunnels) {
     }
 }
 
-TEST(LevelLine, KeysAreColumnPlusRowTimesColumns) {
+TEST(LevelLineTest, KeysAreColumnPlusRowTimesColumns) {
     const LevelLine line = LevelLine::parse("3,2;0,5");
     EXPECT_EQ(line.locationOf(0), engine::Vec2(0, 0));
     EXPECT_EQ(line.locationOf(5), engine::Vec2(2, 1));
@@ -84,7 +84,7 @@ TEST(LevelLine, KeysAreColumnPlusRowTimesColumns) {
     EXPECT_EQ(LevelLine::locationOf(7, 0), engine::Vec2(0, 0)) << "no board: no division by zero";
 }
 
-TEST(LevelLine, WhatCannotBeSetUpIsNamed) {
+TEST(LevelLineTest, WhatCannotBeSetUpIsNamed) {
     struct Case {
         const char* line;
         bool playable;
@@ -104,7 +104,7 @@ TEST(LevelLine, WhatCannotBeSetUpIsNamed) {
     for (const auto& c : cases) EXPECT_EQ(LevelLine::parse(c.line).malformation() == nullptr, c.playable) << c.line;
 }
 
-TEST(LevelGroups, WholeTriplesInTheirOrder) {
+TEST(LevelGroupsTest, WholeTriplesInTheirOrder) {
     EXPECT_EQ(LvlWorld::parseGroups("0,5,5;60,6,6"), (std::vector<LevelGroup>{{0, 5, 5}, {60, 6, 6}}));
     EXPECT_EQ(LvlWorld::parseGroups("0,5.9,5;2.0,6,6"), (std::vector<LevelGroup>{{0, 5, 5}, {2, 6, 6}}))
         << "title figures are truncated; a first level written 2.0 is whole";

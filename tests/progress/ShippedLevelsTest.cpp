@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(ShippedLevels, EveryLevelOfEveryWorldLoads) {
+TEST(ShippedLevelsTest, EveryLevelOfEveryWorldLoads) {
     testenv::TestEnv::Options options;
     options.packageDir = std::string(STRANDIX_SOURCE_DIR) + "/assets";
     testenv::TestEnv env(options);

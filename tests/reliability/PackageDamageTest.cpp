@@ -65,7 +65,7 @@ struct Damage {
     std::string script;
 };
 
-TEST(DamagedPackage, TheGameStartsAndDegradesQuietly) {
+TEST(DamagedPackageTest, TheGameStartsAndDegradesQuietly) {
     const Damage cases[] = {
         {"config.xml cut off halfway",
          [](const fs::path& pkg) {

@@ -55,7 +55,7 @@ std::string describe(const std::map<std::string, std::string>& values, const std
     return it->second.size() > 40 ? it->second.substr(0, 40) + "..." : it->second;
 }
 
-TEST(StoreCrash, EveryKeyKeepsTheLastReturnedWriteOrTheOneInFlightAcrossKills) {
+TEST(StoreCrashTest, EveryKeyKeepsTheLastReturnedWriteOrTheOneInFlightAcrossKills) {
     const char* killsText = std::getenv("STRANDIX_KILLS");
     const int kills = killsText ? std::atoi(killsText) : 1000;
     const std::string dir = makeTempDir("kills");
@@ -196,7 +196,7 @@ int countLines(const testenv::LogCapture& log, const std::string& text) {
 // The disk fills up while the game keeps saving: the writes that do not fit return false, the
 // log says so once, and every value whose write returned true reads back, now and after the
 // store is reopened.
-TEST(StoreFaults, AFullDiskRefusesWritesQuietlyAndKeepsWhatWasStored) {
+TEST(StoreFaultsTest, AFullDiskRefusesWritesQuietlyAndKeepsWhatWasStored) {
     SmallDisk disk("256k");
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
     Store* store = Store::getInstance();
@@ -226,7 +226,7 @@ TEST(StoreFaults, AFullDiskRefusesWritesQuietlyAndKeepsWhatWasStored) {
 
 // The data folder turns read-only between two runs of the game: what was stored still reads,
 // writes return false with one log line, and nothing is moved aside as damaged.
-TEST(StoreFaults, AReadOnlyFolderKeepsWhatWasStoredReadable) {
+TEST(StoreFaultsTest, AReadOnlyFolderKeepsWhatWasStoredReadable) {
     SmallDisk disk("1m");
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
     Store* store = Store::getInstance();
@@ -253,7 +253,7 @@ TEST(StoreFaults, AReadOnlyFolderKeepsWhatWasStoredReadable) {
 // A run of the game died (nothing folded its log into the store file), and by the next run the
 // data folder is read-only: the stored values read as that run left them, through its log,
 // whether or not the log's index file is still there.
-TEST(StoreFaults, AReadOnlyFolderReadsThroughTheLogACrashedRunLeft) {
+TEST(StoreFaultsTest, AReadOnlyFolderReadsThroughTheLogACrashedRunLeft) {
     for (const bool keepIndex : {true, false}) {
         SCOPED_TRACE(keepIndex ? "with the index" : "without the index");
         SmallDisk disk("1m");

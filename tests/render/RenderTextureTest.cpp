@@ -134,7 +134,7 @@ TEST_F(RenderTest, CallbackOutlivesTheRenderTexturesOtherOwners) {
     EXPECT_TRUE(called);
 }
 
-TEST(RenderTextureCreate, RejectsEmptySizes) {
+TEST(RenderTextureCreateTest, RejectsEmptySizes) {
     testenv::TestEnv env;
     EXPECT_EQ(RenderTexture::create(0, 10), nullptr);
     EXPECT_EQ(RenderTexture::create(10, -1), nullptr);

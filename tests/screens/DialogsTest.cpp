@@ -16,7 +16,7 @@
 namespace screens_test {
 namespace {
 
-class Completed : public ScreenTest {
+class CompletedTest : public ScreenTest {
 protected:
     GameLayer* play(int level) {
         Level::getInstance()->setCurrentWorld("meadow");
@@ -43,7 +43,7 @@ protected:
     void tick() { env.step(6); }
 };
 
-TEST_F(Completed, ShowsAStarForEveryStarEarned) {
+TEST_F(CompletedTest, ShowsAStarForEveryStarEarned) {
     struct Row {
         const char* record;
         bool s1, s2, s3;
@@ -65,7 +65,7 @@ TEST_F(Completed, ShowsAStarForEveryStarEarned) {
 // The moment of success: the panel grows and fades in, then the earned stars pop in one after
 // another, all within 0.8 s as the shipped configuration has it; then everything is at rest and
 // the middle star's own twinkle runs again.
-TEST_F(Completed, ThePanelComesInAndTheEarnedStarsPopInOneAfterAnotherWithinAFractionOfASecond) {
+TEST_F(CompletedTest, ThePanelComesInAndTheEarnedStarsPopInOneAfterAnotherWithinAFractionOfASecond) {
     play(0);
     LvlWorld* meadow = Level::getInstance()->getWL("meadow");
     meadow->progress[0] = "0,7,2,0";
@@ -107,7 +107,7 @@ TEST_F(Completed, ThePanelComesInAndTheEarnedStarsPopInOneAfterAnotherWithinAFra
     EXPECT_LE(star[1]->getScale(), 1.06f * F + 1e-4f);
 }
 
-TEST_F(Completed, AMissingStarHolderOrDialogIsNoFault) {
+TEST_F(CompletedTest, AMissingStarHolderOrDialogIsNoFault) {
     play(0);
     XmlNode* container = XmlSetting::getInstance()->getNode(nullptr, "config.ui.dialogs.level_completed.container");
     container->children.erase("spt_stars_base");
@@ -124,7 +124,7 @@ TEST_F(Completed, AMissingStarHolderOrDialogIsNoFault) {
     EXPECT_FALSE(child("btn_back")->isPaused());
 }
 
-TEST_F(Completed, TellsTheStepsWithoutASingular) {
+TEST_F(CompletedTest, TellsTheStepsWithoutASingular) {
     play(0);
     NDialog* d = open("0,1,3,0", 1);
     ASSERT_NE(d->getLbl("lbl_desc"), nullptr);
@@ -132,7 +132,7 @@ TEST_F(Completed, TellsTheStepsWithoutASingular) {
     EXPECT_EQ(Dialogs::resultText(14), "You have completed the level in 14 steps.");
 }
 
-TEST_F(Completed, OnTheWorldsLastLevelThePackIsCompleteInsteadOfNextElseNextPlaysTheNextOne) {
+TEST_F(CompletedTest, OnTheWorldsLastLevelThePackIsCompleteInsteadOfNextElseNextPlaysTheNextOne) {
     play(119);
     NDialog* last = open("119,9,1,0");
     ASSERT_NE(last->getBtn("btn_next"), nullptr);
@@ -155,7 +155,7 @@ TEST_F(Completed, OnTheWorldsLastLevelThePackIsCompleteInsteadOfNextElseNextPlay
     EXPECT_EQ(labelText(screen(), "lbl_header"), "Level 6");
 }
 
-TEST_F(Completed, ReplayRestartsTheLevelAndMenuOpensTheWorldSelection) {
+TEST_F(CompletedTest, ReplayRestartsTheLevelAndMenuOpensTheWorldSelection) {
     GameLayer* before = play(2);
     tapNode(open("2,9,1,0")->getBtn("btn_reset"));
     env.step();
@@ -168,7 +168,7 @@ TEST_F(Completed, ReplayRestartsTheLevelAndMenuOpensTheWorldSelection) {
     EXPECT_NE(screenAs<MenuWorldLayer>(), nullptr);
 }
 
-TEST_F(Completed, CloseReturnsToTheBoardUntilItIsChangedAndSolvedAgain) {
+TEST_F(CompletedTest, CloseReturnsToTheBoardUntilItIsChangedAndSolvedAgain) {
     GameLayer* game = play(0);
     solveBoard();
     tick();
@@ -199,7 +199,7 @@ TEST_F(Completed, CloseReturnsToTheBoardUntilItIsChangedAndSolvedAgain) {
     EXPECT_NE(dialog(), nullptr);
 }
 
-TEST_F(Completed, ShareSavesTheSnapshotAndHandsItToTheHostEveryTime) {
+TEST_F(CompletedTest, ShareSavesTheSnapshotAndHandsItToTheHostEveryTime) {
     play(0);
     Cache::getInstance()->add("current_world", "Meadow");
     NDialog* d = open("0,6,3,0");
@@ -246,11 +246,11 @@ TEST_F(Completed, ShareSavesTheSnapshotAndHandsItToTheHostEveryTime) {
     EXPECT_GT(brightness(x, 180.f + 0.5f * cell), brightness(x, h - 34.f - 0.5f * cell) + 60);
 }
 
-TEST_F(Completed, EmptyCacheEntriesLeaveTheShareTextsFixedPieces) {
+TEST_F(CompletedTest, EmptyCacheEntriesLeaveTheShareTextsFixedPieces) {
     EXPECT_EQ(Dialogs::shareText(), "I solved ,  level  in Strandix! Can you? https://social.strandix.example/strandix");
 }
 
-class SettingsDialog : public ScreenTest {
+class SettingsDialogTest : public ScreenTest {
 protected:
     NDialog* open() {
         if (!screenAs<HomeLayer>()) show(HomeLayer::createScene());
@@ -262,7 +262,7 @@ protected:
     void press(NDialog* d, const char* name) { tapNode(spinner(d)->getChildByName(name)); }
 };
 
-TEST_F(SettingsDialog, VolumeStepsByTenthsBetweenZeroAndTen) {
+TEST_F(SettingsDialogTest, VolumeStepsByTenthsBetweenZeroAndTen) {
     NDialog* d = open();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(value(d), "5");
@@ -281,7 +281,7 @@ TEST_F(SettingsDialog, VolumeStepsByTenthsBetweenZeroAndTen) {
     EXPECT_NE(dialog(), nullptr);
 }
 
-TEST_F(SettingsDialog, AtZeroTheDownButtonChangesNothing) {
+TEST_F(SettingsDialogTest, AtZeroTheDownButtonChangesNothing) {
     Settings::setVal("sett_volume", 0);
     NDialog* d = open();
     EXPECT_EQ(value(d), "0");
@@ -292,7 +292,7 @@ TEST_F(SettingsDialog, AtZeroTheDownButtonChangesNothing) {
     EXPECT_FLOAT_EQ(audio.effectsVolume, -1.f);
 }
 
-TEST_F(SettingsDialog, ASpinnerWithoutItsValueLabelStillStepsTheVolume) {
+TEST_F(SettingsDialogTest, ASpinnerWithoutItsValueLabelStillStepsTheVolume) {
     XmlSetting::getInstance()->getNode(nullptr, "config.ui.dialogs.settings.container.spt_spn_vol")->children.erase("lbl_val");
     NDialog* d = open();
     ASSERT_NE(d, nullptr);
@@ -307,7 +307,7 @@ TEST_F(SettingsDialog, ASpinnerWithoutItsValueLabelStillStepsTheVolume) {
 // Guards against a reset that erased everything with one tap and without a word: it asks first,
 // Cancel keeps everything, Erase wipes every world's progress (and only that), and the dialog
 // then says it is done.
-TEST_F(SettingsDialog, ResetAsksFirstAndOnlyEraseWipesEveryWorldsProgress) {
+TEST_F(SettingsDialogTest, ResetAsksFirstAndOnlyEraseWipesEveryWorldsProgress) {
     engine::Store* store = engine::Store::getInstance();
     store->setStringForKey("lvl_wld_meadow", "2,2");
     store->setStringForKey("lvl_wld_progress_meadow", "0,6,3,0;1,7,2,0");
@@ -361,7 +361,7 @@ TEST_F(SettingsDialog, ResetAsksFirstAndOnlyEraseWipesEveryWorldsProgress) {
     EXPECT_EQ(labelText(table->getCellElem(meadow)->getChildren()[0], "lbl_progress"), "0/120");
 }
 
-TEST_F(SettingsDialog, AnAnswerThatComesAfterTheDialogIsGoneStillCounts) {
+TEST_F(SettingsDialogTest, AnAnswerThatComesAfterTheDialogIsGoneStillCounts) {
     engine::Store::getInstance()->setStringForKey("lvl_wld_meadow", "2,2");
     Level::getInstance()->setup();
     tapNode(open()->getBtn("btn_reset"));
@@ -377,14 +377,14 @@ TEST_F(SettingsDialog, AnAnswerThatComesAfterTheDialogIsGoneStillCounts) {
     EXPECT_NE(screenAs<MenuWorldLayer>(), nullptr);
 }
 
-TEST_F(SettingsDialog, PolicyOpensThePrivacyPageAndStaysOpen) {
+TEST_F(SettingsDialogTest, PolicyOpensThePrivacyPageAndStaysOpen) {
     NDialog* d = open();
     tapNode(d->getBtn("btn_policy"));
     EXPECT_EQ(host.urls, std::vector<std::string>{"https://strandix.example/privacy"});
     EXPECT_EQ(dialog(), d);
 }
 
-TEST_F(SettingsDialog, CloseGivesTheHomeScreenBack) {
+TEST_F(SettingsDialogTest, CloseGivesTheHomeScreenBack) {
     NDialog* d = open();
     EXPECT_TRUE(child("btn_play")->isPaused());
     tapNode(d->getBtn("btn_close"));

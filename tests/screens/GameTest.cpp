@@ -12,7 +12,7 @@
 namespace screens_test {
 namespace {
 
-class Game : public ScreenTest {
+class GameTest : public ScreenTest {
 protected:
     GameLayer* play(int level, const std::string& world = "meadow") {
         Level::getInstance()->setCurrentWorld(world);
@@ -36,7 +36,7 @@ protected:
     }
 };
 
-TEST_F(Game, OffersPreviousAndNextOnlyWhereThereIsSuchALevel) {
+TEST_F(GameTest, OffersPreviousAndNextOnlyWhereThereIsSuchALevel) {
     struct Row {
         int level;
         bool prev, next;
@@ -52,7 +52,7 @@ TEST_F(Game, OffersPreviousAndNextOnlyWhereThereIsSuchALevel) {
 }
 
 // Guards against a next button that walked past the locks of a locked world.
-TEST_F(Game, InALockedWorldNextStopsAtTheFirstUnsolvedLevel) {
+TEST_F(GameTest, InALockedWorldNextStopsAtTheFirstUnsolvedLevel) {
     ASSERT_NE(play(0, "classic"), nullptr);  // nothing solved: level 2 is locked
     EXPECT_EQ(child("btn_next"), nullptr);
     solveBoard();
@@ -65,7 +65,7 @@ TEST_F(Game, InALockedWorldNextStopsAtTheFirstUnsolvedLevel) {
     EXPECT_NE(child("btn_prev"), nullptr);
 }
 
-TEST_F(Game, TheHeaderNumbersTheLevelWithinItsGroup) {
+TEST_F(GameTest, TheHeaderNumbersTheLevelWithinItsGroup) {
     // meadow: groups (0, 5, 5) and (60, 6, 6)
     struct Row {
         int level;
@@ -81,7 +81,7 @@ TEST_F(Game, TheHeaderNumbersTheLevelWithinItsGroup) {
     }
 }
 
-TEST_F(Game, WithoutGroupsTheHeaderKeepsItsConfiguredText) {
+TEST_F(GameTest, WithoutGroupsTheHeaderKeepsItsConfiguredText) {
     useCatalogue("<worlds>" + worldXml("a", "meadow", "Meadow", 120, "open", "4,5", "") + "</worlds>");
     play(3);
     EXPECT_EQ(labelText(screen(), "lbl_header"), "Level");
@@ -89,7 +89,7 @@ TEST_F(Game, WithoutGroupsTheHeaderKeepsItsConfiguredText) {
     EXPECT_FALSE(Cache::getInstance()->contains("current_group"));
 }
 
-TEST_F(Game, TheCountersFollowTheBoard) {
+TEST_F(GameTest, TheCountersFollowTheBoard) {
     GameLayer* game = play(0);
     tick();
     EXPECT_EQ(game->flowsLabel->getString(), "Flows: 0/6");
@@ -110,7 +110,7 @@ TEST_F(Game, TheCountersFollowTheBoard) {
     EXPECT_EQ(game->recordLabel->getString(), " Record: 14");
 }
 
-TEST_F(Game, WithoutDiamondsTheHintShowsPlusAndTheVideoButtonPulses) {
+TEST_F(GameTest, WithoutDiamondsTheHintShowsPlusAndTheVideoButtonPulses) {
     setDiamonds(0);
     GameLayer* game = play(0);
     tick();
@@ -123,7 +123,7 @@ TEST_F(Game, WithoutDiamondsTheHintShowsPlusAndTheVideoButtonPulses) {
     EXPECT_EQ(World::current()->getFlows(), 0);
 }
 
-TEST_F(Game, AHintLaysARopeForOneDiamond) {
+TEST_F(GameTest, AHintLaysARopeForOneDiamond) {
     setDiamonds(2);
     GameLayer* game = play(0);
     tick();
@@ -135,7 +135,7 @@ TEST_F(Game, AHintLaysARopeForOneDiamond) {
     EXPECT_EQ(World::current()->getFlows(), 1);
 }
 
-TEST_F(Game, AHintOnABoardWithNothingLeftToHelpCostsNothing) {
+TEST_F(GameTest, AHintOnABoardWithNothingLeftToHelpCostsNothing) {
     setDiamonds(10);
     GameLayer* game = play(0);
     for (int i = 0; i < 6; ++i) {
@@ -151,7 +151,7 @@ TEST_F(Game, AHintOnABoardWithNothingLeftToHelpCostsNothing) {
     EXPECT_EQ(BDiamonds::getInstance()->getCount(), 4);
 }
 
-TEST_F(Game, TheRewardGrowsWithTheLevelsSolvedThisSession) {
+TEST_F(GameTest, TheRewardGrowsWithTheLevelsSolvedThisSession) {
     const int table[][2] = {{0, 1}, {18, 1}, {19, 2}, {54, 2}, {55, 3}, {400, 3}};
     for (const auto& row : table) EXPECT_EQ(GameLayer::rewardFor(row[0]), row[1]) << row[0];
     Linker::getInstance()->solvedCount = 20;
@@ -159,7 +159,7 @@ TEST_F(Game, TheRewardGrowsWithTheLevelsSolvedThisSession) {
     EXPECT_EQ(labelText(child("btn_video"), "lbl_video"), "x2");
 }
 
-TEST_F(Game, AWatchedVideoPaysTheRewardAndEndsTheWobbleAndThePulse) {
+TEST_F(GameTest, AWatchedVideoPaysTheRewardAndEndsTheWobbleAndThePulse) {
     auto ads = installAds();
     ads->load("rewarded_video");
     setDiamonds(0);
@@ -183,7 +183,7 @@ TEST_F(Game, AWatchedVideoPaysTheRewardAndEndsTheWobbleAndThePulse) {
     EXPECT_FLOAT_EQ(game->videoButton->getRotation(), 0.f);
 }
 
-TEST_F(Game, AVideoClosedWithoutARewardPaysNothing) {
+TEST_F(GameTest, AVideoClosedWithoutARewardPaysNothing) {
     auto ads = installAds();
     ads->load("rewarded_video");
     setDiamonds(1);
@@ -193,7 +193,7 @@ TEST_F(Game, AVideoClosedWithoutARewardPaysNothing) {
     EXPECT_EQ(BDiamonds::getInstance()->getCount(), 1);
 }
 
-TEST_F(Game, PressingTheVideoButtonAgainWithdrawsThePendingRequest) {
+TEST_F(GameTest, PressingTheVideoButtonAgainWithdrawsThePendingRequest) {
     installAds();  // nothing loaded: the request waits
     GameLayer* game = play(0);
     tapNode(game->videoButton);
@@ -207,7 +207,7 @@ TEST_F(Game, PressingTheVideoButtonAgainWithdrawsThePendingRequest) {
     EXPECT_FLOAT_EQ(game->videoButton->getRotation(), 0.f);
 }
 
-TEST_F(Game, PreviousNextAndReplayStartTheirLevelsAndBackOpensTheLevelGrid) {
+TEST_F(GameTest, PreviousNextAndReplayStartTheirLevelsAndBackOpensTheLevelGrid) {
     GameLayer* first = play(25);
     tapNode(child("btn_next"));
     env.step();
@@ -234,7 +234,7 @@ TEST_F(Game, PreviousNextAndReplayStartTheirLevelsAndBackOpensTheLevelGrid) {
     EXPECT_EQ(levels->grid->getCurrentPage(), 1);  // 20 levels a page: level 24 is on the second
 }
 
-TEST_F(Game, SolvingTheBoardStoresTheResultAndOpensTheDialog) {
+TEST_F(GameTest, SolvingTheBoardStoresTheResultAndOpensTheDialog) {
     play(0);
     solveBoard();
     EXPECT_EQ(dialog(), nullptr);
@@ -249,7 +249,7 @@ TEST_F(Game, SolvingTheBoardStoresTheResultAndOpensTheDialog) {
     EXPECT_EQ(dialog()->getLbl("lbl_desc")->getString(), "You have completed the level in 6 steps.");
 }
 
-TEST_F(Game, LeavingTheScreenEndsThePuzzleAndEmptiesTheTextureCache) {
+TEST_F(GameTest, LeavingTheScreenEndsThePuzzleAndEmptiesTheTextureCache) {
     play(3);
     EXPECT_NE(WorldController::current(), nullptr);
     EXPECT_GT(env.runtime().getTextureCache()->size(), 0u);

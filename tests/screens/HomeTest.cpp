@@ -9,9 +9,9 @@
 namespace screens_test {
 namespace {
 
-class Home : public ScreenTest {};
+class HomeTest : public ScreenTest {};
 
-TEST_F(Home, ShowsTheBackgroundFirstAndTheControlsAFiftiethOfASecondLater) {
+TEST_F(HomeTest, ShowsTheBackgroundFirstAndTheControlsAFiftiethOfASecondLater) {
     env.run(HomeLayer::createScene());
     env.step(1);
     auto* home = screenAs<HomeLayer>();
@@ -27,14 +27,14 @@ TEST_F(Home, ShowsTheBackgroundFirstAndTheControlsAFiftiethOfASecondLater) {
     }
 }
 
-TEST_F(Home, HasNoMoreAppsButtonWithoutALink) {
+TEST_F(HomeTest, HasNoMoreAppsButtonWithoutALink) {
     XmlSetting::getInstance()->getNode(nullptr, "config.platform.android.link_to_apps_developer")->value = "";
     show(HomeLayer::createScene());
     EXPECT_NE(child("btn_setting"), nullptr);
     EXPECT_EQ(child("btn_more"), nullptr);
 }
 
-TEST_F(Home, MoreAppsOpensTheDevelopersPage) {
+TEST_F(HomeTest, MoreAppsOpensTheDevelopersPage) {
     show(HomeLayer::createScene());
     tapNode(child("btn_more"));
     ASSERT_EQ(host.urls.size(), 1u);
@@ -42,7 +42,7 @@ TEST_F(Home, MoreAppsOpensTheDevelopersPage) {
     EXPECT_NE(screenAs<HomeLayer>(), nullptr);
 }
 
-TEST_F(Home, PlayOpensTheWorldSelection) {
+TEST_F(HomeTest, PlayOpensTheWorldSelection) {
     show(HomeLayer::createScene());
     testenv::LogCapture log;
     tapNode(child("btn_play"));
@@ -51,7 +51,7 @@ TEST_F(Home, PlayOpensTheWorldSelection) {
     EXPECT_TRUE(log.contains("ddddd transition scene"));
 }
 
-TEST_F(Home, SettingsOpensItsDialogOverTheHomeScreen) {
+TEST_F(HomeTest, SettingsOpensItsDialogOverTheHomeScreen) {
     show(HomeLayer::createScene());
     NLayer* home = screen();
     tapNode(child("btn_setting"));
@@ -63,7 +63,7 @@ TEST_F(Home, SettingsOpensItsDialogOverTheHomeScreen) {
     EXPECT_TRUE(child("btn_play")->isPaused());
 }
 
-TEST_F(Home, TheSoundButtonSwitchesSoundAndItsPictureAndBackAgain) {
+TEST_F(HomeTest, TheSoundButtonSwitchesSoundAndItsPictureAndBackAgain) {
     Linker::getInstance()->backgroundMusic = "sounds/background.mp3";
     show(HomeLayer::createScene());
     auto* music = dynamic_cast<NSprite*>(child("btn_music"));
@@ -85,7 +85,7 @@ TEST_F(Home, TheSoundButtonSwitchesSoundAndItsPictureAndBackAgain) {
     EXPECT_NE(last.find("sounds/background.mp3"), std::string::npos) << last;
 }
 
-TEST_F(Home, LeavingEmptiesTheTextureCache) {
+TEST_F(HomeTest, LeavingEmptiesTheTextureCache) {
     show(HomeLayer::createScene());
     EXPECT_GT(env.runtime().getTextureCache()->size(), 0u);
     show(engine::Scene::create(), 1);

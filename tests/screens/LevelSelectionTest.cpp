@@ -11,7 +11,7 @@
 namespace screens_test {
 namespace {
 
-class Levels : public ScreenTest {
+class LevelsTest : public ScreenTest {
 protected:
     /// One world "w" as the current world, with its summary and records in the store, on screen.
     SMLevel* showWorld(int total, const std::string& mode, const std::string& rowxcol, const std::string& meta,
@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(Levels, ALockedWorldOpensOneLevelPastTheSolvedOnes) {
+TEST_F(LevelsTest, ALockedWorldOpensOneLevelPastTheSolvedOnes) {
     SMLevel* grid = showWorld(8, "locked", "4,5", "0,5,5", "3,3", "0,5,3,0;1,6,2,0;2,7,1,0");
     ASSERT_NE(grid, nullptr);
     const char* expected[] = {"ui/level_done.png",   "ui/level_done.png",   "ui/level_done.png",
@@ -65,14 +65,14 @@ TEST_F(Levels, ALockedWorldOpensOneLevelPastTheSolvedOnes) {
     }
 }
 
-TEST_F(Levels, AnOpenWorldLocksNothing) {
+TEST_F(LevelsTest, AnOpenWorldLocksNothing) {
     SMLevel* grid = showWorld(6, "open", "4,5", "0,5,5", "1,1", "0,5,3,0");
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(picture(grid, 0), "ui/level_done.png");
     for (int i = 1; i < 6; ++i) EXPECT_EQ(picture(grid, i), "ui/level_open.png") << i;
 }
 
-TEST_F(Levels, StarsComeFromTheThirdValueOfTheRecord) {
+TEST_F(LevelsTest, StarsComeFromTheThirdValueOfTheRecord) {
     SMLevel* grid = showWorld(5, "open", "4,5", "0,5,5", "4,4", "0,9,0,0;1,9,3,0;2,9;3,9,2,0");
     ASSERT_NE(grid, nullptr);
     struct Row {
@@ -88,7 +88,7 @@ TEST_F(Levels, StarsComeFromTheThirdValueOfTheRecord) {
     }
 }
 
-TEST_F(Levels, NumbersRestartWhereAGroupStartsOnAPageAndPagesAreTitled) {
+TEST_F(LevelsTest, NumbersRestartWhereAGroupStartsOnAPageAndPagesAreTitled) {
     struct Row {
         const char* meta;
         int restartAt;  // the index numbered 1 again, or -1
@@ -109,7 +109,7 @@ TEST_F(Levels, NumbersRestartWhereAGroupStartsOnAPageAndPagesAreTitled) {
     }
 }
 
-TEST_F(Levels, OpensOnThePageOfTheStartLevel) {
+TEST_F(LevelsTest, OpensOnThePageOfTheStartLevel) {
     // From the world selection (current level -1) the world's own current level counts.
     SMLevel* grid = showWorld(36, "open", "4,3", "0,5,5", "13,13");
     ASSERT_NE(grid, nullptr);
@@ -124,7 +124,7 @@ TEST_F(Levels, OpensOnThePageOfTheStartLevel) {
 
 // A catalogue entry of an absurd grid shape still gives a cell per level, on the pages that
 // shape makes: 65536 x 65536 cells a page overflowed an int multiply and divided by zero.
-TEST_F(Levels, AbsurdGridShapesNeitherOverflowNorDivideByZero) {
+TEST_F(LevelsTest, AbsurdGridShapesNeitherOverflowNorDivideByZero) {
     struct Row {
         const char* rowxcol;
         int pages, startPage;  // the current level is 7
@@ -145,7 +145,7 @@ TEST_F(Levels, AbsurdGridShapesNeitherOverflowNorDivideByZero) {
 // Pages lie at least a window apart: the page on show is centred and no cell of a neighbouring
 // page shows at the window's edges (the grid's own step of 0.95 of the window less the inset of
 // W - 500 left a column of each neighbour in view).
-TEST_F(Levels, OnlyThePageOnShowIsInTheWindow) {
+TEST_F(LevelsTest, OnlyThePageOnShowIsInTheWindow) {
     for (int start : {-1, 13}) {
         SCOPED_TRACE(start);
         SMLevel* grid = showWorld(36, "open", "4,3", "0,5,5");
@@ -169,14 +169,14 @@ TEST_F(Levels, OnlyThePageOnShowIsInTheWindow) {
     }
 }
 
-TEST_F(Levels, TheHeaderNamesTheWorld) {
+TEST_F(LevelsTest, TheHeaderNamesTheWorld) {
     showWorld(4, "open", "4,5", "0,5,5");
     EXPECT_EQ(labelText(screen(), "lbl_header"), "Woods");
     EXPECT_EQ(Cache::getInstance()->get("current_world"), "Woods");
 }
 
 // Guards against locks that do not lock: a tap on a locked cell used to start its level.
-TEST_F(Levels, ALockedCellClicksAndShakesAndOpensNothingWhileAnOpenOneStartsItsLevel) {
+TEST_F(LevelsTest, ALockedCellClicksAndShakesAndOpensNothingWhileAnOpenOneStartsItsLevel) {
     Level::getInstance()->setCurrentWorld("classic");  // locked mode, nothing solved
     show(MenuLevelLayer::createScene("classic", -1));
     SMLevel* grid = screenAs<MenuLevelLayer>()->grid;
@@ -205,7 +205,7 @@ TEST_F(Levels, ALockedCellClicksAndShakesAndOpensNothingWhileAnOpenOneStartsItsL
 
 // A level solved beyond the open ones (progress from before the locks locked) stays solved and
 // playable instead of turning back into a lock.
-TEST_F(Levels, ASolvedLevelIsNeverLocked) {
+TEST_F(LevelsTest, ASolvedLevelIsNeverLocked) {
     SMLevel* grid = showWorld(6, "locked", "4,5", "0,5,5", "1,3", "2,7,2,0");
     ASSERT_NE(grid, nullptr);
     const char* expected[] = {"ui/level_open.png",   "ui/level_open.png",   "ui/level_done.png",
@@ -220,7 +220,7 @@ TEST_F(Levels, ASolvedLevelIsNeverLocked) {
     EXPECT_NE(screenAs<GameLayer>(), nullptr);
 }
 
-TEST_F(Levels, TheBackButtonIsAboveTheGridAndLeadsToTheWorlds) {
+TEST_F(LevelsTest, TheBackButtonIsAboveTheGridAndLeadsToTheWorlds) {
     Level::getInstance()->setCurrentWorld("meadow");
     show(MenuLevelLayer::createScene("meadow", -1));
     tapNode(child("btn_back"));

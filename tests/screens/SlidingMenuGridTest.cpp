@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kItem = 80.f;  // items are 80 x 80 points, 100 apart
 
-class Grid : public testenv::EngineTest {
+class GridTest : public testenv::EngineTest {
 protected:
     /// A grid of `count` items, 4 columns by 3 rows a page, block centred at (384, 568 from the
     /// top), shown on `page`, in a running scene. Activations are counted per item.
@@ -46,7 +46,7 @@ protected:
     engine::Scene* scene = nullptr;
 };
 
-TEST_F(Grid, CountsFullPagesAndOnePartlyFilledPage) {
+TEST_F(GridTest, CountsFullPagesAndOnePartlyFilledPage) {
     struct Row {
         int items, pages;
     } rows[] = {{25, 3}, {24, 2}, {12, 1}, {13, 2}, {1, 1}, {0, 0}};
@@ -57,7 +57,7 @@ TEST_F(Grid, CountsFullPagesAndOnePartlyFilledPage) {
     }
 }
 
-TEST_F(Grid, LaysPagesOutRowByRowFromTheTopLeftWithPagesSideBySide) {
+TEST_F(GridTest, LaysPagesOutRowByRowFromTheTopLeftWithPagesSideBySide) {
     SlidingMenuGrid* grid = make(25);
     const auto& items = grid->getMenu()->getChildren();
     const float step = grid->getPageSize().width;
@@ -70,14 +70,14 @@ TEST_F(Grid, LaysPagesOutRowByRowFromTheTopLeftWithPagesSideBySide) {
     EXPECT_EQ(items[24]->getPosition(), Vec2(234 + 2 * step, 668));
 }
 
-TEST_F(Grid, OpensOnTheGivenPageWithoutSliding) {
+TEST_F(GridTest, OpensOnTheGivenPageWithoutSliding) {
     SlidingMenuGrid* grid = make(25, 3);
     EXPECT_EQ(grid->getCurrentPage(), 2);
     EXPECT_FLOAT_EQ(grid->getPositionX(), -2.f * grid->getPageSize().width);
     EXPECT_EQ(grid->getNumberOfRunningActions(), 0u);
 }
 
-TEST_F(Grid, ADragLongerThanTheDeadZoneTurnsThePage) {
+TEST_F(GridTest, ADragLongerThanTheDeadZoneTurnsThePage) {
     struct Row {
         float distance;
         int page;
@@ -98,7 +98,7 @@ TEST_F(Grid, ADragLongerThanTheDeadZoneTurnsThePage) {
     }
 }
 
-TEST_F(Grid, TheGridFollowsTheFingerFromTheSecondMove) {
+TEST_F(GridTest, TheGridFollowsTheFingerFromTheSecondMove) {
     SlidingMenuGrid* grid = make(25);
     env.touchDown(empty());
     env.touchMove(empty() + Vec2(-30, 0));
@@ -108,7 +108,7 @@ TEST_F(Grid, TheGridFollowsTheFingerFromTheSecondMove) {
     env.touchUp(empty() + Vec2(-60, 0));
 }
 
-TEST_F(Grid, SwipesBeyondTheFirstOrLastPageSlideBack) {
+TEST_F(GridTest, SwipesBeyondTheFirstOrLastPageSlideBack) {
     {
         SlidingMenuGrid* grid = make(25, 3);
         env.drag(empty(), empty() - Vec2(150, 0), 5);
@@ -125,13 +125,13 @@ TEST_F(Grid, SwipesBeyondTheFirstOrLastPageSlideBack) {
     }
 }
 
-TEST_F(Grid, ARightwardSwipeGoesBackAPage) {
+TEST_F(GridTest, ARightwardSwipeGoesBackAPage) {
     SlidingMenuGrid* grid = make(25, 2);
     env.drag(empty(), empty() + Vec2(100, 0), 5);
     EXPECT_EQ(grid->getCurrentPage(), 0);
 }
 
-TEST_F(Grid, ATapActivatesTheItemUnderTheFinger) {
+TEST_F(GridTest, ATapActivatesTheItemUnderTheFinger) {
     SlidingMenuGrid* grid = make(25);
     env.touchDown(itemOnFirstPage(5));
     auto* item = dynamic_cast<engine::MenuItem*>(grid->getMenu()->getChildren()[5]);
@@ -141,7 +141,7 @@ TEST_F(Grid, ATapActivatesTheItemUnderTheFinger) {
     EXPECT_EQ(activated, [] { std::vector<int> v(25, 0); v[5] = 1; return v; }());
 }
 
-TEST_F(Grid, AFingerThatStaysOnItsItemActivatesItAndOneThatSlidesOffDoesNot) {
+TEST_F(GridTest, AFingerThatStaysOnItsItemActivatesItAndOneThatSlidesOffDoesNot) {
     SlidingMenuGrid* grid = make(25);
     const Vec2 at = itemOnFirstPage(2);
     env.touchDown(at);
@@ -159,7 +159,7 @@ TEST_F(Grid, AFingerThatStaysOnItsItemActivatesItAndOneThatSlidesOffDoesNot) {
     EXPECT_EQ(grid->getCurrentPage(), 0);
 }
 
-TEST_F(Grid, DisabledItemsAreNeitherHighlightedNorActivated) {
+TEST_F(GridTest, DisabledItemsAreNeitherHighlightedNorActivated) {
     SlidingMenuGrid* grid = make(4);
     auto* item = dynamic_cast<engine::MenuItem*>(grid->getMenu()->getChildren()[1]);
     item->setEnabled(false);
@@ -169,7 +169,7 @@ TEST_F(Grid, DisabledItemsAreNeitherHighlightedNorActivated) {
     EXPECT_EQ(activated[1], 0);
 }
 
-TEST_F(Grid, ClaimsEveryTouchOfferedToIt) {
+TEST_F(GridTest, ClaimsEveryTouchOfferedToIt) {
     make(4);
     int reachedBehind = 0;
     auto* behind = engine::EventListenerTouchOneByOne::create();
@@ -180,7 +180,7 @@ TEST_F(Grid, ClaimsEveryTouchOfferedToIt) {
     EXPECT_EQ(reachedBehind, 0);
 }
 
-TEST_F(Grid, ACancelledDragWaitsForTheNextTouchToSnap) {
+TEST_F(GridTest, ACancelledDragWaitsForTheNextTouchToSnap) {
     SlidingMenuGrid* grid = make(25);
     env.touchDown(itemOnFirstPage(0));
     env.touchMove(empty());
@@ -198,7 +198,7 @@ TEST_F(Grid, ACancelledDragWaitsForTheNextTouchToSnap) {
     EXPECT_EQ(activated[0], 0);
 }
 
-TEST_F(Grid, GoToPageClampsToTheFirstAndLastPage) {
+TEST_F(GridTest, GoToPageClampsToTheFirstAndLastPage) {
     SlidingMenuGrid* grid = make(25);
     struct Row {
         int page, index;
@@ -212,7 +212,7 @@ TEST_F(Grid, GoToPageClampsToTheFirstAndLastPage) {
     }
 }
 
-TEST_F(Grid, PageTitlesSitJustAboveOrBelowTheirPagesBlock) {
+TEST_F(GridTest, PageTitlesSitJustAboveOrBelowTheirPagesBlock) {
     SlidingMenuGrid* grid = make(25, 1, 4, 3, Vec2(100, 120));
     engine::Node* above = engine::Node::create();
     above->setContentSize(engine::Size(60, 30));
@@ -228,7 +228,7 @@ TEST_F(Grid, PageTitlesSitJustAboveOrBelowTheirPagesBlock) {
     EXPECT_EQ(below->getPosition(), Vec2(384 + 2 * grid->getPageSize().width, blockCentre - 180 - 15));
 }
 
-TEST_F(Grid, VerticalPagesStackDownwardsAndAnUpwardSwipeTurnsThePage) {
+TEST_F(GridTest, VerticalPagesStackDownwardsAndAnUpwardSwipeTurnsThePage) {
     std::vector<engine::MenuItem*> items;
     for (int i = 0; i < 8; ++i) {
         engine::Node* image = engine::Node::create();
@@ -251,7 +251,7 @@ TEST_F(Grid, VerticalPagesStackDownwardsAndAnUpwardSwipeTurnsThePage) {
     EXPECT_FLOAT_EQ(grid->getPositionY(), grid->getPageSize().height);
 }
 
-TEST_F(Grid, LeavingTheSceneRemovesItsListener) {
+TEST_F(GridTest, LeavingTheSceneRemovesItsListener) {
     SlidingMenuGrid* grid = make(4);
     engine::EventDispatcher* d = env.runtime().getEventDispatcher();
     const size_t before = d->listenerCount();

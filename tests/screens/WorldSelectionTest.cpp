@@ -11,7 +11,7 @@
 namespace screens_test {
 namespace {
 
-class Worlds : public ScreenTest {
+class WorldsTest : public ScreenTest {
 protected:
     void useThreeWorlds() {
         engine::Store::getInstance()->setStringForKey("lvl_wld_beta", "1,1");
@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(Worlds, NumbersWorldsInReverseCatalogueOrderSoTheFirstIsOnTop) {
+TEST_F(WorldsTest, NumbersWorldsInReverseCatalogueOrderSoTheFirstIsOnTop) {
     useThreeWorlds();
     show(MenuWorldLayer::createScene(""));
     MenuWorldTableView* view = table();
@@ -48,7 +48,7 @@ TEST_F(Worlds, NumbersWorldsInReverseCatalogueOrderSoTheFirstIsOnTop) {
     EXPECT_GT(cellCentre(1).y, cellCentre(0).y);
 }
 
-TEST_F(Worlds, EachCellShowsItsOwnWorld) {
+TEST_F(WorldsTest, EachCellShowsItsOwnWorld) {
     useThreeWorlds();
     show(MenuWorldLayer::createScene(""));
     struct Row {
@@ -65,7 +65,7 @@ TEST_F(Worlds, EachCellShowsItsOwnWorld) {
     }
 }
 
-TEST_F(Worlds, TouchingTheSelectedCellAgainDoesNothing) {
+TEST_F(WorldsTest, TouchingTheSelectedCellAgainDoesNothing) {
     useThreeWorlds();
     show(MenuWorldLayer::createScene(""));
     std::vector<std::string> chosen;
@@ -81,7 +81,7 @@ TEST_F(Worlds, TouchingTheSelectedCellAgainDoesNothing) {
     EXPECT_EQ(table()->getSelectedIndex(), 0);
 }
 
-TEST_F(Worlds, TouchingAWorldOpensItsLevelsFromTheWorldsCurrentLevel) {
+TEST_F(WorldsTest, TouchingAWorldOpensItsLevelsFromTheWorldsCurrentLevel) {
     show(MenuWorldLayer::createScene(""));  // the shipped catalogue: meadow first
     Level::getInstance()->setCurrentLevel(7);
     const int meadow = table()->getWorldCount() - 1;
@@ -93,7 +93,7 @@ TEST_F(Worlds, TouchingAWorldOpensItsLevelsFromTheWorldsCurrentLevel) {
     EXPECT_EQ(Level::getInstance()->getCurrentLevel(), -1);
 }
 
-TEST_F(Worlds, BackGoesHomeAndMoreAppsNeedsALink) {
+TEST_F(WorldsTest, BackGoesHomeAndMoreAppsNeedsALink) {
     show(MenuWorldLayer::createScene(""));
     ASSERT_NE(child("btn_more"), nullptr);
     tapNode(child("btn_more"));
@@ -110,7 +110,7 @@ TEST_F(Worlds, BackGoesHomeAndMoreAppsNeedsALink) {
     EXPECT_EQ(labelText(screen(), "lbl_header"), "Choose a pack");
 }
 
-TEST_F(Worlds, AColouredBackgroundAndAFillParentAreaFollowTheLayoutScale) {
+TEST_F(WorldsTest, AColouredBackgroundAndAFillParentAreaFollowTheLayoutScale) {
     XmlSetting::getInstance()->loadXmlText(
         "<table_world><orientation>vertical</orientation>"
         "<cell><width>200</width><height>80</height><src>ui/world_cell.png</src></cell>"
@@ -156,7 +156,7 @@ TEST_F(Worlds, AColouredBackgroundAndAFillParentAreaFollowTheLayoutScale) {
     EXPECT_EQ(drawn(body), engine::Size(300, 70));  // the 600 x 140 picture at half size
 }
 
-TEST_F(Worlds, WithoutWorldsTheTableHasNoCells) {
+TEST_F(WorldsTest, WithoutWorldsTheTableHasNoCells) {
     useCatalogue("<worlds></worlds>");
     show(MenuWorldLayer::createScene(""));
     MenuWorldTableView* view = table();
