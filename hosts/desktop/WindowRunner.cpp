@@ -31,7 +31,8 @@ void keepShape(SDL_Window* window, float aspect) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     const int want = static_cast<int>(std::lround(w / aspect));
-    if (std::abs(want - h) > 1 && !(SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED)) SDL_SetWindowSize(window, w, want);
+    if (std::abs(want - h) > 1 && !(SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED))
+        SDL_SetWindowSize(window, w, want);
 }
 
 }  // namespace

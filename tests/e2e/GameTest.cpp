@@ -261,14 +261,7 @@ TEST(GameTest, TheLastLevelOfAPackIsReachedBySwipingAndSaysThePackIsCompleteInst
 // and is remembered like the volume.
 TEST(GameTest, SymbolsOnDotsMarkEveryEndpointAndSurviveARestart) {
     GameRun game("symbols");
-    const std::string toLevelOne =
-        "press btn_play\n"
-        "wait 0.3\n"
-        "tap-text Meadow\n"
-        "wait 0.3\n"
-        "tap-text 1\n"
-        "wait 0.3\n"
-        "expect-screen play\n";
+    const std::string toLevelOne = openFirstLevel("Meadow");
     Outcome first = game.play(
         "wait 0.5\n" + toLevelOne +
         "expect-count lbl_header/../@mark_0.png 0\n"
