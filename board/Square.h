@@ -105,17 +105,18 @@ public:
     NSprite* getMarkSprite() const { return mark_; }
 
 private:
-    /// What one sprite slot shows: the image name (an entry of a table of names that never
-    /// moves, so names compare by address) and the picture it showed before, kept so that a
-    /// line hidden and shown again (as a crossing drag passes) swaps back without a lookup.
+    /// What one sprite slot shows: the picture's id (Square.cpp) and the picture it showed
+    /// before, kept so that a line hidden and shown again (as a crossing drag passes) swaps back
+    /// without a lookup.
     struct Shown {
-        const std::string* name = nullptr;
-        const std::string* previousName = nullptr;
+        int image = -1;
+        int previousImage = -1;
         engine::RefPtr<engine::Texture2D> previous;
     };
     Square() = default;
-    /// Shows `name` in `*slot`, creating the sprite in `layer` at local z-order `z` first.
-    NSprite* showImage(NSprite*& slot, Shown& shown, const std::string& name, Grid::Layer layer, int z);
+    /// Shows the picture `image` in `*slot`, creating the sprite in `layer` at local z-order `z`
+    /// first.
+    NSprite* showImage(NSprite*& slot, Shown& shown, int image, Grid::Layer layer, int z);
     static void releaseSprite(NSprite*& slot);
 
     Grid* grid_ = nullptr;
