@@ -48,21 +48,7 @@ const std::string& imageName(int id) {
 
 Square* Square::create() { return engine::makeAutoreleased(new Square(), true); }
 
-Square::~Square() {
-    releaseSprite(background_);
-    releaseSprite(point_);
-    releaseSprite(mask_);
-    releaseSprite(line_);
-    releaseSprite(linePoint_);
-    releaseSprite(tunnel_);
-    releaseSprite(tunnelFill_);
-    releaseSprite(mark_);
-}
-
-void Square::releaseSprite(NSprite*& slot) {
-    if (slot) slot->release();
-    slot = nullptr;
-}
+Square::~Square() = default;
 
 // ---- accessors -------------------------------------------------------------------------------
 int Square::getColor() const { return color_; }
@@ -91,12 +77,8 @@ void Square::setup(const engine::Vec2& location) {
     position_ = tempPosition_ = engine::Vec2();
     rotation_ = tempRotation_ = 0;
     isPoint_ = isTunnel_ = isCrossed_ = false;
-    releaseSprite(background_);
     background_ = NSprite::create("flow/bg.png");
-    if (background_) {
-        background_->retain();
-        background_->setAnchorPoint(engine::Vec2(0, 0));
-    }
+    if (background_) background_->setAnchorPoint(engine::Vec2(0, 0));
 }
 
 engine::Size Square::getImageSize() const {
@@ -183,12 +165,12 @@ void Square::clearLineTemp() {
 }
 
 // ---- appearance ------------------------------------------------------------------------------
-NSprite* Square::showImage(NSprite*& slot, Shown& shown, int image, Grid::Layer layer, int z) {
+NSprite* Square::showImage(engine::RefPtr<NSprite>& slot, Shown& shown, int image, Grid::Layer layer, int z) {
     if (slot) {
-        if (shown.image == image) return slot;
+        if (shown.image == image) return slot.get();
         engine::Texture2D* texture =
             shown.previousImage == image ? shown.previous.get() : Media::getImgText(imageName(image));
-        if (!texture) return slot;  // a missing image leaves the picture as it was
+        if (!texture) return slot.get();  // a missing image leaves the picture as it was
         if (texture != slot->getTexture()) {
             engine::RefPtr<engine::Texture2D> before(slot->getTexture());
             slot->replaceTexture(texture);
@@ -196,13 +178,12 @@ NSprite* Square::showImage(NSprite*& slot, Shown& shown, int image, Grid::Layer 
             shown.previousImage = shown.image;
         }
         shown.image = image;
-        return slot;
+        return slot.get();
     }
     engine::Node* parent = grid_ ? grid_->getLayer(layer) : nullptr;
     if (!parent) return nullptr;
     NSprite* sprite = NSprite::create(imageName(image));
     if (!sprite) return nullptr;  // a missing image is the package's concern; nothing is drawn
-    sprite->retain();
     sprite->setAnchorPoint(engine::Vec2(0, 0));
     if (background_) {
         sprite->setPosition(background_->getPosition());
@@ -258,8 +239,8 @@ void Square::setOk() {
         if (!sprite) return;
         sprite->setName("spt_ok");
         point_->addChild(sprite);
-        Position::fromTL(sprite, 12, -1, 1, 0, point_);
-        Position::fromRL(sprite, 12, -1, 1, 0, point_);
+        Position::fromTL(sprite, 12, -1, 1, 0, point_.get());
+        Position::fromRL(sprite, 12, -1, 1, 0, point_.get());
         tick = sprite;
     }
     tick->setVisible(true);

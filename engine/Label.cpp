@@ -165,9 +165,7 @@ std::string systemFontPath() {
 
 Label::Label() { anchor_ = Vec2(0.5f, 0.5f); }
 
-Label::~Label() {
-    if (texture_) texture_->release();
-}
+Label::~Label() = default;
 
 // The TTF and the system-font labels differ only in how the font file is found.
 Label* Label::createWith(const std::string& text, const std::string& fontFile, float fontSize,
@@ -276,15 +274,12 @@ const Size& Label::getContentSize() const { return contentSize_; }
 
 Texture2D* Label::getTextTexture() {
     if (dirty_) updateTexture();
-    return texture_;
+    return texture_.get();
 }
 
 void Label::updateTexture() {
     dirty_ = false;
-    if (texture_) {
-        texture_->release();
-        texture_ = nullptr;
-    }
+    texture_.reset();
     // Looked up again rather than kept: closeAllFonts may have closed the one opened at creation.
     Font* font = openFont(resolveFontPath(config_.fontFilePath), config_.fontSize);
     font_ = font;
@@ -316,7 +311,6 @@ void Label::updateTexture() {
         paintCoverage(canvas, fill, x + outlineWidth_, y + outlineWidth_, textColor_);
     }
     texture_ = Texture2D::createWithBitmap(std::move(canvas));
-    if (texture_) texture_->retain();
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& toWorld, float opacity) {

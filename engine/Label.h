@@ -86,7 +86,7 @@ private:
     Size dimensions_;
     TextHAlignment hAlign_ = TextHAlignment::LEFT;
     TextVAlignment vAlign_ = TextVAlignment::TOP;
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
     bool dirty_ = true;
 };
 
