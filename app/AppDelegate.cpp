@@ -102,6 +102,8 @@ void AppDelegate::applicationDidEnterBackground() {
     engine::Store::getInstance()->checkpoint();
 }
 
+bool AppDelegate::applicationDidPressBack() { return goBack_ && goBack_(); }
+
 void AppDelegate::applicationWillEnterForeground() {
     engine::Runtime::getInstance()->startAnimation();
     Sound::on();

@@ -19,7 +19,10 @@ class AppDelegate : public engine::Application {
 public:
     /// `firstScene` makes the scene the launch runs first: the home screen, which lives above
     /// this layer (HomeLayer::createScene, passed by the start-up hook and the desktop runner).
-    explicit AppDelegate(std::function<engine::Scene*()> firstScene) : firstScene_(std::move(firstScene)) {}
+    /// `goBack` is the back key's step back through the screens (screens::goBack); without it
+    /// the back key ends the game.
+    explicit AppDelegate(std::function<engine::Scene*()> firstScene, std::function<bool()> goBack = nullptr)
+        : firstScene_(std::move(firstScene)), goBack_(std::move(goBack)) {}
     ~AppDelegate() override = default;
 
     /// Requests an RGBA8 surface with 24 depth bits, 8 stencil bits and no multisampling.
@@ -31,6 +34,9 @@ public:
     void applicationDidEnterBackground() override;
     /// Restarts the frame loop and, when sound is switched on, the background music.
     void applicationWillEnterForeground() override;
+    /// Goes back through `goBack`: an open dialog closes first, then the game leaves the level,
+    /// the world and the world list; on the home screen it returns false.
+    bool applicationDidPressBack() override;
 
     /// Adapts the three resolution sizes in place to the aspect ratio of `frameSize` (pixels):
     /// widths are kept and heights grown when the screen is squarer than the design, otherwise
@@ -44,4 +50,5 @@ public:
 
 private:
     std::function<engine::Scene*()> firstScene_;
+    std::function<bool()> goBack_;
 };

@@ -15,6 +15,9 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    /// The back key (a phone's back button, Esc on a desktop): returns whether the game went
+    /// back a step; false (the default) means there is nowhere to go back to and the game ends.
+    virtual bool applicationDidPressBack() { return false; }
 };
 
 }  // namespace engine

@@ -6,11 +6,12 @@
 #include "app/AppDelegate.h"
 #include "platform/HostBridge.h"
 #include "screens/HomeLayer.h"
+#include "screens/ScreenSupport.h"
 
 engine::Application* initApplicationInstance() {
     static std::unique_ptr<AppDelegate> delegate;
     getHostBridge()->systemLog("main", "creating the application delegate");
     delegate.reset();  // the previous instance goes first, so the new one is the only one
-    delegate = std::make_unique<AppDelegate>(&HomeLayer::createScene);
+    delegate = std::make_unique<AppDelegate>(&HomeLayer::createScene, &screens::goBack);
     return delegate.get();
 }

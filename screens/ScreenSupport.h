@@ -45,6 +45,11 @@ inline void releaseScreen(engine::Node* layer) {
     engine::Runtime::getInstance()->getTextureCache()->removeAllTextures();
 }
 
+/// The back key: closes the front-most open dialog as its close button does (or hides it when it
+/// has none); without a dialog, presses the screen's back button. Returns false on a screen
+/// without a back button (the home screen): the game ends.
+bool goBack();
+
 /// The link to the developer's other apps ("config.platform.<platform>.link_to_apps_developer").
 std::string appsLink();
 

@@ -51,6 +51,14 @@ void NButton::onTouchEnded(engine::Touch* touch, engine::Event* event) {
     pressed = false;
 }
 
+void NButton::click() {
+    engine::RefPtr<NButton> keep(this);  // clickCB may close the dialog that holds this button
+    engine::Event event(engine::Event::Kind::TouchEnded);
+    event.setCurrentTarget(this);
+    UiHost::play(clickSound);
+    if (clickCB) clickCB(nullptr, &event);
+}
+
 void NButton::onTouchMoved(engine::Touch* touch, engine::Event* event) {
     engine::RefPtr<NButton> keep(this);
     if (touchMovedCB) touchMovedCB(touch, event);

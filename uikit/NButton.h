@@ -27,6 +27,10 @@ public:
     /// The touch ended (anywhere): calls touchEndedCB and, when the button was pressed, runs the
     /// release animation, plays `clickSound` and then calls clickCB; clears `pressed`.
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    /// A click without a finger (the back key pressing a screen's back button): plays
+    /// `clickSound` and calls clickCB as the end of a tap does, with a null touch and an event
+    /// whose current target is the button.
+    void click();
     /// Calls touchMovedCB.
     void onTouchMoved(engine::Touch* touch, engine::Event* event);
     /// The touch was cancelled: calls touchCancelledCB, runs the release animation when pressed,

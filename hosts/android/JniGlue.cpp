@@ -351,6 +351,10 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
     androidglue::attachToVM(vm, env);
     engine::sdl::install();
+#ifdef __ANDROID__
+    // The engine's log lines go to the system log too (stderr goes nowhere on a phone).
+    engine::setLogSink([](const char* line) { __android_log_print(ANDROID_LOG_DEBUG, "strandix", "%s", line); });
+#endif
     setHostBridge(std::make_unique<AndroidHost>());
     NAd::getInstance()->setPlugin(androidglue::jniAdPlugin());
     return JNI_VERSION_1_6;

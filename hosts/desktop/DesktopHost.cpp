@@ -142,6 +142,21 @@ bool DesktopPanel::initWith(const std::string& title, const std::string& message
     return true;
 }
 
+bool DesktopPanel::backOnFrontPanel() {
+    engine::Scene* scene = engine::Runtime::getInstance()->getRunningScene();
+    if (!scene) return false;
+    DesktopPanel* front = nullptr;
+    for (engine::Node* child : scene->getChildren()) {  // ordered by z: the last one is in front
+        auto* panel = dynamic_cast<DesktopPanel*>(child);
+        if (panel && panel->onBack) front = panel;
+    }
+    if (!front) return false;
+    engine::RefPtr<DesktopPanel> keep(front);  // its handler closes it
+    std::function<void()> back = front->onBack;
+    back();
+    return true;
+}
+
 bool DesktopPanel::present(int zOrder) {
     engine::Scene* scene = engine::Runtime::getInstance()->getRunningScene();
     if (!scene || getParent()) return false;
@@ -318,20 +333,20 @@ std::optional<std::string> DesktopHost::showNativeAlert(const std::string& title
                                 "dismiss:" + identifier);
         return identifier;
     }
-    engine::RefPtr<DesktopPanel> panel(DesktopPanel::create(
-        title, message, {button1, button2, button3}, [this, identifier](int button) {
-            // Button n (1-based) reports host index -n: the first is the default, the second cancels.
-            const int index = -(button + 1);
-            auto found = alerts_.find(identifier);
-            if (found != alerts_.end()) {
-                found->second->close();
-                alerts_.erase(found);
-            }
-            engine::Runtime::getInstance()->getScheduler()->scheduleOnce(
-                [this, identifier, index] { deliverDismissal(identifier, index); }, this, 0.f,
-                "dismiss:" + identifier);
-        }));
+    // Button n (1-based) reports host index -n: the first is the default, the second cancels.
+    const auto dismiss = [this, identifier](int index) {
+        auto found = alerts_.find(identifier);
+        if (found != alerts_.end()) {
+            found->second->close();
+            alerts_.erase(found);
+        }
+        engine::Runtime::getInstance()->getScheduler()->scheduleOnce(
+            [this, identifier, index] { deliverDismissal(identifier, index); }, this, 0.f, "dismiss:" + identifier);
+    };
+    engine::RefPtr<DesktopPanel> panel(DesktopPanel::create(title, message, {button1, button2, button3},
+                                                            [dismiss](int button) { dismiss(-(button + 1)); }));
     if (!panel) return std::nullopt;
+    panel->onBack = [dismiss] { dismiss(-2); };  // as a phone's alert: the back key cancels
     panel->onLost = [this, identifier] {
         // The scene under the alert went away: the alert counts as cancelled.
         alerts_.erase(identifier);

@@ -54,6 +54,12 @@ public:
 
     /// Called when the panel leaves the scene without close() (the scene was replaced).
     std::function<void()> onLost;
+    /// What the back key does while the panel is in front (an alert is cancelled, a video
+    /// closed); when empty, the back key goes past the panel to the game.
+    std::function<void()> onBack;
+    /// The back key: runs `onBack` of the front-most panel of the running scene that has one;
+    /// false when there is none.
+    static bool backOnFrontPanel();
 
     void onExit() override;
 

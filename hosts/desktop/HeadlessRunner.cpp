@@ -2,12 +2,12 @@
 #include <memory>
 
 #include "engine/Runtime.h"
+#include "engine/TouchInput.h"
 #include "engine/View.h"
 #include "engine/sdl/OffscreenRenderer.h"
 #include "hosts/desktop/Runners.h"
 #include "hosts/desktop/SceneScript.h"
 #include "hosts/desktop/Termination.h"
-#include "hosts/desktop/TouchInput.h"
 
 namespace desktop {
 

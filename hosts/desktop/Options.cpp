@@ -28,7 +28,10 @@ std::string usage() {
            "  PATH: NAME, =TEXT (a label showing TEXT), @FILE (a sprite showing an image file named FILE)\n"
            "  or .. (the parent), joined by '/', each looked up below what the one before found\n"
            "  e.g. press dialog/btn_next | expect-label lbl_step \"Steps: 3\" | tap-text Meadow\n"
-           "exit status: 0 done, 1 a script line failed, 2 a bad command line or script\n"
+           "window: the mouse is a finger; Esc goes back as a phone's back button does (on the home\n"
+           "  screen it ends the game)\n"
+           "exit status: 0 done, 1 a script line failed, 2 a bad command line or script,\n"
+           "  128 + N stopped by signal N (SIGTERM 15, SIGINT 2) with the saves closed\n"
            "saves: $XDG_DATA_HOME/strandix (default ~/.local/share/strandix) unless --data DIR\n";
 }
 

@@ -47,11 +47,12 @@
 
 namespace engine {
 class Application;
+class TouchInput;
 }
 
 namespace desktop {
 
-class TouchInput;
+using engine::TouchInput;
 struct ScriptVerb;
 
 /// One checked line of a script.

@@ -15,9 +15,9 @@
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/TouchInput.h"
 #include "hosts/desktop/SceneScript.h"
 #include "hosts/desktop/Script.h"
-#include "hosts/desktop/TouchInput.h"
 #include "progress/LevelLine.h"
 #include "uikit/NLayer.h"
 

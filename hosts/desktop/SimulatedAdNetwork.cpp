@@ -76,7 +76,10 @@ void SimulatedAdNetwork::show(const std::string& name) {
     panel_ = DesktopPanel::create("Rewarded video", countdownText(secondsLeft_), {"Close (no reward)"},
                                   [this](int) { closeVideo(); });
     post("present", [](AdListener* l) { l->adViewWillPresentScreen(kVideo); });
-    if (panel_) panel_->setProgress(0.f);
+    if (panel_) {
+        panel_->setProgress(0.f);
+        panel_->onBack = [this] { closeVideo(); };  // as the close button does
+    }
     if (!panel_ || !panel_->present(options_.zOrder)) {
         // Nothing to draw on: the video ends at once, unwatched.
         panel_.reset();

@@ -25,6 +25,7 @@
 #include "app/AppDelegate.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "screens/HomeLayer.h"
+#include "screens/ScreenSupport.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
     if (options.demo)
         app = desktop::createDemoApp();
     else
-        app = std::make_unique<AppDelegate>(&HomeLayer::createScene);
+        app = std::make_unique<AppDelegate>(&HomeLayer::createScene, &screens::goBack);
 
     int status = options.headless ? desktop::runHeadless(options, *app, script, options.scriptFile)
                                   : desktop::runWindow(options, *app);

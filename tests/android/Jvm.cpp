@@ -107,6 +107,23 @@ jclass hostClass(JNIEnv* env, const char* name) {
     return cls;
 }
 
+namespace {
+
+/// Calls `static void name(String, ...)` with signature `signature`: the text `arg` and then
+/// `more` (already JNI values).
+template <class... More>
+void callWithText(JNIEnv* env, const char* cls, const char* name, const char* signature, const std::string& arg,
+                  More... more) {
+    jclass c = hostClass(env, cls);
+    jstring s = env->NewStringUTF(arg.c_str());
+    env->CallStaticVoidMethod(c, staticMethod(env, c, name, signature), s, more...);
+    EXPECT_FALSE(env->ExceptionCheck()) << name;
+    env->DeleteLocalRef(s);
+    env->DeleteLocalRef(c);
+}
+
+}  // namespace
+
 void callStatic(JNIEnv* env, const char* cls, const char* name) {
     jclass c = hostClass(env, cls);
     env->CallStaticVoidMethod(c, staticMethod(env, c, name, "()V"));
@@ -115,31 +132,15 @@ void callStatic(JNIEnv* env, const char* cls, const char* name) {
 }
 
 void callStatic(JNIEnv* env, const char* cls, const char* name, const std::string& arg) {
-    jclass c = hostClass(env, cls);
-    jstring s = env->NewStringUTF(arg.c_str());
-    env->CallStaticVoidMethod(c, staticMethod(env, c, name, "(Ljava/lang/String;)V"), s);
-    EXPECT_FALSE(env->ExceptionCheck()) << name;
-    env->DeleteLocalRef(s);
-    env->DeleteLocalRef(c);
+    callWithText(env, cls, name, "(Ljava/lang/String;)V", arg);
 }
 
 void callStatic(JNIEnv* env, const char* cls, const char* name, const std::string& arg, int number) {
-    jclass c = hostClass(env, cls);
-    jstring s = env->NewStringUTF(arg.c_str());
-    env->CallStaticVoidMethod(c, staticMethod(env, c, name, "(Ljava/lang/String;I)V"), s, static_cast<jint>(number));
-    EXPECT_FALSE(env->ExceptionCheck()) << name;
-    env->DeleteLocalRef(s);
-    env->DeleteLocalRef(c);
+    callWithText(env, cls, name, "(Ljava/lang/String;I)V", arg, static_cast<jint>(number));
 }
 
 void callStatic(JNIEnv* env, const char* cls, const char* name, const std::string& arg, bool flag) {
-    jclass c = hostClass(env, cls);
-    jstring s = env->NewStringUTF(arg.c_str());
-    env->CallStaticVoidMethod(c, staticMethod(env, c, name, "(Ljava/lang/String;Z)V"), s,
-                              static_cast<jboolean>(flag ? JNI_TRUE : JNI_FALSE));
-    EXPECT_FALSE(env->ExceptionCheck()) << name;
-    env->DeleteLocalRef(s);
-    env->DeleteLocalRef(c);
+    callWithText(env, cls, name, "(Ljava/lang/String;Z)V", arg, static_cast<jboolean>(flag ? JNI_TRUE : JNI_FALSE));
 }
 
 std::string stringResult(JNIEnv* env, const char* cls, const char* name) {

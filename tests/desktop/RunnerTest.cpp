@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/desktop/SignalAndWait.h"
+#include "tests/support/WindowRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -202,19 +205,11 @@ TEST_F(RunnerTest, SigtermAndSigintStopABusyRunnerAtTheNextFrameWithTheStoreClos
         while (!fs::exists(dir / "busy.png") && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const auto sent = std::chrono::steady_clock::now();
-        kill(pid, sig);
-        int status = 0;
-        pid_t done = 0;
-        while ((done = waitpid(pid, &status, WNOHANG)) == 0 &&
-               std::chrono::steady_clock::now() - sent < std::chrono::seconds(10))
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (done == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            FAIL() << "the runner did not stop";
-        }
-        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2));
+        std::chrono::steady_clock::duration took{};
+        const std::optional<int> ended = desktop_test::signalAndWait(pid, sig, std::chrono::seconds(10), took);
+        ASSERT_TRUE(ended) << "the runner did not stop";
+        const int status = *ended;
+        EXPECT_LT(took, std::chrono::seconds(2));
         const std::string output = readBytes(dir / "out.txt");
         ASSERT_TRUE(WIFEXITED(status)) << output;
         EXPECT_EQ(WEXITSTATUS(status), 128 + sig) << output;
@@ -237,9 +232,7 @@ TEST_F(RunnerTest, WindowOpensRendersAndQuitsUnderXvfb) {
     fs::path shot = dir / "window.png";
     Outcome r = run("--demo --frames 20 --size 240x355 --shot " + quote(shot.string()) + " --data " +
                     quote((dir / "data").string()),
-                // The X11 and D-Bus libraries keep allocations past exit that a sanitizer build
-                // would report as leaks; the headless runs keep the leak check for our own code.
-                "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 640x480x24' ");
+                testenv::windowRunEnvironment() + " timeout 120 xvfb-run -a -s '-screen 0 640x480x24' ");
     ASSERT_EQ(r.status, 0) << r.output;
     SDL_Surface* loaded = IMG_Load(shot.string().c_str());
     ASSERT_TRUE(loaded) << r.output;

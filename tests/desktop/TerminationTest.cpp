@@ -13,6 +13,7 @@
 #include "engine/Files.h"
 #include "engine/Store.h"
 #include "hosts/desktop/Termination.h"
+#include "tests/desktop/SignalAndWait.h"
 
 namespace {
 
@@ -57,19 +58,10 @@ TEST(TerminationTest, ASignalDuringAFrameThatNeverEndsEndsTheProcessWithTheStore
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     EXPECT_GT(fs::file_size(store.string() + "-wal"), 0u) << "the value should sit in the log before the signal";
 
-    const auto sent = std::chrono::steady_clock::now();
-    kill(child, SIGTERM);
-    int status = 0;
-    pid_t done = 0;
-    while ((done = waitpid(child, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() - sent < std::chrono::seconds(5))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        FAIL() << "the process ignored SIGTERM";
-    }
-    const auto took = std::chrono::steady_clock::now() - sent;
+    std::chrono::steady_clock::duration took{};
+    const std::optional<int> ended = desktop_test::signalAndWait(child, SIGTERM, std::chrono::seconds(5), took);
+    ASSERT_TRUE(ended) << "the process ignored SIGTERM";
+    const int status = *ended;
     EXPECT_LT(took, std::chrono::seconds(2));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/GameRun.h"
+#include "tests/support/WindowRun.h"
 
 namespace {
 
@@ -260,14 +261,7 @@ TEST(GameTest, TheLastLevelOfAPackIsReachedBySwipingAndSaysThePackIsCompleteInst
 // and is remembered like the volume.
 TEST(GameTest, SymbolsOnDotsMarkEveryEndpointAndSurviveARestart) {
     GameRun game("symbols");
-    const std::string toLevelOne =
-        "press btn_play\n"
-        "wait 0.3\n"
-        "tap-text Meadow\n"
-        "wait 0.3\n"
-        "tap-text 1\n"
-        "wait 0.3\n"
-        "expect-screen play\n";
+    const std::string toLevelOne = openFirstLevel("Meadow");
     Outcome first = game.play(
         "wait 0.5\n" + toLevelOne +
         "expect-count lbl_header/../@mark_0.png 0\n"
@@ -624,11 +618,10 @@ TEST(DesktopTest, TheGameWindowKeepsThePortraitShapeAndFitsASmallDisplay) {
     GameRun game("window");
     std::filesystem::path png = game.dir() / "window.png";
     Outcome r = e2e::runProgram(
-        // The X11 libraries keep allocations past exit that a sanitizer build would report.
         // The display number search starts at a number of this process, so parallel tests that
         // start their own X servers do not race for the same one.
-        "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout 120 "
-        "xvfb-run -a -n " + std::to_string(200 + ::getpid() % 600) + " -s '-screen 0 1024x700x24'",
+        testenv::windowRunEnvironment() + " SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -n " +
+            std::to_string(200 + ::getpid() % 600) + " -s '-screen 0 1024x700x24'",
         "--frames 40 --shot " + e2e::shellQuote(png.string()) + " --data " +
             e2e::shellQuote((game.dir() / "profile").string()));
     ASSERT_EQ(r.status, 0) << r.output;

@@ -159,6 +159,21 @@ TEST_F(DesktopHostTest, AnAlertIsAPanelWhoseButtonsAnswerOnTheNextFrame) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
+TEST_F(DesktopHostTest, TheBackKeyCancelsTheFrontAlertAndPassesWhenNoPanelIsUp) {
+    DesktopHost* host = install({});
+    env.run(engine::Scene::create());
+    EXPECT_FALSE(DesktopPanel::backOnFrontPanel());  // no panel: the game hears the key
+    std::vector<NativeAlert::ButtonType> calls;
+    for (int tag : {1, 2})
+        NativeAlert::showWithCallback("T", "M", "OK", "Cancel", "", tag,
+                                      [&](int, NativeAlert::ButtonType type) { calls.push_back(type); });
+    EXPECT_TRUE(DesktopPanel::backOnFrontPanel());
+    EXPECT_EQ(host->getAlertPanel("alert-2"), nullptr);  // the one in front goes first
+    EXPECT_NE(host->getAlertPanel("alert-1"), nullptr);
+    env.step();
+    EXPECT_EQ(calls, std::vector<NativeAlert::ButtonType>{NativeAlert::ButtonType::CANCEL});
+}
+
 TEST_F(DesktopHostTest, AnAlertLeavesOutEmptyButtonsAndWithoutASceneTakesTheFirst) {
     DesktopHost* host = install({});
     std::vector<NativeAlert::ButtonType> types;

@@ -134,6 +134,17 @@ TEST_F(SimulatedAdNetworkTest, ClosingBeforeTheCountdownEndsEarnsNothing) {
     EXPECT_FALSE(ad->getVideoResult());
 }
 
+TEST_F(SimulatedAdNetworkTest, TheBackKeyClosesTheVideoAsItsButtonDoes) {
+    startFacade();
+    env.stepSeconds(0.6f);
+    ad->showVideo();
+    ASSERT_NE(network->getPanel(), nullptr);
+    EXPECT_TRUE(DesktopPanel::backOnFrontPanel());
+    EXPECT_EQ(network->getPanel(), nullptr);
+    env.step(2);
+    EXPECT_EQ(results, std::vector<bool>{false});  // closed before the countdown ended
+}
+
 TEST_F(SimulatedAdNetworkTest, ThePanelTakesEveryTouchAwayFromTheGame) {
     int gameTouches = 0;
     auto* layer = engine::Layer::create();

@@ -1,9 +1,10 @@
+// `solve`: the SAT encoding of a rope puzzle, answered by CaDiCaL (Solver.h says what is
+// encoded and why loops are cut lazily).
 #include "Solver.h"
 
 #include <cadical.hpp>
 
 #include <algorithm>
-
 
 namespace levels {
 

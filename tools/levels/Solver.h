@@ -11,8 +11,9 @@
 // until the limit is reached or no model is left.
 //
 // `search` is the direct search, which reasons the way a player does and so measures how
-// hard a level is: a depth-first search in which every rope grows from both of its endpoints until its two
-// tips join, with propagation after every move: forced tip moves (one way on), forced
+// hard a level is: a depth-first search in which every rope grows from both of its
+// endpoints until its two tips join, with propagation after every move: forced tip moves
+// (one way on), forced
 // cell moves (a free cell with only two possible neighbours, a tip among them), dead
 // ends (a free cell with fewer than two), and regions: a rope may enter a free region only
 // when both of its tips touch it, so a region no rope can cross, or a rope whose tips share

@@ -1,22 +1,18 @@
-#include "hosts/desktop/TouchInput.h"
+#include "engine/TouchInput.h"
 
 #include "engine/Runtime.h"
 #include "engine/Touch.h"
 #include "engine/View.h"
 
-namespace desktop {
-
-using engine::Runtime;
-using engine::Touch;
-using engine::Vec2;
+namespace engine {
 
 static Vec2 pixelToWorld(Vec2 pixel) {
-    engine::View* view = Runtime::getInstance()->getView();
+    View* view = Runtime::getInstance()->getView();
     return view ? view->frameToWorld(pixel) : pixel;
 }
 
 Vec2 TouchInput::worldToPixel(Vec2 world) {
-    engine::View* view = Runtime::getInstance()->getView();
+    View* view = Runtime::getInstance()->getView();
     return view ? view->worldToFrame(world) : world;
 }
 
@@ -60,4 +56,4 @@ void TouchInput::cancelAll() {
     }
 }
 
-}  // namespace desktop
+}  // namespace engine

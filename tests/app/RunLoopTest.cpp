@@ -1,0 +1,174 @@
+// The run loop both hosts share, with the whole game in it: SDL's phone life-cycle events, the
+// back key and the window's own events are pushed into SDL's queue, and the real loop reads
+// them on its next frames (a window of SDL's dummy video driver: no display needed).
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/AppDelegate.h"
+#include "engine/Store.h"
+#include "engine/sdl/WindowLoop.h"
+#include "screens/GameLayer.h"
+#include "screens/HomeLayer.h"
+#include "screens/ScreenSupport.h"
+#include "tests/screens/ScreenFixture.h"
+
+namespace {
+
+class RunLoopTest : public screens_test::ScreenTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        window = SDL_CreateWindow("run loop", 0, 0, 384, 568, 0);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        renderer = engine::sdl::WindowRenderer::create(window);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        int pw = 0, ph = 0;
+        renderer->getOutputSize(&pw, &ph);
+        env.runtime().setView(std::make_unique<engine::View>(engine::Size(float(pw), float(ph))));
+        env.runtime().setRenderer(renderer.get());
+        app = std::make_unique<AppDelegate>(&HomeLayer::createScene, &screens::goBack);
+        ASSERT_TRUE(app->applicationDidFinishLaunching());
+        loop = std::make_unique<engine::sdl::WindowLoop>(window, *renderer, *app);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // what the window itself reported so far
+        frames(3);
+    }
+    void TearDown() override {
+        loop.reset();
+        env.runtime().reset();
+        env.runtime().setRenderer(nullptr);
+        renderer.reset();
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    void frames(int n) { loop->run(n); }
+    void push(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    void pushKey(SDL_Keycode key, bool repeat = false) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.repeat = repeat ? 1 : 0;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    void pushWindow(SDL_WindowEventID event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = SDL_GetWindowID(window);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    std::string screenName() const { return screen() ? screen()->uiName : "<none>"; }
+    void playFirstLevel() {
+        Level::getInstance()->setCurrentWorld("meadow");
+        Level::getInstance()->setCurrentLevel(0);
+        env.runtime().replaceScene(GameLayer::createScene());
+        frames(3);
+        ASSERT_EQ(screenName(), "play");
+    }
+
+    SDL_Window* window = nullptr;
+    std::unique_ptr<engine::sdl::WindowRenderer> renderer;
+    std::unique_ptr<AppDelegate> app;
+    std::unique_ptr<engine::sdl::WindowLoop> loop;
+};
+
+TEST_F(RunLoopTest, ThePhoneGoingToTheBackgroundPausesMusicAndTimersAndComingBackResumesThem) {
+    playFirstLevel();
+    const std::string music = audio.music.back();
+    ASSERT_NE(music.find("sounds/background.mp3"), std::string::npos) << music;
+    push(SDL_APP_WILLENTERBACKGROUND);
+    frames(1);
+    EXPECT_TRUE(loop->isInBackground());
+    EXPECT_EQ(audio.music.back(), "stop");
+    const double pausedAt = env.runtime().getTotalTime();
+    frames(3);
+    EXPECT_EQ(env.runtime().getTotalTime(), pausedAt);  // no timer, no action runs
+
+    push(SDL_APP_DIDENTERFOREGROUND);
+    frames(2);
+    EXPECT_FALSE(loop->isInBackground());
+    EXPECT_EQ(audio.music.back(), music);
+    EXPECT_GT(env.runtime().getTotalTime(), pausedAt);
+
+    // The desktop window going away and back is the same pair of calls, each made once.
+    const size_t before = audio.music.size();
+    pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    pushWindow(SDL_WINDOWEVENT_RESTORED);
+    pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    frames(1);
+    EXPECT_EQ(std::vector<std::string>(audio.music.begin() + before, audio.music.end()),
+              (std::vector<std::string>{"stop", music}));
+}
+
+TEST_F(RunLoopTest, LowMemoryEmptiesTheTextureCachesAndTheNextFrameDrawsAgain) {
+    playFirstLevel();
+    ASSERT_GT(env.runtime().getTextureCache()->size(), 0u);
+    ASSERT_GT(renderer->getUploadedTextureCount(), 0u);
+    push(SDL_APP_LOWMEMORY);
+    SDL_Event e;
+    ASSERT_EQ(SDL_PollEvent(&e), 1);
+    loop->handle(e);  // between two frames, as the loop reads it
+    EXPECT_EQ(env.runtime().getTextureCache()->size(), 0u);
+    EXPECT_EQ(renderer->getUploadedTextureCount(), 0u);
+    frames(1);
+    EXPECT_GT(renderer->getUploadedTextureCount(), 0u);  // the board is drawn from what sprites hold
+}
+
+TEST_F(RunLoopTest, BackClosesTheDialogThenLeavesTheLevelTheWorldAndTheGame) {
+    playFirstLevel();
+    solveBoard();
+    frames(40);  // the tick finds the victory and the dialog opens
+    ASSERT_NE(dialog(), nullptr);
+
+    pushKey(SDLK_AC_BACK);
+    frames(2);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(screenName(), "play");
+
+    const char* route[] = {"menu_level", "menu_world", "home"};
+    for (const char* next : route) {
+        SCOPED_TRACE(next);
+        pushKey(next == route[1] ? SDLK_ESCAPE : SDLK_AC_BACK);  // Esc is the desktop's back key
+        pushKey(SDLK_AC_BACK, true);                             // a held key does not repeat it
+        frames(3);
+        EXPECT_EQ(screenName(), next);
+        EXPECT_TRUE(loop->isRunning());
+    }
+    pushKey(SDLK_AC_BACK);
+    frames(2);
+    EXPECT_FALSE(loop->isRunning());  // the home screen has nowhere to go back to: the game ends
+}
+
+TEST_F(RunLoopTest, BackOnTheHomeScreenClosesItsSettingsDialogFirst) {
+    ASSERT_EQ(screenName(), "home");
+    tapNode(child("btn_setting"));
+    frames(2);
+    ASSERT_NE(dialog(), nullptr);
+    pushKey(SDLK_AC_BACK);
+    frames(2);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(loop->isRunning());
+    EXPECT_EQ(screenName(), "home");
+    pushKey(SDLK_ESCAPE);
+    frames(2);
+    EXPECT_FALSE(loop->isRunning());
+}
+
+TEST_F(RunLoopTest, TerminatingClosesTheStoreAndEndsTheLoop) {
+    ASSERT_TRUE(Settings::getIntVal("sett_volume") >= 0);  // the store is open
+    ASSERT_TRUE(engine::Store::getInstance()->isOpen());
+    push(SDL_APP_TERMINATING);
+    frames(5);
+    EXPECT_FALSE(loop->isRunning());
+    EXPECT_FALSE(engine::Store::getInstance()->isOpen());
+    EXPECT_FALSE(std::filesystem::exists(engine::Store::getInstance()->getPath() + "-wal"));
+}
+
+}  // namespace
