@@ -214,12 +214,21 @@ bool Label::initWith(const std::string& text, const std::string& fontFile, float
     return true;
 }
 
-// Every change re-measures at once (layout reads the content size right away) and marks the
-// pixels for one re-render before the next draw.
-static Size measureLabel(const Label& label) {
+static TextLayout layoutOf(const Label& label) {
     const TTFConfig& c = label.getTTFConfig();
     const Font* font = openFont(resolveFontPath(c.fontFilePath), c.fontSize);
-    return layoutText(font, label.getString(), label.getOutlineWidth(), label.getDimensions()).box;
+    return layoutText(font, label.getString(), label.getOutlineWidth(), label.getDimensions());
+}
+
+// Every change re-measures at once (layout reads the content size right away) and marks the
+// pixels for one re-render before the next draw.
+static Size measureLabel(const Label& label) { return layoutOf(label).box; }
+
+std::vector<std::string> Label::getLines() const { return layoutOf(*this).lines; }
+
+Size Label::getTextSize() const {
+    const TextLayout l = layoutOf(*this);
+    return Size(static_cast<float>(l.textWidth), static_cast<float>(l.textHeight));
 }
 
 void Label::setString(const std::string& text) {
@@ -286,47 +295,93 @@ void Label::updateTexture() {
         texture_ = nullptr;
     }
     // Looked up again rather than kept: closeAllFonts may have closed the one opened at creation.
-    Font* font = openFont(resolveFontPath(config_.fontFilePath), config_.fontSize);
-    font_ = font;
+    const std::string path = resolveFontPath(config_.fontFilePath);
+    Font* base = openFont(path, config_.fontSize);
+    font_ = base;
+    if (!base) return;
+    // The lines break where layout measured them, at the label's own size; they are drawn with
+    // the font at the size they are shown, renderScale_ pixels a unit.
+    const TextLayout l = layoutText(base, text_, outlineWidth_, dimensions_);
+    if (l.lines.empty()) return;
+    const float r = renderScale_;
+    const Font* font = r == 1.f ? base : openFont(path, config_.fontSize * r);
     if (!font) return;
-    TextLayout l = layoutText(font, text_, outlineWidth_, dimensions_);
-    int boxW = static_cast<int>(std::ceil(l.box.width)), boxH = static_cast<int>(std::ceil(l.box.height));
-    if (l.lines.empty() || boxW <= 0 || boxH <= 0) return;
-    Margins m = shadowMargins(shadow_, shadowOffset_);
+    const int outline = outlineWidth_ > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth_ * r))) : 0;
+    const Font* outlined = outline > 0 ? openFont(path, config_.fontSize * r, outline) : nullptr;
+    // Each line's pictures first: a glyph may reach past the advance the text was measured by.
+    std::vector<int> widths;
+    std::vector<Bitmap> fills, edges;
+    int textW = 0;
+    for (const std::string& line : l.lines) {
+        widths.push_back(measure(font, line));
+        fills.push_back(line.empty() ? Bitmap() : font->render(line));
+        edges.push_back(outlined && !line.empty() ? outlined->render(line) : Bitmap());
+        textW = std::max({textW, widths.back() + 2 * outline, fills.back().width() + 2 * outline, edges.back().width()});
+    }
+    const int textH = static_cast<int>(l.lines.size() - 1) * font->lineSkip() + font->height() + 2 * outline;
+    // A box of the text's own size follows the text as drawn (sizes need not scale exactly).
+    int boxW = static_cast<int>(std::ceil(l.box.width * r)), boxH = static_cast<int>(std::ceil(l.box.height * r));
+    if (!(dimensions_.width > 0.f)) boxW = std::max(boxW, textW);
+    if (!(dimensions_.height > 0.f)) boxH = std::max(boxH, textH);
+    if (boxW <= 0 || boxH <= 0) return;
+    const Size shadowOffset = shadowOffset_ * r;
+    Margins m = shadowMargins(shadow_, shadowOffset);
     Bitmap canvas(boxW + m.left + m.right, boxH + m.top + m.bottom);
     if (canvas.empty()) return;
-    const Font* outlined =
-        outlineWidth_ > 0 ? openFont(resolveFontPath(config_.fontFilePath), config_.fontSize, outlineWidth_) : nullptr;
     int top = 0;
-    if (vAlign_ == TextVAlignment::CENTER) top = (boxH - l.textHeight) / 2;
-    if (vAlign_ == TextVAlignment::BOTTOM) top = boxH - l.textHeight;
-    int sx = static_cast<int>(std::lround(shadowOffset_.width));
-    int sy = -static_cast<int>(std::lround(shadowOffset_.height));  // picture rows grow downward
+    if (vAlign_ == TextVAlignment::CENTER) top = (boxH - textH) / 2;
+    if (vAlign_ == TextVAlignment::BOTTOM) top = boxH - textH;
+    int sx = static_cast<int>(std::lround(shadowOffset.width));
+    int sy = -static_cast<int>(std::lround(shadowOffset.height));  // picture rows grow downward
     for (size_t i = 0; i < l.lines.size(); ++i) {
         if (l.lines[i].empty()) continue;
-        int lineW = l.widths[i] + 2 * outlineWidth_;
+        int lineW = widths[i] + 2 * outline;
         int left = 0;
         if (hAlign_ == TextHAlignment::CENTER) left = (boxW - lineW) / 2;
         if (hAlign_ == TextHAlignment::RIGHT) left = boxW - lineW;
-        int x = m.left + left, y = m.top + top + static_cast<int>(i) * l.lineSkip;
-        const Bitmap fill = font->render(l.lines[i]);
-        const Bitmap edge = outlined ? outlined->render(l.lines[i]) : Bitmap();
+        int x = m.left + left, y = m.top + top + static_cast<int>(i) * font->lineSkip();
+        const Bitmap& fill = fills[i];
+        const Bitmap& edge = edges[i];
         if (shadow_) paintCoverage(canvas, edge.empty() ? fill : edge, x + sx, y + sy, shadowColor_);
         if (!edge.empty()) paintCoverage(canvas, edge, x, y, outlineColor_);
-        paintCoverage(canvas, fill, x + outlineWidth_, y + outlineWidth_, textColor_);
+        paintCoverage(canvas, fill, x + outline, y + outline, textColor_);
     }
     texture_ = Texture2D::createWithBitmap(std::move(canvas));
     if (texture_) texture_->retain();
 }
 
+namespace {
+
+/// The pixels a unit of the label is shown at, to a 64th; a label is drawn again at a new size
+/// when it is shown more than a tenth larger or smaller than its pixels were made for (so a
+/// pulsing button's text is not drawn again on every frame).
+float renderScaleFor(float shown, float current, const Size& box) {
+    if (!(shown > 0.f) || !std::isfinite(shown)) return current;
+    if (std::fabs(shown / current - 1.f) <= 0.1f) return current;
+    // Pictures of text stay within what any texture may be.
+    const float largest = std::max(box.width, box.height);
+    const float cap = largest > 0.f ? 4096.f / largest : 64.f;
+    return std::max(1.f / 64.f, std::round(std::min(shown, cap) * 64.f) / 64.f);
+}
+
+}  // namespace
+
 void Label::draw(Renderer& renderer, const AffineTransform& toWorld, float opacity) {
+    const float shown = std::sqrt(std::fabs(toWorld.a * toWorld.d - toWorld.b * toWorld.c)) * renderer.pixelsPerUnit();
+    const float scale = renderScaleFor(shown, renderScale_, contentSize_);
+    if (scale != renderScale_) {
+        renderScale_ = scale;
+        dirty_ = true;
+    }
     Texture2D* tex = getTextTexture();
     if (!tex) return;
     auto alpha = static_cast<uint8_t>(opacity * 255.f + 0.5f);
     if (alpha == 0) return;
-    Margins m = shadowMargins(shadow_, shadowOffset_);
-    float w = static_cast<float>(tex->getPixelsWide()), h = static_cast<float>(tex->getPixelsHigh());
-    float x0 = static_cast<float>(-m.left), y0 = static_cast<float>(-m.bottom);
+    // The picture has renderScale_ pixels a unit.
+    const float k = 1.f / renderScale_;
+    Margins m = shadowMargins(shadow_, shadowOffset_ * renderScale_);
+    float w = tex->getPixelsWide() * k, h = tex->getPixelsHigh() * k;
+    float x0 = -m.left * k, y0 = -m.bottom * k;
     Color4B c(color_.r, color_.g, color_.b, alpha);
     std::vector<Vertex> quad = {
         {toWorld.apply(Vec2(x0, y0)), c, Vec2(0.f, 1.f)},

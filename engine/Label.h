@@ -3,6 +3,7 @@
 /// (text, font, colour, outline, shadow, dimensions, alignment); the content size comes from the
 /// real glyph metrics, or is the fixed dimensions when they are set.
 #include <string>
+#include <vector>
 
 #include "engine/Node.h"
 #include "engine/Texture.h"
@@ -61,8 +62,17 @@ public:
     TextHAlignment getHorizontalAlignment() const { return hAlign_; }
     TextVAlignment getVerticalAlignment() const { return vAlign_; }
 
-    /// The rendered text texture (updated on demand); null for an empty text.
+    /// The lines the text is broken into: at new lines and, inside a fixed width, between words.
+    std::vector<std::string> getLines() const;
+    /// The room the text itself takes (its widest line by all its lines, outline included); wider
+    /// or taller than a fixed box that the text does not fit.
+    Size getTextSize() const;
+
+    /// The rendered text texture (updated on demand); null for an empty text. Its pixels are
+    /// getRenderScale() a unit: a label is drawn at the size it is shown, so small text keeps its
+    /// strokes and large text is not blown up from a small picture.
     Texture2D* getTextTexture();
+    float getRenderScale() const { return renderScale_; }
     const Size& getContentSize() const;
 
     void draw(Renderer& renderer, const AffineTransform& toWorld, float opacity) override;
@@ -87,6 +97,7 @@ private:
     TextHAlignment hAlign_ = TextHAlignment::LEFT;
     TextVAlignment vAlign_ = TextVAlignment::TOP;
     Texture2D* texture_ = nullptr;
+    float renderScale_ = 1.f;  // texture pixels per unit of the label
     bool dirty_ = true;
 };
 

@@ -34,6 +34,9 @@ public:
     /// Restricts drawing to a world-space rectangle; an empty rectangle clears the clip.
     virtual void setClip(const Rect& worldRect) = 0;
     virtual void clearClip() = 0;
+    /// Target pixels per world unit in the frame being drawn (text is rendered at the size it
+    /// is shown with it); 1 unless the back end maps world units otherwise.
+    virtual float pixelsPerUnit() const { return 1.f; }
     /// The colour beginFrame clears the target to.
     virtual void setClearColor(const Color4B& c) = 0;
     /// What the target shows, as straight RGBA (rows bottom-up when `bottomUp`); false when the

@@ -22,8 +22,9 @@ public:
     /// A new, empty cell (autoreleased).
     static CustomCell* create();
     /// Fills the template's label texts with the world's name, description and "completed/total",
-    /// then builds the cell picture (`cellTemplate.src`, scaled by uiScale, centred in a cell of
-    /// `width` × `height` design units) with the template's labels on it.
+    /// then builds the cell picture (`cellTemplate.src`, centred in a cell of `width` × `height`
+    /// design units; the table's scale carries the layout scale factor) with the template's
+    /// labels on it.
     void setup(LvlWorld* world, XmlNode* cellTemplate, float width, float height);
     void InAction() { active_ = true; }
     void OutAction() { active_ = false; }

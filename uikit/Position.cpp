@@ -153,3 +153,21 @@ void Position::fromCyL(Node* node, int a, int b, Node* container) {
     node->setPositionY(f + centringShift(F, a, b, container));
     node->setScale(F);
 }
+
+void Position::keepInWindow(Node* node) {
+    const Node* parent = node->getParent();
+    if (!parent || !(dynamic_cast<const engine::Layer*>(parent) || dynamic_cast<const engine::Scene*>(parent))) return;
+    const Size S = UiHost::winSize();
+    const Size n = node->getContentSize();
+    const float s = node->getScaleX(), w = n.width * s, h = n.height * s;
+    const bool wide = w > S.width, tall = h > S.height;
+    // One that covers the window both ways is a backdrop, meant to be cropped.
+    if (!(w > 0.f && h > 0.f) || wide == tall) return;
+    const float k = std::min(S.width / w, S.height / h);
+    const engine::Vec2 a = node->getAnchorPointInPoints();
+    const float midX = node->getPositionX() - a.x * s + w * 0.5f, midY = node->getPositionY() - a.y * s + h * 0.5f;
+    const float x0 = std::clamp(midX - w * k * 0.5f, 0.f, S.width - w * k);
+    const float y0 = std::clamp(midY - h * k * 0.5f, 0.f, S.height - h * k);
+    node->setScale(s * k);
+    node->setPosition(engine::Vec2(x0 + a.x * s * k, y0 + a.y * s * k));
+}

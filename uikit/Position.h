@@ -49,4 +49,11 @@ public:
     static void fromCxL(engine::Node* node, int a, int b, engine::Node* container);
     /// Centres vertically, as fromCxL with top (a) and bottom (b) margins; scale F.
     static void fromCyL(engine::Node* node, int a, int b, engine::Node* container);
+
+    /// A node on a screen that is drawn wider or taller than the window (a dialog's panel or the
+    /// pack list on a tall, narrow phone) is shrunk until it fits, about the middle of its box,
+    /// then moved the least distance that puts it inside the window. A node that fits is left as
+    /// it is, and so are a backdrop larger than the window both ways (it is meant to be cropped)
+    /// and a node inside another element.
+    static void keepInWindow(engine::Node* node);
 };

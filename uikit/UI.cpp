@@ -157,24 +157,24 @@ void placeOnAxis(Node* node, XmlNode* pos, const Axis& a, float padNear, float p
 
 void UI::parsePosition(Node* node, XmlNode* pos, float pT, float pR, float pB, float pL) {
     if (!node) return;
+    Node* container = nullptr;
     if (!pos) {
         Position::fromCxL(node, 0, 0, nullptr);
         Position::fromCyL(node, 0, 0, nullptr);
-        return;
-    }
-
-    Node* container = nullptr;
-    if (has(pos, "container")) {
-        if (Node* layer = currentLayer()) {
-            const std::string which = valueOf(pos, "container");
-            container = which == "parent" ? node->getParent() : layer->getChildByName(which);
+    } else {
+        if (has(pos, "container")) {
+            if (Node* layer = currentLayer()) {
+                const std::string which = valueOf(pos, "container");
+                container = which == "parent" ? node->getParent() : layer->getChildByName(which);
+            }
         }
+        const float scale = wholeFloat(pos, "scale", 1.0f);
+        const engine::Size size = node->getContentSize();
+        placeOnAxis(node, pos, kHorizontal, pL, pR, size.width, scale, container);
+        // Vertical last, so its scale is the one that stays.
+        placeOnAxis(node, pos, kVertical, pT, pB, size.height, scale, container);
     }
-    const float scale = wholeFloat(pos, "scale", 1.0f);
-    const engine::Size size = node->getContentSize();
-    placeOnAxis(node, pos, kHorizontal, pL, pR, size.width, scale, container);
-    // Vertical last, so its scale is the one that stays.
-    placeOnAxis(node, pos, kVertical, pT, pB, size.height, scale, container);
+    if (!container || container == currentLayer()) Position::keepInWindow(node);
 }
 
 // ---- animations -------------------------------------------------------------------------------

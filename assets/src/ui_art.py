@@ -249,9 +249,9 @@ def title():
             'text-anchor="middle" letter-spacing="2">Strandix</text>' % (FONT, UI["text"]) +
             '</g>' +
             '<circle cx="56" cy="132" r="6" fill="#ffffff" fill-opacity="0.45"/>'
-            '<circle cx="492" cy="132" r="6" fill="#ffffff" fill-opacity="0.45"/>' +
-            '<text x="280" y="206" font-family="%s" font-size="24" fill="%s" text-anchor="middle" '
-            'letter-spacing="6">CONNECT EVERY PAIR</text>' % (FONT, UI["text_dim"]))
+            '<circle cx="492" cy="132" r="6" fill="#ffffff" fill-opacity="0.45"/>')
+    # The line under the name ("CONNECT EVERY PAIR") is a label of the configuration, drawn at
+    # the size it is shown; the picture keeps its room at the foot.
     add("ui/title", w, h, body)
 
 
@@ -359,11 +359,11 @@ def buttons():
     round_button("ui/btn_reset", 100, icon_reset)
     round_button("ui/btn_hint", 90, icon_hint, "cool", badge=True)
     round_button("ui/btn_video", 90, icon_video, "cool", badge=True)
-    round_button("ui/btn_close", 76, icon_close)
+    round_button("ui/btn_close", 88, icon_close)
     round_button("ui/btn_menu", 100, icon_menu)
     round_button("ui/btn_share", 100, icon_share)
-    round_button("ui/btn_minus", 84, icon_minus, "cool")
-    round_button("ui/btn_plus", 84, icon_plus, "cool")
+    round_button("ui/btn_minus", 92, icon_minus, "cool")
+    round_button("ui/btn_plus", 92, icon_plus, "cool")
     pill("ui/btn_pill_accent", 400, 104, "primary")
     pill("ui/btn_wide", 440, 96, "secondary")
 

@@ -78,6 +78,10 @@ AffineTransform SdlRenderer::worldToPixel() const {
     return AffineTransform{ex.x * sx, ex.y * sy, ey.x * sx, ey.y * sy, o.x * sx, o.y * sy};
 }
 
+float SdlRenderer::pixelsPerUnit() const {
+    return std::sqrt(std::fabs(toPixel_.a * toPixel_.d - toPixel_.b * toPixel_.c));
+}
+
 void SdlRenderer::beginFrame() {
     triangles_ = 0;
     toPixel_ = worldToPixel();

@@ -52,6 +52,7 @@ public:
     void drawTriangles(Texture2D* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
                        BlendFunc blend) override;
     void setClip(const Rect& worldRect) override;
+    float pixelsPerUnit() const override;
     void clearClip() override;
     /// False: only offscreen targets read back (OffscreenRenderer).
     bool readPixels(Bitmap& out, bool bottomUp) const override;

@@ -1,5 +1,6 @@
 // Text: the pixels a label draws fall inside the size it reports, and that size follows the text.
 #include <climits>
+#include <vector>
 
 #include "engine/sdl/Fonts.h"
 #include "tests/render/RenderFixture.h"
@@ -212,6 +213,81 @@ TEST_F(RenderTest, LabelFontsResolve) {
     EXPECT_EQ(ttf->getContentSize(), sys->getContentSize());
     EXPECT_EQ(ttf->getTextColor(), Color4B::WHITE);
     EXPECT_FALSE(ttf->isSystemFont());
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// The arms of a letter down one column of the frame, between rows y0 and y1 (frame pixels, y
+// down): runs of lit pixels, each with its brightest pixel, and the pixels that are neither
+// background nor full text (the soft edges).
+struct Column {
+    std::vector<int> peaks;
+    int soft = 0;
+};
+Column column(const sdl::OffscreenRenderer& r, int x, int y0, int y1) {
+    Column c;
+    bool inRun = false;
+    for (int y = y0; y <= y1; ++y) {
+        const int g = r.getPixel(x, y).g;
+        if (g > 8 && g < 247) ++c.soft;
+        if (g > 40 && !inRun) c.peaks.push_back(0);
+        inRun = g > 40;
+        if (inRun) c.peaks.back() = std::max(c.peaks.back(), g);
+    }
+    return c;
+}
+
+// Text is drawn from glyphs made at the size it is shown. A 24-point "E" shown at three eighths
+// keeps three crisp arms (its 24-point picture shrunk that far smears the top and bottom arms
+// over two rows at half brightness, and a renderer that samples instead of averaging drops the
+// middle one: "E" reads "F"); text shown three times larger has the soft edge of one pixel that
+// glyphs of that size have, not the three-pixel steps of an enlarged small picture.
+TEST_F(RenderTest, TextIsDrawnAtTheSizeItIsShown) {
+    for (float shown : {0.375f, 3.f}) {
+        SCOPED_TRACE(shown);
+        Label* l = Label::createWithTTF("E", "fonts/DejaVuSans.ttf", 24);
+        ASSERT_TRUE(l);
+        l->setAnchorPoint(Vec2(0, 0));
+        l->setPosition(100, 600);
+        l->setScale(shown);
+        scene->addChild(l);
+        frame();
+        EXPECT_FLOAT_EQ(l->getRenderScale(), shown);
+        ASSERT_TRUE(l->getTextTexture());
+        EXPECT_NEAR(l->getTextTexture()->getPixelsHigh(), l->getContentSize().height * shown, 2.f);
+        // Down the E's right half, from above its top arm to below its foot.
+        const Rect box = l->getBoundingBox();
+        const Column c = column(*renderer, static_cast<int>(box.getMinX() + box.size.width * 0.6f),
+                                1136 - static_cast<int>(box.getMaxY()), 1136 - static_cast<int>(box.getMinY()));
+        ASSERT_EQ(c.peaks.size(), 3u);
+        for (int peak : c.peaks) EXPECT_GE(peak, 160) << "a faint arm";
+        EXPECT_LE(c.soft, 2 * 3) << "soft edges wider than a pixel";
+        l->removeFromParent();
+    }
+}
+
+// A label pulsing by a few per cent (a pressed or breathing button's text) keeps its picture;
+// one shown a fifth larger is drawn again at its new size.
+TEST_F(RenderTest, TextIsDrawnAgainOnlyWhenItsShownSizeChangesMuch) {
+    Label* l = Label::createWithTTF("Next level", "fonts/DejaVuSans.ttf", 30);
+    ASSERT_TRUE(l);
+    l->setPosition(384, 568);
+    scene->addChild(l);
+    frame();
+    Texture2D* first = l->getTextTexture();
+    for (float s : {0.95f, 1.05f, 1.f}) {
+        l->setScale(s);
+        frame();
+        EXPECT_EQ(l->getTextTexture(), first) << s;
+    }
+    l->setScale(1.2f);
+    frame();
+    EXPECT_NE(l->getTextTexture(), first);
+    EXPECT_NEAR(l->getRenderScale(), 1.2f, 1.f / 64);
 }
 
 }  // namespace

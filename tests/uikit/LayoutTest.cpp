@@ -105,8 +105,8 @@ TEST_F(LayoutTest, EveryRuleOfThePositionNode) {
         {"centring inside an element ignores F", "<container>parent</container><margin_left>20</margin_left>", 2,
          {}, true, 110, 50, 1},
         // Fitting: the scale shrinks so the node fits between the offset and the opposite margin.
-        {"vertical fitting", "<x>0</x><top>10</top><margin_bottom>6</margin_bottom><scale>30</scale>", 1, {}, false,
-         0, 1136 + 28 * 20 - (28 * 40 + 10), 28},
+        {"vertical fitting", "<container>parent</container><x>0</x><top>10</top><margin_bottom>6</margin_bottom>"
+         "<scale>30</scale>", 1, {}, true, 0, 100 + 2.1f * 20 - (2.1f * 40 + 10), 2.1f},
         {"horizontal fitting (the vertical rule sets the final scale)",
          "<left>10</left><scale>20</scale><y>0</y>", 2, {0, 0, 0, 4}, false, 15.08f * 50 + 28, 0, 2},
         // Reference nodes: next to a sibling, the scale becomes F whatever "scale" says.
@@ -161,6 +161,40 @@ TEST_F(LayoutTest, CentringOnTheWindowUsesTheSizeTheNodeIsDrawnAt) {
     EXPECT_FLOAT_EQ(node->getPositionX() + 100.f, 1536 / 2.f);
     EXPECT_FLOAT_EQ(node->getPositionY() + 40.f, 2272 / 2.f);
     EXPECT_FLOAT_EQ(node->getScale(), 2.f);
+}
+
+// A node on the screen drawn wider (or taller) than the window is shrunk to fit and kept inside
+// it: a dialog's panel on a narrow phone. A backdrop larger both ways stays as placed (it is
+// meant to be cropped), and so does anything inside another element.
+TEST_F(LayoutTest, ANodeWiderThanTheWindowIsShrunkIntoIt) {
+    struct Case {
+        const char* what;
+        const char* position;
+        bool insideBox;
+        engine::Size size;      // the node's own size, on a 768 x 1136 window (or the 200 x 100 box)
+        float left, width, scale;  // drawn, afterwards
+    } cases[] = {
+        {"centred", "", false, {1000, 40}, 0, 768, 0.768f},
+        {"from the left edge", "<left>10</left><top>0</top>", false, {1000, 40}, 0, 768, 0.768f},
+        {"from the right edge", "<right>10</right><bottom>0</bottom>", false, {1000, 40}, 0, 768, 0.768f},
+        {"one that fits stays", "<left>10</left><top>0</top>", false, {700, 40}, 10, 700, 1},
+        {"a backdrop larger both ways stays", "", false, {800, 1200}, -16, 800, 1},
+        {"inside another element", "<x>0</x><y>0</y>", true, {1000, 40}, 200 - 500, 1000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Node* node = layOut({c.what, c.position, 1, {}, c.insideBox, 0, 0, 0});
+        node->setContentSize(c.size);
+        UI::parsePosition(node, XmlSetting::getInstance()->getNode(nullptr, "config.p.position"), 0, 0, 0, 0);
+        const engine::Rect r =
+            node->getNodeToWorldTransform().apply(engine::Rect(engine::Vec2::ZERO, node->getContentSize()));
+        EXPECT_NEAR(r.getMinX(), c.left, 0.01f);
+        EXPECT_NEAR(r.size.width, c.width, 0.01f);
+        EXPECT_NEAR(node->getScale(), c.scale, 1e-4f);
+        if (!c.insideBox && c.size.height < 1136) {
+            EXPECT_TRUE(r.getMinY() >= -0.01f && r.getMaxY() <= 1136.01f);
+        }
+    }
 }
 
 TEST_F(LayoutTest, FittingCanBeSwitchedOffAndNeverMirrorsTheNode) {
