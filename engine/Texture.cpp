@@ -173,49 +173,45 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (Bitmap preloaded = path.empty() ? Bitmap() : preloader_->take(path); !preloaded.empty()) {
         if (Texture2D* t = Texture2D::createWithBitmap(std::move(preloaded))) {
             t->path_ = path;
-            t->retain();
-            textures_[path] = t;
+            textures_.emplace(path, t);
             return t;
         }
     }
     if (auto k = keptByPath_.find(path); k != keptByPath_.end()) {
-        Texture2D* t = k->second->texture;  // its reference passes to the cache
+        RefPtr<Texture2D> t = std::move(k->second->texture);
         keptBytes_ -= t->getPixelBytes();
         kept_.erase(k->second);
         keptByPath_.erase(k);
-        textures_[path] = t;
-        return t;
+        return textures_.emplace(path, std::move(t)).first->second.get();
     }
     Texture2D* t = Texture2D::createWithFile(path);
-    if (!t) return nullptr;
-    t->retain();
-    textures_[path] = t;
+    if (t) textures_.emplace(path, t);
     return t;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
     auto it = textures_.find(path);
-    return it == textures_.end() ? nullptr : it->second;
+    return it == textures_.end() ? nullptr : it->second.get();
 }
 
 void TextureCache::removeAllTextures() {
+    // Emptied before any texture goes: a texture's destruction must find the cache consistent.
     auto old = std::move(textures_);
     textures_.clear();
     for (auto& [path, t] : old) {
         // (A path is never both cached and kept: addImage takes a kept one back first.)
-        keptByPath_[path] = kept_.insert(kept_.end(), Kept{path, t});
         keptBytes_ += t->getPixelBytes();
+        keptByPath_[path] = kept_.insert(kept_.end(), Kept{path, std::move(t)});
     }
     trimKept();
 }
 
 void TextureCache::trimKept() {
     while (!kept_.empty() && keptBytes_ > keptLimit_) {
-        Texture2D* t = kept_.front().texture;
+        RefPtr<Texture2D> t = std::move(kept_.front().texture);  // goes once the lists agree
         keptBytes_ -= t->getPixelBytes();
         keptByPath_.erase(kept_.front().path);
         kept_.pop_front();
-        t->release();
     }
 }
 

@@ -93,10 +93,10 @@ public:
 private:
     struct Kept {
         std::string path;
-        Texture2D* texture;  // retained
+        RefPtr<Texture2D> texture;
     };
     void trimKept();
-    std::map<std::string, Texture2D*> textures_;
+    std::map<std::string, RefPtr<Texture2D>> textures_;
     std::list<Kept> kept_;  // least recently dropped first
     std::map<std::string, std::list<Kept>::iterator> keptByPath_;
     size_t keptBytes_ = 0;
