@@ -350,17 +350,20 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
         it->second.lastFrame = frame_;
         return &it->second;
     }
-    // A new size asked for right after the frame before asked for another one: an animation
-    // is resizing the sprite, and a copy made now would serve a single frame. The copy is made
-    // once the same size is asked for two frames running. A costly copy (a large picture, as a
-    // dialog's panel) always waits for that: the first frame of a pop-in animation draws it as
-    // it is, and the frame that opens a dialog does not pay for copies it will not use again.
+    // A new size (or tint) asked for right after the frame before asked for another one: an
+    // animation is resizing or fading the sprite, and a copy made now would serve a single frame.
+    // The copy is made once the same one is asked for two frames running. Some copies always
+    // wait for that: a costly one (a large picture, as a dialog's panel: the first frame of a
+    // pop-in draws it as it is, so the frame that opens a dialog does not pay for copies it
+    // throws away), and one of a picture made in memory (a label, which an animation renders
+    // again at every size it is shown).
     const bool held = up.lastMissFrame + 1 == frame_ && up.lastMissKey == key;
     const bool resizing = up.lastMissFrame + 1 == frame_ && up.lastMissKey != key;
     const bool costly = static_cast<size_t>(key[2]) * key[3] > kCheapCopyPixels;
+    const bool madeInMemory = texture->getPath().empty();
     up.lastMissFrame = frame_;
     up.lastMissKey = key;
-    if (resizing || (costly && !held)) return nullptr;
+    if (resizing || ((costly || madeInMemory) && !held)) return nullptr;
     const Bitmap& src = texture->getBitmap();
     const int sx = static_cast<int>(key[0]), sy = static_cast<int>(key[1]), sw = static_cast<int>(key[2]),
               sh = static_cast<int>(key[3]);

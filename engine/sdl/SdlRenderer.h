@@ -18,8 +18,9 @@
 /// of those not drawn in the last two frames. A sprite whose size an animation changes every
 /// frame is drawn by SDL directly until its size holds for two frames (a copy a frame would cost
 /// more than it saves); so is, for its first frame, one whose source is larger than 256 x 256
-/// (a copy of a dialog's panel costs milliseconds), and pictures larger than any art
-/// (`kMaxImageSide`) are never copied.
+/// (a copy of a dialog's panel costs milliseconds) or that was made in memory rather than read
+/// from a file (labels are rendered again at every size an animation shows them), and pictures
+/// larger than any art (`kMaxImageSide`) are never copied.
 #include <array>
 #include <cstdint>
 #include <map>

@@ -138,10 +138,11 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
         std::fprintf(stderr, "strandix: cannot write %s\n", options.frameTimesFile.c_str());
         return 1;
     }
-    std::unique_ptr<FrameLog> log(times ? new FrameLog(times) : nullptr);
+    std::unique_ptr<FrameLog> log;
 
     int status = 0;
     if (app.applicationDidFinishLaunching()) {
+        if (times) log = std::make_unique<FrameLog>(times);  // (the launch is no frame's)
         HeadlessStage stage(app, *renderer, log.get(), options.realTime);
         stage.frame();  // the first frame shows the first scene
         for (const ScriptCommand& c : script) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/Backend.h"
 #include "engine/Engine.h"
 #include "engine/sdl/OffscreenRenderer.h"
 #include "tests/support/TestEnv.h"
@@ -39,6 +40,21 @@ protected:
         env.run(scene);
     }
     void TearDown() override { env.runtime().setRenderer(nullptr); }
+
+    /// A picture read from a PNG file written into the data folder, as the game's art is (the
+    /// renderer treats pictures made in memory, such as labels, apart).
+    Texture2D* artTexture(const std::string& name, int w, int h, const std::function<Color4B(int, int)>& paint) {
+        Bitmap bitmap(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) bitmap.setPixel(x, y, paint(x, y));
+        const std::string path = env.dataDir() + name;
+        Backend* backend = Backend::get();
+        if (!backend || !backend->savePNG(bitmap, path, false, true)) return nullptr;
+        return env.runtime().getTextureCache()->addImage(path);
+    }
+    Texture2D* solidArt(const std::string& name, int w, int h, Color4B c) {
+        return artTexture(name, w, h, [c](int, int) { return c; });
+    }
 
     /// Draws one frame (and advances the runtime by one frame).
     void frame() { env.step(1); }

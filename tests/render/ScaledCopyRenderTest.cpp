@@ -12,7 +12,7 @@ int channelDistance(Color4B a, Color4B b) {
 
 TEST_F(RenderTest, AShrunkTintedSpriteCoversItsRectangleInItsTint) {
     // 40 x 20, white with a black top row: at half size 20 x 10 around (100, 200).
-    Sprite* s = Sprite::createWithTexture(paintedTexture(40, 20, [](int, int y) { return y < 2 ? kBlack : kWhite; }));
+    Sprite* s = Sprite::createWithTexture(artTexture("bar.png", 40, 20, [](int, int y) { return y < 2 ? kBlack : kWhite; }));
     s->setPosition(100, 200);
     s->setScale(0.5f);
     s->setColor(Color3B(0, 255, 0));
@@ -39,7 +39,8 @@ TEST_F(RenderTest, AShrunkSpriteAveragesItsImage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Sprite* s = Sprite::createWithTexture(paintedTexture(40, 40, [&](int x, int) { return x % 2 ? c.odd : c.even; }));
+        Sprite* s = Sprite::createWithTexture(
+            artTexture(std::string(c.name) + ".png", 40, 40, [&](int x, int) { return x % 2 ? c.odd : c.even; }));
         s->setPosition(300, 300);
         s->setScale(0.5f);
         scene->addChild(s);
@@ -66,7 +67,7 @@ TEST_F(RenderTest, AShrunkSpriteFollowsChangesOfItsImage) {
 // A size that changes every frame makes no copies (each would serve one frame); the size the
 // animation ends on gets its copy once it holds for two frames.
 TEST_F(RenderTest, AnAnimatedSizeIsCopiedOnlyOnceItHolds) {
-    Sprite* s = Sprite::createWithTexture(paintedTexture(100, 100, [](int x, int) { return x % 2 ? kRed : kBlue; }));
+    Sprite* s = Sprite::createWithTexture(artTexture("stripes.png", 100, 100, [](int x, int) { return x % 2 ? kRed : kBlue; }));
     s->setPosition(300, 300);
     scene->addChild(s);
     for (int i = 0; i <= 20; ++i) {  // from 0.9 down to 0.5
@@ -81,6 +82,8 @@ TEST_F(RenderTest, AnAnimatedSizeIsCopiedOnlyOnceItHolds) {
     EXPECT_EQ(renderer->getPreparedCopyCount(), 2u) << "and the size it ended on";
     EXPECT_LE(channelDistance(at(300.5f, 300.5f), Color4B(128, 0, 128, 255)), 2) << "and it is averaged";
     s->removeFromParent();
+    env.runtime().getTextureCache()->removeAllTextures();
+    env.runtime().getTextureCache()->removeKeptImages();
     frame();
     frame();
     EXPECT_EQ(renderer->getPreparedCopyCount(), 0u) << "copies go with the texture's upload";
@@ -89,7 +92,7 @@ TEST_F(RenderTest, AnAnimatedSizeIsCopiedOnlyOnceItHolds) {
 // A large picture is drawn as it is in its first frame at a size (the frame that opens a dialog
 // does not pay for a copy a pop-in animation would not use again), and copied once the size holds.
 TEST_F(RenderTest, ALargePictureIsCopiedOnceItsSizeHolds) {
-    Sprite* s = Sprite::createWithTexture(solidTexture(300, 300, kRed));
+    Sprite* s = Sprite::createWithTexture(solidArt("large.png", 300, 300, kRed));
     s->setPosition(300, 300);
     s->setScale(0.5f);
     scene->addChild(s);
@@ -101,10 +104,25 @@ TEST_F(RenderTest, ALargePictureIsCopiedOnceItsSizeHolds) {
     EXPECT_EQ(renderer->getPreparedCopyCount(), 1u);
 }
 
+// A picture made in memory (a label: an animation renders it again at every size it shows it)
+// is drawn as it is in its first frame at a size, and copied once the size holds.
+TEST_F(RenderTest, APictureMadeInMemoryIsCopiedOnceItsSizeHolds) {
+    Sprite* s = Sprite::createWithTexture(solidTexture(100, 100, kRed));
+    s->setPosition(300, 300);
+    s->setScale(0.5f);
+    scene->addChild(s);
+    frame();
+    EXPECT_EQ(at(300.5f, 300.5f), kRed);
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 0u);
+    frame();
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 1u);
+    EXPECT_EQ(at(300.5f, 300.5f), kRed);
+}
+
 // A picture drawn only from its resized copy (the board's art) is never uploaded whole; drawn at
 // its own size it is.
 TEST_F(RenderTest, APictureDrawnOnlyFromCopiesIsNotUploadedWhole) {
-    Sprite* s = Sprite::createWithTexture(solidTexture(100, 100, kRed));
+    Sprite* s = Sprite::createWithTexture(solidArt("art.png", 100, 100, kRed));
     s->setPosition(300, 300);
     s->setScale(0.5f);
     scene->addChild(s);
@@ -122,7 +140,7 @@ TEST_F(RenderTest, APictureDrawnOnlyFromCopiesIsNotUploadedWhole) {
 // again soon after (the next screen, the same art) is not copied again; beyond the budget the
 // least recently drawn go once they have not been drawn for two frames.
 TEST_F(RenderTest, CopiesAreKeptWithinTheirBudget) {
-    Texture2D* t = solidTexture(100, 100, kRed);
+    Texture2D* t = solidArt("kept.png", 100, 100, kRed);
     engine::RefPtr<Texture2D> held(t);  // the texture stays uploaded while hidden
     Sprite* s = Sprite::createWithTexture(t);
     s->setPosition(300, 300);
