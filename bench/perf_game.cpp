@@ -1,7 +1,10 @@
 // The game at the size of its design (768 x 1136), on a 14 x 14 level of a 150-line level file:
 //  - BM_GameFrame: one frame of the game screen with every rope of the board drawn: the frame's
 //    update (timers, actions, the 0.1 s tick) and its drawing by the offscreen software renderer
-//    (goal: 3 ms); BM_GameFrameUpdate and BM_GameFrameRender split it;
+//    (goal: 3 ms), as the game draws it (a still board is taken back from the renderer's frame
+//    cache) and drawn whole (BM_GameFrameUncached); BM_GameFrameUpdate and BM_GameFrameRender
+//    split it;
+//  - BM_DragFrame: a frame of a drag on that board (the touch move, the update, the drawing);
 //  - BM_BoardDrawnFirstFrame: the first frame of that fully drawn board by a renderer that has
 //    drawn none of its art yet (no uploads, no resized copies; the images are decoded);
 //  - BM_LevelStart: the frame that starts a level: the game screen built (its buttons and
@@ -28,6 +31,7 @@
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "board/Grid.h"
 #include "board/Rope.h"
 #include "board/World.h"
 #include "board/WorldController.h"
@@ -92,8 +96,8 @@ PerfPackage& package() {
     return p;
 }
 
-// Makes world "perf" the current world at its last level.
-void choosePerfLevel() {
+// Makes world "perf" the current world at level `index` (0-based; the last by default).
+void choosePerfLevel(int index = kLines - 1) {
     Level* level = Level::getInstance();
     if (!level->containsWL("perf")) {
         auto* world = new LvlWorld();
@@ -102,7 +106,7 @@ void choosePerfLevel() {
         level->addWL("perf", world);
     }
     level->setCurrentWorld("perf");
-    level->setCurrentLevel(kLines - 1);
+    level->setCurrentLevel(index);
 }
 
 struct Game {
@@ -169,6 +173,23 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(game.renderer->getTrianglesDrawn());
 }
 
+// The same frame drawn whole every time: what a frame costs when nothing of the one before can
+// be taken back (the renderer's frame cache off).
+void BM_GameFrameUncached(benchmark::State& state) {
+    Game& game = ::game();
+    game.renderer->setFrameCache(false);
+    Tails tails;
+    for (auto _ : state) {
+        tails.time([&] {
+            game.rt->mainLoop(1.f / 60);
+            game.renderer->renderScene(game.rt->getRunningScene());
+        });
+        benchmark::DoNotOptimize(game.renderer->getSurface()->pixels);
+    }
+    game.renderer->setFrameCache(true);
+    tails.report(state);
+}
+
 void BM_GameFrameUpdate(benchmark::State& state) {
     Game& game = ::game();
     for (auto _ : state) game.rt->mainLoop(1.f / 60);
@@ -176,10 +197,47 @@ void BM_GameFrameUpdate(benchmark::State& state) {
 
 void BM_GameFrameRender(benchmark::State& state) {
     Game& game = ::game();
+    game.renderer->setFrameCache(false);
     for (auto _ : state) {
         game.renderer->renderScene(game.rt->getRunningScene());
         benchmark::DoNotOptimize(game.renderer->getSurface()->pixels);
     }
+    game.renderer->setFrameCache(true);
+}
+
+// A frame of a drag on the fully drawn board: the touch move (rope 0's tip goes one cell on or
+// back), the frame's update and its drawing, as the game draws it (what the last frame shares
+// with this one comes back from the frame cache).
+void BM_DragFrame(benchmark::State& state) {
+    Game& game = ::game();
+    World* world = World::current();
+    if (!world || world->getRopesCount() != kSide) {
+        state.SkipWithError("the 14 x 14 level did not come up on the game screen");
+        return;
+    }
+    const std::vector<int>& cells = world->getRope(0)->getSolution();
+    const int columns = world->getGrid()->getColumns();
+    auto at = [&](int i) {
+        const int key = cells[static_cast<size_t>(i)];
+        return world->getGrid()->getAbsolutePosition(engine::Vec2(key % columns, key / columns));
+    };
+    world->touchBegan(at(0));
+    world->touchMoved(at(1));
+    game.step(1);
+    Tails tails;
+    bool on = false;
+    for (auto _ : state) {
+        on = !on;
+        tails.time([&] {
+            world->touchMoved(at(on ? 2 : 1));
+            game.rt->mainLoop(1.f / 60);
+            game.renderer->renderScene(game.rt->getRunningScene());
+        });
+    }
+    world->touchEnded(at(1));
+    world->getRope(0)->makeSolution();  // the board as the other benchmarks expect it
+    game.step(1);
+    tails.report(state);
 }
 
 // How much of the art a sample finds ready.
@@ -205,6 +263,7 @@ void BM_LevelStart(benchmark::State& state) {
     const Art art = static_cast<Art>(state.range(0));
     engine::TextureCache* cache = game.rt->getTextureCache();
     Tails tails;
+    int next = 0;  // another level each time: a new board has nothing to take back from the last
     for (auto _ : state) {
         // Off the game screen first: the screen before is torn down outside the sample.
         game.rt->replaceScene(engine::Scene::create());
@@ -213,7 +272,7 @@ void BM_LevelStart(benchmark::State& state) {
         if (art != Art::Warm) game.renderer->releaseUploads();
         if (art == Art::Cold) cache->removeKeptImages();
         if (art == Art::Decoded) decodeArtAhead();
-        choosePerfLevel();
+        choosePerfLevel(next++ % kLines);
         game.rt->replaceScene(GameLayer::createScene());
         state.SetIterationTime(tails.time([&] {
             game.rt->mainLoop(1.f / 60);
@@ -227,11 +286,13 @@ void BM_LevelStart(benchmark::State& state) {
 
 void BM_BoardDrawnFirstFrame(benchmark::State& state) {
     Game& game = ::game();
+    game.renderer->setFrameCache(false);  // the frame is drawn, not taken back
     Tails tails;
     for (auto _ : state) {
         game.renderer->releaseUploads();
         state.SetIterationTime(tails.time([&] { game.renderer->renderScene(game.rt->getRunningScene()); }));
     }
+    game.renderer->setFrameCache(true);
     tails.report(state);
 }
 
@@ -277,6 +338,8 @@ void BM_LevelTeardown(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GameFrameUncached)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardDrawnFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);

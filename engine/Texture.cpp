@@ -31,6 +31,11 @@ Texture2D* Texture2D::createWithBitmap(Bitmap bitmap) {
     return makeAutoreleased(t, true);
 }
 
+Texture2D::Texture2D() {
+    static uint64_t made = 0;  // textures are made on the main thread only
+    serial_ = ++made;
+}
+
 Size Texture2D::getContentSize() const {
     return Size(static_cast<float>(bitmap_.width()), static_cast<float>(bitmap_.height()));
 }

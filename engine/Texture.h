@@ -41,13 +41,17 @@ public:
     /// Bytes of decoded pixels the texture holds.
     size_t getPixelBytes() const;
     const std::string& getPath() const { return path_; }
+    /// A number no other texture of the process has had (an address is used again once its
+    /// texture is gone): with the generation, it names exactly the pixels the texture holds.
+    uint64_t getSerial() const { return serial_; }
 
 private:
     friend class TextureCache;  // names the textures it makes from preloaded images
-    Texture2D() = default;
+    Texture2D();
     Bitmap bitmap_;
     bool flippedY_ = false;
     unsigned generation_ = 0;
+    uint64_t serial_;
     std::string path_;
 };
 

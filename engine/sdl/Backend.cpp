@@ -42,6 +42,7 @@ public:
         auto target = OffscreenRenderer::create(width, height);
         if (!target) return nullptr;
         target->setMapping(SdlRenderer::Mapping::PixelsYUp);
+        target->setFrameCache(false);  // a render texture draws a picture or two, not frames
         target->setClearColor(Color4B(0, 0, 0, 0));
         return target;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/Runtime.h"
@@ -105,17 +106,183 @@ float SdlRenderer::pixelsPerUnit() const {
     return std::sqrt(std::fabs(toPixel_.a * toPixel_.d - toPixel_.b * toPixel_.c));
 }
 
+namespace {
+
+// FNV-1a over bytes, for naming draws.
+struct Hash {
+    uint64_t value = 14695981039346656037ull;
+    void bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < n; ++i) value = (value ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
+};
+
+}  // namespace
+
 void SdlRenderer::beginFrame() {
     triangles_ = 0;
     toPixel_ = worldToPixel();
     if (!renderer_) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
+    if (caching()) {
+        // The clear waits: a frame that begins as the last one did starts from the snapshot.
+        Hash h;
+        h.add(toPixel_);
+        h.add(clear_);
+        h.add(width_);
+        h.add(height_);
+        context_ = h.value;
+        same_ = context_ == lastContext_;
+        if (!same_) snapshot_.valid = false;  // its pixels were mapped otherwise
+        holding_ = same_ && snapshot_.valid;
+        hashes_.clear();
+        heldCount_ = 0;
+        cachedDraws_ = 0;
+        clearDue_ = true;
+        drawnPixels_ = 0.0;
+        return;
+    }
+    snapshot_.valid = false;
+    lastHashes_.clear();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
     SDL_RenderClear(renderer_);
 }
 
+void SdlRenderer::clearIfDue() {
+    if (!clearDue_) return;
+    clearDue_ = false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::record(Command::Kind kind, Texture2D* texture, const std::vector<Vertex>* vertices,
+                         const std::vector<int>* indices, BlendFunc blend, const Rect& clip) {
+    Hash h;
+    h.add(kind);
+    if (kind == Command::Draw) {
+        h.add(texture ? texture->getSerial() : 0);
+        h.add(texture ? texture->getGeneration() : 0u);
+        h.add(blend);
+        h.add(vertices->size());
+        h.bytes(vertices->data(), vertices->size() * sizeof(Vertex));
+        h.add(indices->size());
+        h.bytes(indices->data(), indices->size() * sizeof(int));
+    } else if (kind == Command::Clip) {
+        h.add(clip);
+    }
+    const size_t index = hashes_.size();
+    hashes_.push_back(h.value);
+    const bool matches = same_ && index < lastHashes_.size() && lastHashes_[index] == h.value;
+    if (holding_ && matches) {
+        // Held, not drawn: the snapshot will hold its pixels (drawn after all if the frame
+        // parts from the last one before the snapshot's point).
+        if (heldCount_ == held_.size()) held_.emplace_back();
+        Command& c = held_[heldCount_++];
+        c.kind = kind;
+        c.texture = texture;
+        if (vertices) c.vertices = *vertices;
+        if (indices) c.indices = *indices;
+        c.blend = blend;
+        c.clip = clip;
+        if (index + 1 == snapshot_.at) {
+            // Every draw up to the snapshot's point is the last frame's: its pixels come back.
+            int pitch = 0;
+            if (uint32_t* target = targetPixels(pitch)) {
+                for (int y = 0; y < height_; ++y)
+                    std::memcpy(reinterpret_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch,
+                                snapshot_.pixels.data() + static_cast<size_t>(y) * width_,
+                                static_cast<size_t>(width_) * 4);
+                clearDue_ = false;
+                clipped_ = snapshot_.clipped;
+                clipRect_ = snapshot_.clip;
+                const SDL_Rect r{clipRect_.x, clipRect_.y, clipRect_.w, clipRect_.h};
+                SDL_RenderSetClipRect(renderer_, clipped_ ? &r : nullptr);
+                cachedDraws_ = snapshot_.at;
+                drawnPixels_ = snapshot_.drawnPixels;
+                dropHeld();
+            } else {
+                drawHeld();
+            }
+            holding_ = false;
+        }
+        return;
+    }
+    if (holding_) {
+        holding_ = false;
+        drawHeld();
+    }
+    if (same_ && !matches) {
+        same_ = false;
+        firstDifference(index);
+    }
+    if (kind == Command::Draw) {
+        drawNow(texture, *vertices, *indices, blend);
+    } else {
+        clearIfDue();
+        kind == Command::Clip ? clipNow(clip) : noClipNow();
+    }
+}
+
+void SdlRenderer::drawHeld() {
+    for (size_t i = 0; i < heldCount_; ++i) execute(held_[i]);
+    dropHeld();
+}
+
+void SdlRenderer::dropHeld() {
+    // (The commands' storage is kept for the next frame; their textures are let go of, so a
+    // texture nobody else holds loses its upload as it should.)
+    for (size_t i = 0; i < heldCount_; ++i) held_[i].texture.reset();
+    heldCount_ = 0;
+}
+
+void SdlRenderer::execute(const Command& c) {
+    if (c.kind == Command::Draw)
+        drawNow(c.texture.get(), c.vertices, c.indices, c.blend);
+    else if (c.kind == Command::Clip)
+        clipNow(c.clip);
+    else
+        noClipNow();
+}
+
+void SdlRenderer::firstDifference(size_t index) {
+    // The pixels now on the target are those of the first `index` draws, which this frame and
+    // the last one share: the frame after this one will likely begin the same way.
+    if (snapshot_.valid && snapshot_.at == index) return;
+    if (index == 0 || drawnPixels_ < snapshotWorth_ * width_ * height_) {
+        if (snapshot_.valid && snapshot_.at > index) snapshot_.valid = false;  // no longer shared
+        return;
+    }
+    int pitch = 0;
+    clearIfDue();
+    uint32_t* target = targetPixels(pitch);
+    if (!target) return;
+    snapshot_.pixels.resize(static_cast<size_t>(width_) * height_);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(snapshot_.pixels.data() + static_cast<size_t>(y) * width_,
+                    reinterpret_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch, static_cast<size_t>(width_) * 4);
+    snapshot_.at = index;
+    snapshot_.clipped = clipped_;
+    snapshot_.clip = clipRect_;
+    snapshot_.drawnPixels = drawnPixels_;
+    snapshot_.valid = true;
+}
+
 void SdlRenderer::endFrame() {
+    if (caching()) {
+        if (holding_) drawHeld();  // a shorter frame than the snapshot's point: draw what was held
+        holding_ = false;
+        if (same_) firstDifference(hashes_.size());  // the frame ended as the last one's began
+        clearIfDue();
+        lastHashes_.swap(hashes_);
+        lastContext_ = context_;
+    }
     if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
     // Let go of uploaded copies of textures that nobody else holds any more, of averaged pixels
     // not used lately, and of prepared copies beyond their budget.
@@ -552,6 +719,15 @@ static SDL_BlendMode blendMode(BlendFunc blend) {
 void SdlRenderer::drawTriangles(Texture2D* texture, const std::vector<Vertex>& vertices,
                                 const std::vector<int>& indices, BlendFunc blend) {
     if (!renderer_ || vertices.empty()) return;
+    if (caching())
+        record(Command::Draw, texture, &vertices, &indices, blend, Rect());
+    else
+        drawNow(texture, vertices, indices, blend);
+}
+
+void SdlRenderer::drawNow(Texture2D* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
+                          BlendFunc blend) {
+    clearIfDue();
     Upload* up = texture ? entryFor(texture) : nullptr;
     if (texture && !up) return;  // an empty texture draws nothing
     std::vector<SDL_Vertex> out(vertices.size());
@@ -561,6 +737,17 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const std::vector<Vertex>& v
         out[i].position = SDL_FPoint{p.x, p.y};
         out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         out[i].tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
+    }
+    if (caching()) {
+        // The draw's share of the target, by the box around its vertices.
+        float x0 = out[0].position.x, x1 = x0, y0 = out[0].position.y, y1 = y0;
+        for (const SDL_Vertex& v : out) {
+            x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+        }
+        const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+        drawnPixels_ += static_cast<double>(std::clamp(x1, 0.f, w) - std::clamp(x0, 0.f, w)) *
+                        (std::clamp(y1, 0.f, h) - std::clamp(y0, 0.f, h));
     }
     SDL_BlendMode mode = blendMode(blend);
     // Opaque pixels (an opaque texture, or plain colour, at full alpha) look the same unblended,
@@ -608,16 +795,34 @@ void SdlRenderer::setClip(const Rect& worldRect) {
         clearClip();  // the renderer culls whatever an empty clip would hide
         return;
     }
+    if (caching())
+        record(Command::Clip, nullptr, nullptr, nullptr, BlendFunc::AlphaNonPremultiplied, worldRect);
+    else
+        clipNow(worldRect);
+}
+
+void SdlRenderer::clipNow(const Rect& worldRect) {
     const Rect pixels = toPixel_.apply(worldRect);
     const float minX = pixels.getMinX(), maxX = pixels.getMaxX(), minY = pixels.getMinY(), maxY = pixels.getMaxY();
     int x0 = static_cast<int>(std::lround(minX)), y0 = static_cast<int>(std::lround(minY));
     int x1 = static_cast<int>(std::lround(maxX)), y1 = static_cast<int>(std::lround(maxY));
     SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
     SDL_RenderSetClipRect(renderer_, &r);
+    clipped_ = true;
+    clipRect_ = PixelRect{r.x, r.y, r.w, r.h};
 }
 
 void SdlRenderer::clearClip() {
-    if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!renderer_) return;
+    if (caching())
+        record(Command::NoClip, nullptr, nullptr, nullptr, BlendFunc::AlphaNonPremultiplied, Rect());
+    else
+        noClipNow();
+}
+
+void SdlRenderer::noClipNow() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
 }
 
 bool SdlRenderer::readPixels(Bitmap&, bool) const { return false; }

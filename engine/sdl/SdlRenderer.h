@@ -86,12 +86,31 @@ public:
     /// all copies hold more than this many bytes. Default 8 MiB.
     void setPreparedBytesLimit(size_t bytes) { preparedLimit_ = bytes; }
 
+    /// Frames that begin as the frame before did (the board under a dialog, a still screen, the
+    /// cells before the one a finger changes) take those pixels back from a snapshot instead of
+    /// drawing them again. Every draw of a frame is named by a hash of all it is given (texture
+    /// serial and generation, vertices, blend, clip), and the target is kept as it was at the
+    /// first draw in which the last frame differed from the one before it (when drawing up to
+    /// there drew at least half the target's pixels). Only a target whose pixels the renderer can read
+    /// (`targetPixels`) does it; off by default.
+    void setFrameCache(bool on) { frameCache_ = on; }
+    /// The least share of the target's pixels the draws up to a snapshot's point must have
+    /// drawn (counted by the rectangles they cover) for the snapshot to be kept; default 0.5 (a
+    /// snapshot costs a copy of the whole target). The count, not the clock, decides, so a
+    /// script gives the same frames every run.
+    void setSnapshotWorth(double targetShare) { snapshotWorth_ = targetShare; }
+    /// How many draws of the last frame came from the snapshot (tests and benchmarks).
+    size_t getCachedDrawCount() const { return cachedDraws_; }
+
 protected:
     /// Takes ownership of `renderer` (may be null: the renderer then draws nothing).
     SdlRenderer(SDL_Renderer* renderer, int width, int height);
     void setTargetSize(int width, int height) { width_ = width; height_ = height; }
     /// The world-to-pixel map for the current frame.
     AffineTransform worldToPixel() const;
+    /// The target's pixels (ARGB8888, rows `pitch` bytes apart) with every queued draw done,
+    /// when the renderer draws into memory it can read and write; null otherwise.
+    virtual uint32_t* targetPixels(int& pitch) { (void)pitch; return nullptr; }
 
     SDL_Renderer* renderer_ = nullptr;
 
@@ -141,6 +160,59 @@ private:
     const Prepared* preparedCopy(Texture2D* texture, Upload& up, const PreparedKey& key);
     bool drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool opaqueQuad, bool premultiplied,
                     const std::vector<SDL_Vertex>& quad, const std::vector<int>& indices);
+    // ---- the frame cache (setFrameCache) ---------------------------------------------------
+    // One draw as it was asked for, held while the frame still matches the one before (drawn
+    // later, should it part from it before the snapshot's point).
+    struct Command {
+        enum Kind : uint8_t { Draw, Clip, NoClip } kind = Draw;
+        RefPtr<Texture2D> texture;
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+        BlendFunc blend = BlendFunc::AlphaNonPremultiplied;
+        Rect clip;
+    };
+    struct PixelRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    struct Snapshot {
+        bool valid = false;
+        size_t at = 0;  // the pixels after this many draws
+        std::vector<uint32_t> pixels;
+        bool clipped = false;
+        PixelRect clip;
+        double drawnPixels = 0.0;  // what drawing up to its point drew
+    };
+    bool caching() const { return frameCache_ && renderer_ && software_; }
+    /// Takes one draw of the frame: holds it, or draws it now.
+    void record(Command::Kind kind, Texture2D* texture, const std::vector<Vertex>* vertices,
+                const std::vector<int>* indices, BlendFunc blend, const Rect& clip);
+    void execute(const Command& c);
+    void drawNow(Texture2D* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
+                 BlendFunc blend);
+    void clipNow(const Rect& worldRect);
+    void noClipNow();
+    /// The clear beginFrame put off, done before the first pixel is drawn.
+    void clearIfDue();
+    /// Draws the held draws (the frame parted from the last one before the snapshot's point).
+    void drawHeld();
+    void dropHeld();
+    /// The frame first differs from the last one at draw `index`: keep the pixels so far?
+    void firstDifference(size_t index);
+    bool frameCache_ = false;
+    bool clearDue_ = false;
+    bool holding_ = false;  // draws match the last frame's and the snapshot lies ahead
+    bool same_ = false;     // every draw so far matches the last frame's
+    uint64_t context_ = 0, lastContext_ = 0;
+    std::vector<uint64_t> hashes_, lastHashes_;
+    std::vector<Command> held_;
+    size_t heldCount_ = 0;
+    Snapshot snapshot_;
+    bool clipped_ = false;
+    PixelRect clipRect_;
+    double drawnPixels_ = 0.0;  // this frame's, up to now (a restored snapshot counts its own)
+    double snapshotWorth_ = 0.5;
+    size_t cachedDraws_ = 0;
+
     int width_ = 0, height_ = 0;
     Mapping mapping_ = Mapping::View;
     bool smooth_ = false;
