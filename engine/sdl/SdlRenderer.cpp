@@ -363,7 +363,10 @@ SDL_Texture* SdlRenderer::uploaded(Texture2D* texture, Upload& up) {
                                        software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                        src.width(), src.height());
         if (!up.texture) return nullptr;
-        SDL_SetTextureScaleMode(up.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        // Filtered when scaled: software pictures drawn scaled as they are (an animated size, a
+        // first frame; still ones come from averaged copies) then look like their copies, and
+        // SDL's software stretch is no slower filtered than not.
+        SDL_SetTextureScaleMode(up.texture, smooth_ || software_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
     void* locked = nullptr;
     int lockedPitch = 0;

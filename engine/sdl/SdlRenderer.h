@@ -50,8 +50,9 @@ public:
         PixelsYUp,   ///< one point per pixel, origin at the bottom-left of the target
     };
     void setMapping(Mapping m) { mapping_ = m; }
-    /// Linear filtering of scaled textures (GPU windows); nearest when off (the default: the
-    /// software renderer is exact and fast that way).
+    /// Linear filtering of scaled textures on a GPU window; nearest when off (the default). A
+    /// software renderer always filters what it draws scaled (most of it comes from copies
+    /// averaged at the drawn size anyway).
     void setSmoothScaling(bool smooth) { smooth_ = smooth; }
     /// The colour the target is cleared to by beginFrame (default opaque black).
     void setClearColor(const Color4B& c) override { clear_ = c; }
