@@ -339,6 +339,7 @@ SdlRenderer::Upload* SdlRenderer::entryFor(Texture2D* texture) {
         up.generation = texture->getGeneration();
         up.uploaded = false;
         up.opaque = -1;
+        up.uniform = -1;
         up.width = src.width();
         up.height = src.height();
     }
@@ -380,6 +381,21 @@ SDL_Texture* SdlRenderer::uploaded(Texture2D* texture, Upload& up) {
     }
     up.uploaded = true;
     return up.texture;
+}
+
+bool SdlRenderer::isUniform(Texture2D* texture, Upload& up) {
+    if (up.uniform < 0) {
+        const Bitmap& b = texture->getBitmap();
+        const uint32_t* p = reinterpret_cast<const uint32_t*>(b.data());
+        const size_t n = static_cast<size_t>(b.width()) * b.height();
+        size_t i = 1;
+        while (i < n && p[i] == p[0]) ++i;
+        up.uniform = i >= n ? 1 : 0;
+        const uint8_t* c = b.data();
+        up.colour = static_cast<uint32_t>(c[3]) << 24 | static_cast<uint32_t>(c[0]) << 16 |
+                    static_cast<uint32_t>(c[1]) << 8 | c[2];
+    }
+    return up.uniform == 1;
 }
 
 bool SdlRenderer::isOpaque(Texture2D* texture, Upload& up) {
@@ -651,6 +667,18 @@ bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool
     SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
     const SDL_Color& c = q[0].color;
     SDL_Color mod = c;
+    if (software_ && !premultiplied && isUniform(texture, up)) {
+        // A picture of one colour (a dimming overlay) is a filled rectangle: nothing to upload
+        // or copy, and SDL fills no slower than it blits.
+        const uint32_t p = up.colour;
+        const uint8_t a = static_cast<uint8_t>((p >> 24) * c.a / 255);
+        SDL_SetRenderDrawColor(renderer_, static_cast<uint8_t>(((p >> 16) & 0xFF) * c.r / 255),
+                               static_cast<uint8_t>(((p >> 8) & 0xFF) * c.g / 255),
+                               static_cast<uint8_t>((p & 0xFF) * c.b / 255), a);
+        SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (a > 0) SDL_RenderFillRectF(renderer_, &dst);
+        return true;
+    }
     if (software_) {
         // SDL copies the rectangle at the truncated size of `dst`; a copy made at that size (or
         // tinted) turns the scaled, modulated blit into a plain one at the same place.

@@ -139,6 +139,8 @@ private:
         unsigned generation = 0;
         int width = 0, height = 0;
         int opaque = -1;  // every pixel has alpha 255 (1) or not (0); -1 not looked at yet
+        int uniform = -1;  // every pixel is the same (1) or not (0); -1 not looked at yet
+        uint32_t colour = 0;  // that pixel, ARGB8888, when uniform
         std::map<PreparedKey, Prepared> prepared;
         std::map<PreparedKey, Averaged> averaged;
         // The last copy asked for that was not there yet, and in which frame (see preparedCopy).
@@ -152,6 +154,9 @@ private:
     SDL_Texture* uploaded(Texture2D* texture, Upload& up);
     /// Every pixel of the texture is opaque (looked at once per generation).
     bool isOpaque(Texture2D* texture, Upload& up);
+    /// Every pixel of the texture is the same (up.colour); looked at once per generation, and
+    /// most pictures tell at their second pixel.
+    bool isUniform(Texture2D* texture, Upload& up);
     /// The resized, tinted pixels a copy is made from (`key` without turn or trim).
     const std::vector<uint32_t>* averagedPixels(Texture2D* texture, Upload& up, const PreparedKey& key);
     void dropPrepared(Upload& up);

@@ -96,7 +96,7 @@ TEST_F(RenderTest, ImagesLargerThanAnyArtAreRefusedWithOneLogLineAndNoDecoding) 
 }
 
 TEST_F(RenderTest, ATextureLargerThanAnyArtIsDrawnShrunkWithoutACopy) {
-    Sprite* s = Sprite::createWithTexture(solidTexture(sdl::kMaxImageSide + 100, 8, kRed));
+    Sprite* s = Sprite::createWithTexture(markedTexture(sdl::kMaxImageSide + 100, 8, kRed));
     s->setPosition(384, 300);
     s->setScale(0.25f);
     scene->addChild(s);

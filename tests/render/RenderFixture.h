@@ -27,6 +27,13 @@ inline Texture2D* solidTexture(int w, int h, Color4B c) {
     return paintedTexture(w, h, [c](int, int) { return c; });
 }
 
+/// `c` with one blue pixel in the top-left corner: a picture the renderer copies (one of a
+/// single colour it fills instead).
+inline Color4B markedPixel(Color4B c, int x, int y) { return x == 0 && y == 0 ? Color4B(0, 0, 255, 255) : c; }
+inline Texture2D* markedTexture(int w, int h, Color4B c) {
+    return paintedTexture(w, h, [c](int x, int y) { return markedPixel(c, x, y); });
+}
+
 const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255), kWhite(255, 255, 255, 255),
     kBlack(0, 0, 0, 255);
 
@@ -52,8 +59,8 @@ protected:
         if (!backend || !backend->savePNG(bitmap, path, false, true)) return nullptr;
         return env.runtime().getTextureCache()->addImage(path);
     }
-    Texture2D* solidArt(const std::string& name, int w, int h, Color4B c) {
-        return artTexture(name, w, h, [c](int, int) { return c; });
+    Texture2D* markedArt(const std::string& name, int w, int h, Color4B c) {
+        return artTexture(name, w, h, [c](int x, int y) { return markedPixel(c, x, y); });
     }
 
     /// Draws one frame (and advances the runtime by one frame).

@@ -51,7 +51,7 @@ TEST_F(RenderTest, AShrunkSpriteAveragesItsImage) {
 }
 
 TEST_F(RenderTest, AShrunkSpriteFollowsChangesOfItsImage) {
-    Texture2D* t = solidTexture(40, 40, kRed);
+    Texture2D* t = markedTexture(40, 40, kRed);
     Sprite* s = Sprite::createWithTexture(t);
     s->setPosition(300, 300);
     s->setScale(0.5f);
@@ -92,7 +92,7 @@ TEST_F(RenderTest, AnAnimatedSizeIsCopiedOnlyOnceItHolds) {
 // A large picture is drawn as it is in its first frame at a size (the frame that opens a dialog
 // does not pay for a copy a pop-in animation would not use again), and copied once the size holds.
 TEST_F(RenderTest, ALargePictureIsCopiedOnceItsSizeHolds) {
-    Sprite* s = Sprite::createWithTexture(solidArt("large.png", 300, 300, kRed));
+    Sprite* s = Sprite::createWithTexture(markedArt("large.png", 300, 300, kRed));
     s->setPosition(300, 300);
     s->setScale(0.5f);
     scene->addChild(s);
@@ -107,7 +107,7 @@ TEST_F(RenderTest, ALargePictureIsCopiedOnceItsSizeHolds) {
 // A picture made in memory (a label: an animation renders it again at every size it shows it)
 // is drawn as it is in its first frame at a size, and copied once the size holds.
 TEST_F(RenderTest, APictureMadeInMemoryIsCopiedOnceItsSizeHolds) {
-    Sprite* s = Sprite::createWithTexture(solidTexture(100, 100, kRed));
+    Sprite* s = Sprite::createWithTexture(markedTexture(100, 100, kRed));
     s->setPosition(300, 300);
     s->setScale(0.5f);
     scene->addChild(s);
@@ -119,10 +119,35 @@ TEST_F(RenderTest, APictureMadeInMemoryIsCopiedOnceItsSizeHolds) {
     EXPECT_EQ(at(300.5f, 300.5f), kRed);
 }
 
+// A picture of one colour (a dimming overlay) is a filled rectangle: it is neither uploaded nor
+// copied, and it blends as a picture does.
+TEST_F(RenderTest, APictureOfOneColourIsFilledWithoutUploadOrCopy) {
+    Sprite* under = Sprite::createWithTexture(markedTexture(200, 200, kWhite));
+    under->setPosition(384, 568);
+    scene->addChild(under);
+    Sprite* dim = Sprite::createWithTexture(solidTexture(800, 1200, Color4B(0, 0, 0, 128)));
+    dim->setPosition(384, 568);
+    scene->addChild(dim);
+    Sprite* small = Sprite::createWithTexture(solidTexture(40, 40, kRed));
+    small->setPosition(100, 100);
+    small->setScale(0.5f);
+    small->setColor(Color3B(255, 0, 255));
+    scene->addChild(small);
+    frame();
+    const Color4B grey = at(384.5f, 568.5f);
+    EXPECT_NEAR(grey.r, 127, 1);
+    EXPECT_EQ(grey.r, grey.g);
+    EXPECT_EQ(at(700.5f, 568.5f), kBlack);
+    EXPECT_EQ(at(100.5f, 100.5f), kRed) << "tinted in magenta, red stays red";
+    EXPECT_EQ(at(111.5f, 100.5f), kBlack) << "at its drawn size";
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 0u);
+    EXPECT_EQ(renderer->getWholeUploadCount(), 1u) << "only the white picture is uploaded";
+}
+
 // A picture drawn only from its resized copy (the board's art) is never uploaded whole; drawn at
 // its own size it is.
 TEST_F(RenderTest, APictureDrawnOnlyFromCopiesIsNotUploadedWhole) {
-    Sprite* s = Sprite::createWithTexture(solidArt("art.png", 100, 100, kRed));
+    Sprite* s = Sprite::createWithTexture(markedArt("art.png", 100, 100, kRed));
     s->setPosition(300, 300);
     s->setScale(0.5f);
     scene->addChild(s);
@@ -140,7 +165,7 @@ TEST_F(RenderTest, APictureDrawnOnlyFromCopiesIsNotUploadedWhole) {
 // again soon after (the next screen, the same art) is not copied again; beyond the budget the
 // least recently drawn go once they have not been drawn for two frames.
 TEST_F(RenderTest, CopiesAreKeptWithinTheirBudget) {
-    Texture2D* t = solidArt("kept.png", 100, 100, kRed);
+    Texture2D* t = markedArt("kept.png", 100, 100, kRed);
     engine::RefPtr<Texture2D> held(t);  // the texture stays uploaded while hidden
     Sprite* s = Sprite::createWithTexture(t);
     s->setPosition(300, 300);
