@@ -163,16 +163,30 @@ const std::vector<EventListenerTouchOneByOne*>& EventDispatcher::orderedListener
 }
 
 namespace {
-// Keeps the listeners of one dispatch alive while callbacks add and remove listeners.
-struct Snapshot {
-    std::vector<EventListenerTouchOneByOne*> list;
-    explicit Snapshot(std::vector<EventListenerTouchOneByOne*> l) : list(std::move(l)) {
-        for (auto* x : list) x->retain();
+}  // namespace
+
+// Keeps the listeners of one dispatch alive while callbacks add and remove listeners, and
+// remembers which registration of each it was taken from: a listener removed and registered
+// again by a callback is a new listener, which does not get the event (nor the end of a touch
+// its old registration claimed).
+struct EventDispatcher::Snapshot {
+    std::vector<std::pair<EventListenerTouchOneByOne*, unsigned>> list;
+    explicit Snapshot(const std::vector<EventListenerTouchOneByOne*>& l) {
+        list.reserve(l.size());
+        for (auto* x : l) {
+            x->retain();
+            list.emplace_back(x, x->order_);
+        }
     }
     ~Snapshot() {
-        for (auto* x : list) x->release();
+        for (auto& x : list) x.first->release();
+    }
+    static bool current(const std::pair<EventListenerTouchOneByOne*, unsigned>& entry) {
+        return entry.first->isRegistered() && entry.first->order_ == entry.second;
     }
 };
+
+namespace {
 
 bool hasClaimed(const std::vector<int>& claimed, int id) {
     return std::find(claimed.begin(), claimed.end(), id) != claimed.end();
@@ -184,13 +198,14 @@ void EventDispatcher::dispatchTouchBegan(Touch* touch) {
     touch->retain();
     Snapshot snap(orderedListeners());
     Event event(Event::Kind::TouchBegan);
-    for (EventListenerTouchOneByOne* l : snap.list) {
+    for (const auto& entry : snap.list) {
+        EventListenerTouchOneByOne* l = entry.first;
         // Re-checked for each listener: an earlier callback may have paused, hidden or removed it.
-        if (!active(l) || !l->onTouchBegan) continue;
+        if (!Snapshot::current(entry) || !active(l) || !l->onTouchBegan) continue;
         auto began = l->onTouchBegan;  // the callback may replace itself
         event.setCurrentTarget(l->node_);
         if (!began(touch, &event)) continue;
-        if (l->isRegistered() && !hasClaimed(l->claimed_, touch->getId())) l->claimed_.push_back(touch->getId());
+        if (Snapshot::current(entry) && !hasClaimed(l->claimed_, touch->getId())) l->claimed_.push_back(touch->getId());
         if (l->swallow_) break;
     }
     touch->release();
@@ -201,8 +216,9 @@ void EventDispatcher::dispatchTouchMoved(Touch* touch) {
     touch->retain();
     Snapshot snap(orderedListeners());
     Event event(Event::Kind::TouchMoved);
-    for (EventListenerTouchOneByOne* l : snap.list) {
-        if (!l->isRegistered() || !hasClaimed(l->claimed_, touch->getId())) continue;
+    for (const auto& entry : snap.list) {
+        EventListenerTouchOneByOne* l = entry.first;
+        if (!Snapshot::current(entry) || !hasClaimed(l->claimed_, touch->getId())) continue;
         if (!active(l) || !l->onTouchMoved) continue;
         auto moved = l->onTouchMoved;
         event.setCurrentTarget(l->node_);
@@ -227,8 +243,9 @@ void EventDispatcher::endTouch(Touch* touch, bool cancelled) {
     }
     Snapshot snap(claimers);
     Event endedEvent(Event::Kind::TouchEnded), cancelledEvent(Event::Kind::TouchCancelled);
-    for (EventListenerTouchOneByOne* l : snap.list) {
-        if (!l->isRegistered()) continue;
+    for (const auto& entry : snap.list) {
+        EventListenerTouchOneByOne* l = entry.first;
+        if (!Snapshot::current(entry)) continue;
         // A claimer whose node was paused, hidden or detached meanwhile hears "cancelled" rather
         // than "ended", so it resets instead of acting on a touch it can no longer see.
         endedEvent.setCurrentTarget(l->node_);

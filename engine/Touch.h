@@ -102,6 +102,7 @@ public:
     void dispatchTouchCancelled(Touch* touch);
 
 private:
+    struct Snapshot;
     /// The listeners in the order they are asked; worked out again only when a listener was added
     /// or removed, or the running tree or its draw order changed since.
     const std::vector<EventListenerTouchOneByOne*>& orderedListeners();

@@ -216,6 +216,33 @@ TEST_F(TouchTest, ChangesInsideCallbacksAreSafe) {
     began({50, 50});
     EXPECT_EQ(calls, (Calls{"added.began", "added.ended"}));
 
+    // A listener removed and registered again by a callback is a new listener: it is not asked
+    // this time, nor told the end of a touch its old registration claimed (found by fuzzing:
+    // the end reached it).
+    d->removeEventListener(added);
+    Target a = square("a", scene, 3, 0, 0, false);
+    Target b = square("b", scene, 2, 0, 0, false);
+    a.listener->onTouchEnded = [&](Touch*, Event*) {
+        calls.push_back("a.ended");
+        d->removeEventListener(b.listener);
+        d->addEventListenerWithSceneGraphPriority(b.listener, b.node);
+    };
+    calls.clear();
+    env.touchDown({50, 50});
+    env.touchUp({50, 50});
+    EXPECT_EQ(calls, (Calls{"a.began", "b.began", "a.ended"})) << "b's claim went with its old registration";
+    a.listener->onTouchEnded = nullptr;
+    a.listener->onTouchBegan = [&](Touch*, Event*) {
+        calls.push_back("a.began");
+        d->removeEventListener(b.listener);
+        d->addEventListenerWithSceneGraphPriority(b.listener, b.node);
+        return false;
+    };
+    calls.clear();
+    env.touchDown({50, 50});
+    env.touchUp({50, 50});
+    EXPECT_EQ(calls, (Calls{"a.began"})) << "b, registered anew, waits for the next touch";
+
     // A node destroyed by its own callback mid-dispatch.
     Target victim = square("victim", scene, 5);
     victim.listener->onTouchBegan = [&](Touch*, Event*) {

@@ -8,11 +8,11 @@ Puzzle puzzleOf(const Level& level) {
   return p;
 }
 
-std::string judgeLine(const std::string& line) {
+std::string judgeLine(const std::string& line, uint64_t budget) {
   Level level;
   const std::string shape = checkShape(parseLine(line), level);
   if (!shape.empty()) return shape;
-  const SolveResult r = solve(puzzleOf(level), 2, kCheckBudget);
+  const SolveResult r = solve(puzzleOf(level), 2, budget);
   if (!r.exhausted) return "search budget exhausted before uniqueness was proved";
   if (r.count == 0) return "the solver finds no solution, yet the rows are one (solver fault)";
   if (r.count > 1) return "more than one solution from these endpoints";

@@ -16,7 +16,8 @@ constexpr uint64_t kCheckBudget = 1000000;
 Puzzle puzzleOf(const Level& level);
 
 /// Judges a level line: the empty text when it is a sound puzzle whose endpoints admit
-/// exactly one solution, equal to its rope rows; otherwise the reason.
-std::string judgeLine(const std::string& line);
+/// exactly one solution, equal to its rope rows; otherwise the reason (giving up after `budget`
+/// conflicts).
+std::string judgeLine(const std::string& line, uint64_t budget = kCheckBudget);
 
 }  // namespace levels

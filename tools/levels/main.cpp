@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "Check.h"
 #include "Generator.h"
 #include "LevelFormat.h"
+#include "Puzzles.h"
 #include "Solver.h"
 
 using namespace levels;
@@ -77,76 +77,7 @@ int runCheck(const std::vector<std::string>& files) {
   return bad ? 1 : 0;
 }
 
-// One puzzle read by `solve`, with the symbols to print it back with.
-struct Input {
-  Puzzle puzzle;
-  std::vector<int> tunnels;
-  std::vector<char> symbols;  // per rope; empty for level-line input
-  std::string error;
-};
-
-Input fromLevelLine(const std::string& line) {
-  Input in;
-  const ParsedLine parsed = parseLine(line);
-  if (parsed.rows.empty() || parsed.rows[0].size() < 2) {
-    in.error = "header needs columns and rows";
-    return in;
-  }
-  const auto& h = parsed.rows[0];
-  in.puzzle.columns = h[0];
-  in.puzzle.rows = h[1] == 0 ? h[0] : h[1];
-  if (in.puzzle.columns < kMinSide || in.puzzle.columns > kMaxSide || in.puzzle.rows < kMinSide ||
-      in.puzzle.rows > kMaxSide) {
-    in.error = "board size outside 2..15";
-    return in;
-  }
-  in.tunnels = headerTunnels(h);
-  for (size_t r = 1; r < parsed.rows.size(); ++r) {
-    if (parsed.rows[r].size() < 2) {
-      in.error = "rope " + std::to_string(r) + " has fewer than two keys";
-      return in;
-    }
-    in.puzzle.ends.push_back({parsed.rows[r].front(), parsed.rows[r].back()});
-  }
-  return in;
-}
-
-Input fromPicture(const std::vector<std::string>& picture) {
-  Input in;
-  in.puzzle.rows = int(picture.size());
-  in.puzzle.columns = int(picture[0].size());
-  std::map<char, std::vector<int>> seen;
-  for (size_t i = 0; i < picture.size(); ++i) {
-    if (int(picture[i].size()) != in.puzzle.columns) {
-      in.error = "picture rows differ in length";
-      return in;
-    }
-    const int y = in.puzzle.rows - 1 - int(i);
-    for (int x = 0; x < in.puzzle.columns; ++x) {
-      const char c = picture[i][size_t(x)];
-      if (c == '.') continue;
-      if (!std::isalnum(static_cast<unsigned char>(c))) {
-        in.error = std::string("unexpected character '") + c + "'";
-        return in;
-      }
-      if (!seen.count(c)) in.symbols.push_back(c);
-      seen[c].push_back(x + y * in.puzzle.columns);
-    }
-  }
-  for (char c : in.symbols) {
-    if (seen[c].size() != 2) {
-      in.error = std::string("symbol '") + c + "' appears " + std::to_string(seen[c].size()) + " times, not twice";
-      return in;
-    }
-    in.puzzle.ends.push_back({seen[c][0], seen[c][1]});
-  }
-  if (in.puzzle.columns < kMinSide || in.puzzle.columns > kMaxSide || in.puzzle.rows < kMinSide ||
-      in.puzzle.rows > kMaxSide)
-    in.error = "board size outside 2..15";
-  return in;
-}
-
-void printSolution(const Input& in, const std::vector<std::vector<int>>& ropes) {
+void printSolution(const PuzzleInput& in, const std::vector<std::vector<int>>& ropes) {
   const int cols = in.puzzle.columns, rows = in.puzzle.rows;
   std::vector<char> cell(size_t(cols * rows), '?');
   const char* fallback = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -159,21 +90,6 @@ void printSolution(const Input& in, const std::vector<std::vector<int>>& ropes) 
   }
   for (int y = rows - 1; y >= 0; --y) std::printf("  %.*s\n", cols, &cell[size_t(y * cols)]);
   std::printf("  %s\n", formatLine(Level{cols, rows, in.tunnels, ropes}).c_str());
-}
-
-// Endpoints must lie on the board and belong to one rope each.
-std::string endpointProblem(const Puzzle& p) {
-  std::vector<bool> used(static_cast<size_t>(p.columns * p.rows), false);
-  for (size_t r = 0; r < p.ends.size(); ++r) {
-    for (int k : {p.ends[r].first, p.ends[r].second}) {
-      if (k < 0 || k >= p.columns * p.rows) return "rope " + std::to_string(r + 1) + ": endpoint " + std::to_string(k) + " is off the board";
-      if (used[size_t(k)]) return "rope " + std::to_string(r + 1) + ": endpoint " + std::to_string(k) + " is used twice";
-      used[size_t(k)] = true;
-    }
-  }
-  if (p.ends.empty()) return "no ropes";
-  if (p.ends.size() > size_t(kMaxRopes) * 2) return "too many ropes";
-  return "";
 }
 
 int runSolve(const std::vector<std::string>& args) {
@@ -200,37 +116,18 @@ int runSolve(const std::vector<std::string>& args) {
     }
   }
   if (files.empty()) files.push_back("-");
-  std::vector<Input> inputs;
+  std::vector<PuzzleInput> inputs;
   for (const std::string& file : files) {
     std::string text;
     if (!readFile(file, text)) {
       std::fprintf(stderr, "%s: cannot read the file\n", file.c_str());
       return 2;
     }
-    std::vector<std::string> picture;
-    std::istringstream lines(text);
-    std::string line;
-    auto flush = [&] {
-      if (!picture.empty()) inputs.push_back(fromPicture(picture));
-      picture.clear();
-    };
-    while (std::getline(lines, line)) {
-      line = trim(line);
-      if (line.empty()) {
-        flush();
-      } else if (line.find(',') != std::string::npos) {
-        flush();
-        inputs.push_back(fromLevelLine(line));
-      } else {
-        picture.push_back(line);
-      }
-    }
-    flush();
+    for (PuzzleInput& in : readPuzzles(text)) inputs.push_back(std::move(in));
   }
   int status = 0;
   for (size_t n = 0; n < inputs.size(); ++n) {
-    Input& in = inputs[n];
-    if (in.error.empty()) in.error = endpointProblem(in.puzzle);
+    PuzzleInput& in = inputs[n];
     if (!in.error.empty()) {
       std::printf("puzzle %zu: %s\n", n + 1, in.error.c_str());
       status = 1;
