@@ -39,21 +39,19 @@ Color4B Texture2D::getPixel(int x, int y) const { return bitmap_.pixel(x, y); }
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (Texture2D* t = getTextureForKey(path)) return t;
     Texture2D* t = Texture2D::createWithFile(path);
-    if (!t) return nullptr;
-    t->retain();
-    textures_[path] = t;
+    if (t) textures_.emplace(path, t);
     return t;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
     auto it = textures_.find(path);
-    return it == textures_.end() ? nullptr : it->second;
+    return it == textures_.end() ? nullptr : it->second.get();
 }
 
 void TextureCache::removeAllTextures() {
+    // Emptied before any texture goes: a texture's destruction must find the cache consistent.
     auto old = std::move(textures_);
     textures_.clear();
-    for (auto& [path, t] : old) t->release();
 }
 
 TextureCache::~TextureCache() { removeAllTextures(); }

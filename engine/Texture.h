@@ -57,7 +57,7 @@ public:
     ~TextureCache();
 
 private:
-    std::map<std::string, Texture2D*> textures_;
+    std::map<std::string, RefPtr<Texture2D>> textures_;
 };
 
 }  // namespace engine
