@@ -44,6 +44,13 @@ const std::string& imageName(int id) {
     return table[static_cast<size_t>(color)];
 }
 
+/// prefix + colour + ".png", or the blank image for no colour; the reference stays valid.
+inline const std::string& colored(Prefix prefix, int color) {
+    if (color < 0) return kBlank;
+    if (color < kCommon) return kCommonNames[prefix][static_cast<size_t>(color)];
+    return rareColored(prefix, color);
+}
+
 }  // namespace
 
 Square* Square::create() { return engine::makeAutoreleased(new Square(), true); }
@@ -172,9 +179,10 @@ NSprite* Square::showImage(engine::RefPtr<NSprite>& slot, Shown& shown, int imag
             shown.previousImage == image ? shown.previous.get() : Media::getImgText(imageName(image));
         if (!texture) return slot.get();  // a missing image leaves the picture as it was
         if (texture != slot->getTexture()) {
+            // The picture shown now becomes the one to swap back to (its reference moves over).
             engine::RefPtr<engine::Texture2D> before(slot->getTexture());
             slot->replaceTexture(texture);
-            shown.previous = before;
+            shown.previous.swap(before);
             shown.previousImage = shown.image;
         }
         shown.image = image;
