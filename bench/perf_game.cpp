@@ -1,10 +1,19 @@
 // The game at the size of its design (768 x 1136), on a 14 x 14 level of a 150-line level file:
 //  - BM_GameFrame: one frame of the game screen with every rope of the board drawn: the frame's
 //    update (timers, actions, the 0.1 s tick) and its drawing by the offscreen software renderer
-//    (goal: 4 ms median); BM_GameFrameUpdate and BM_GameFrameRender split it;
+//    (goal: 3 ms); BM_GameFrameUpdate and BM_GameFrameRender split it;
+//  - BM_BoardDrawnFirstFrame: the first frame of that fully drawn board by a renderer that has
+//    drawn none of its art yet (no uploads, no resized copies; the images are decoded);
+//  - BM_LevelStart: the frame that starts a level: the game screen built (its buttons and
+//    labels, the board set up from the level file) and drawn once (goal: 8 ms), cold (nothing
+//    decoded or drawn before: a process that never decoded the art ahead), decoded (the art
+//    decoded but never drawn: the first level of a process, whose art the game decoded in the
+//    background during the menus) and warm (a later level);
 //  - BM_LevelSetup: setting the level up from its file: reading the file, parsing the 150th
-//    line, building the board with its squares and sprites and the ropes (goal: 2 ms), and
-//    tearing it down again (measured apart).
+//    line, building the board with its squares and sprites and the ropes (goal: 2 ms), cold
+//    (the board art not decoded yet), decoded (decoded, not in the texture cache: the first
+//    level after the menus) and warm, and tearing it down again (measured apart).
+// Every sample is timed on its own: the counters give its median, p99 and maximum (Tails.h).
 // The level file is made here (worlds/perf.wld in a package folder that links everything else
 // to the built package): every line a full 14 x 14 board of 14 ropes.
 #include <SDL.h>
@@ -25,10 +34,12 @@
 #include "engine/Engine.h"
 #include "engine/sdl/Backend.h"
 #include "engine/sdl/OffscreenRenderer.h"
+#include "bench/Tails.h"
 #include "progress/Level.h"
 #include "progress/LvlWorld.h"
 #include "screens/GameLayer.h"
 #include "screens/HomeLayer.h"
+#include "uikit/Media.h"
 
 namespace {
 
@@ -145,11 +156,15 @@ void BM_GameFrame(benchmark::State& state) {
         state.SkipWithError("the 14 x 14 level did not come up on the game screen");
         return;
     }
+    Tails tails;
     for (auto _ : state) {
-        game.rt->mainLoop(1.f / 60);
-        game.renderer->renderScene(game.rt->getRunningScene());
+        tails.time([&] {
+            game.rt->mainLoop(1.f / 60);
+            game.renderer->renderScene(game.rt->getRunningScene());
+        });
         benchmark::DoNotOptimize(game.renderer->getSurface()->pixels);
     }
+    tails.report(state);
     state.counters["flows"] = world->getFlows();
     state.counters["triangles"] = static_cast<double>(game.renderer->getTrianglesDrawn());
 }
@@ -167,19 +182,83 @@ void BM_GameFrameRender(benchmark::State& state) {
     }
 }
 
+// How much of the art a sample finds ready.
+enum class Art { Cold, Decoded, Warm };
+
+// Every image of the art decoded and kept by the texture cache, none cached (as after the menus,
+// when the game screen comes); waits for the decoding ahead to finish.
+void decodeArtAhead() {
+    engine::TextureCache* cache = engine::Runtime::getInstance()->getTextureCache();
+    cache->removeAllTextures();
+    Media::preloadArt();
+    while (cache->getPreloadedCount() > 0) {
+        // Taking every preloaded image into the cache, then emptying it, keeps them all.
+        for (const char* folder : {"ui", "flow"})
+            for (const std::string& path : engine::Files::getInstance()->listFiles(folder)) cache->addImage(path);
+        cache->addImage("blank.png");
+        cache->removeAllTextures();
+    }
+}
+
+void BM_LevelStart(benchmark::State& state) {
+    Game& game = ::game();
+    const Art art = static_cast<Art>(state.range(0));
+    engine::TextureCache* cache = game.rt->getTextureCache();
+    Tails tails;
+    for (auto _ : state) {
+        // Off the game screen first: the screen before is torn down outside the sample.
+        game.rt->replaceScene(engine::Scene::create());
+        game.step(1);
+        game.renderer->renderScene(game.rt->getRunningScene());
+        if (art != Art::Warm) game.renderer->releaseUploads();
+        if (art == Art::Cold) cache->removeKeptImages();
+        if (art == Art::Decoded) decodeArtAhead();
+        choosePerfLevel();
+        game.rt->replaceScene(GameLayer::createScene());
+        state.SetIterationTime(tails.time([&] {
+            game.rt->mainLoop(1.f / 60);
+            game.renderer->renderScene(game.rt->getRunningScene());
+        }));
+        World* world = World::current();
+        if (!world || world->getRopesCount() != kSide) state.SkipWithError("the level did not start");
+    }
+    tails.report(state);
+}
+
+void BM_BoardDrawnFirstFrame(benchmark::State& state) {
+    Game& game = ::game();
+    Tails tails;
+    for (auto _ : state) {
+        game.renderer->releaseUploads();
+        state.SetIterationTime(tails.time([&] { game.renderer->renderScene(game.rt->getRunningScene()); }));
+    }
+    tails.report(state);
+}
+
 void BM_LevelSetup(benchmark::State& state) {
     engine::Files::getInstance()->setPackageRoot((package().root / "package").string());
     choosePerfLevel();
+    const Art art = static_cast<Art>(state.range(0));
+    engine::TextureCache* cache = engine::Runtime::getInstance()->getTextureCache();
+    Tails tails;
     for (auto _ : state) {
-        std::unique_ptr<World> world = World::create();
-        world->setup(768.f, 900.f);
+        if (art == Art::Cold) {
+            cache->removeAllTextures();
+            cache->removeKeptImages();
+        } else if (art == Art::Decoded) {
+            decodeArtAhead();
+        }
+        std::unique_ptr<World> world;
+        state.SetIterationTime(tails.time([&] {
+            world = World::create();
+            world->setup(768.f, 900.f);
+        }));
         benchmark::DoNotOptimize(world->getGrid());
-        state.PauseTiming();
         if (world->getRopesCount() != kSide) state.SkipWithError("the level did not set up");
         world.reset();
         engine::AutoreleasePool::drain();
-        state.ResumeTiming();
     }
+    tails.report(state);
 }
 
 void BM_LevelTeardown(benchmark::State& state) {
@@ -200,6 +279,9 @@ void BM_LevelTeardown(benchmark::State& state) {
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GameFrameUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameRender)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelSetup)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BoardDrawnFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+// Arguments: 0 cold, 1 decoded, 2 warm (Art).
+BENCHMARK(BM_LevelStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30)->DenseRange(0, 2);
+BENCHMARK(BM_LevelSetup)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(50)->DenseRange(0, 2);
 BENCHMARK(BM_LevelTeardown)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -48,10 +48,7 @@ Grid* Grid::current() { return g_current; }
 
 Grid::~Grid() {
     if (g_current == this) g_current = nullptr;
-    for (auto& entry : squares_) {
-        entry.second->setGrid(nullptr);
-        entry.second->release();
-    }
+    for (auto& entry : squares_) entry.second->setGrid(nullptr);
     squares_.clear();
     byKey_.clear();
     if (root_ && root_->getParent()) root_->removeFromParent();
@@ -137,17 +134,15 @@ int Grid::getKey(const engine::Vec2& location) const {
 Square* Grid::getSquare(int key) const {
     if (key >= 0 && static_cast<size_t>(key) < byKey_.size()) return byKey_[static_cast<size_t>(key)];
     auto it = squares_.find(key);
-    return it == squares_.end() ? nullptr : it->second;
+    return it == squares_.end() ? nullptr : it->second.get();
 }
 
 void Grid::addSquare(int key, Square* square) {
     if (!square) return;
-    square->retain();
     square->setGrid(this);
     auto it = squares_.find(key);
     if (it != squares_.end()) {
-        if (it->second->getGrid() == this && it->second != square) it->second->setGrid(nullptr);
-        it->second->release();
+        if (it->second->getGrid() == this && it->second.get() != square) it->second->setGrid(nullptr);
         it->second = square;
     } else {
         squares_.emplace(key, square);

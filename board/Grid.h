@@ -92,7 +92,7 @@ public:
     /// Square codes by key.
     const std::vector<int>& getSquareCodes() const { return codes_; }
     /// Every square by key.
-    const std::map<int, Square*>& getSquares() const { return squares_; }
+    const std::map<int, engine::RefPtr<Square>>& getSquares() const { return squares_; }
 
 private:
     Grid() = default;
@@ -107,7 +107,7 @@ private:
     int squareHeight_ = kSquareSize;
     float scale_ = 1.f;
     std::vector<int> codes_;
-    std::map<int, Square*> squares_;
+    std::map<int, engine::RefPtr<Square>> squares_;
     /// squares_ by key for keys below kIndexedKeys (null where none).
     std::vector<Square*> byKey_;
     static constexpr int kIndexedKeys = 1 << 16;

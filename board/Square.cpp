@@ -15,53 +15,47 @@ namespace {
 
 Rope* ropeOf(int color) { return color < 0 ? nullptr : World::getInstance()->getRope(color); }
 
-// The board's image names, made once: a drag shows and hides lines cell by cell, and building
-// a name for each would cost more than showing the picture.
-const std::string kBlank = "blank.png";
-const std::string kTunnelMask = "flow/tunnel_mask.png";
-const std::string kTunnelFill = "flow/tunnel_mask_fill.png";
-enum Prefix { kLinePoint, kLine, kMask, kPoint };
+// The board's pictures by id: a kind of picture and, for the kinds drawn in a rope's colour, the
+// colour (id = kind * kColours + colour). A drag shows and hides lines cell by cell: ids compare
+// at once, and each picture's name is made once, the first time it is shown.
+enum Art { kBlank, kTunnelMask, kTunnelFill, kLinePoint, kLine, kMask, kPoint, kMark, kArts };
+// More colours than a board of the largest size (100 x 100 cells) can have ropes.
+constexpr int kColours = 1 << 16;
+
+// The id of a picture drawn in no colour.
+int plain(Art art) { return art * kColours; }
+// The id of a coloured picture; the blank picture for no colour.
+int colored(Art art, int color) { return color < 0 ? plain(kBlank) : art * kColours + color; }
+
+const std::string& imageName(int id) {
+    static const char* const names[kArts] = {"blank.png",        "flow/tunnel_mask.png", "flow/tunnel_mask_fill.png",
+                                             "flow/line_point_", "flow/line_",           "flow/mask_",
+                                             "flow/point_",      "flow/mark_"};
+    // Tables that grow without moving their entries.
+    static std::deque<std::string> made[kArts];
+    const int art = id / kColours, color = id % kColours;
+    std::deque<std::string>& table = made[art];
+    if (art < kLinePoint) {
+        if (table.empty()) table.emplace_back(names[art]);
+        return table.front();
+    }
+    while (table.size() <= static_cast<size_t>(color))
+        table.push_back(std::string(names[art]) + std::to_string(table.size()) + ".png");
+    return table[static_cast<size_t>(color)];
+}
 
 /// prefix + colour + ".png", or the blank image for no colour; the reference stays valid.
-const std::string& colored(Prefix prefix, int color) {
-    static const char* const prefixes[] = {"flow/line_point_", "flow/line_", "flow/mask_", "flow/point_"};
-    // The colours of real boards by direct index; more (a level with very many ropes) in a
-    // table that grows without moving its entries.
-    constexpr int kCommon = 64;
-    static const std::vector<std::string>* common = [] {
-        auto* made = new std::vector<std::string>[4];
-        for (int p = 0; p < 4; ++p)
-            for (int c = 0; c < kCommon; ++c) made[p].push_back(std::string(prefixes[p]) + std::to_string(c) + ".png");
-        return made;
-    }();
-    static std::deque<std::string> names[4];
+inline const std::string& colored(Prefix prefix, int color) {
     if (color < 0) return kBlank;
-    if (color < kCommon) return common[prefix][static_cast<size_t>(color)];
-    std::deque<std::string>& table = names[prefix];
-    while (table.size() <= static_cast<size_t>(color))
-        table.push_back(std::string(prefixes[prefix]) + std::to_string(table.size()) + ".png");
-    return table[static_cast<size_t>(color)];
+    if (color < kCommon) return kCommonNames[prefix][static_cast<size_t>(color)];
+    return rareColored(prefix, color);
 }
 
 }  // namespace
 
 Square* Square::create() { return engine::makeAutoreleased(new Square(), true); }
 
-Square::~Square() {
-    releaseSprite(background_);
-    releaseSprite(point_);
-    releaseSprite(mask_);
-    releaseSprite(line_);
-    releaseSprite(linePoint_);
-    releaseSprite(tunnel_);
-    releaseSprite(tunnelFill_);
-    releaseSprite(mark_);
-}
-
-void Square::releaseSprite(NSprite*& slot) {
-    if (slot) slot->release();
-    slot = nullptr;
-}
+Square::~Square() = default;
 
 // ---- accessors -------------------------------------------------------------------------------
 int Square::getColor() const { return color_; }
@@ -90,12 +84,8 @@ void Square::setup(const engine::Vec2& location) {
     position_ = tempPosition_ = engine::Vec2();
     rotation_ = tempRotation_ = 0;
     isPoint_ = isTunnel_ = isCrossed_ = false;
-    releaseSprite(background_);
     background_ = NSprite::create("flow/bg.png");
-    if (background_) {
-        background_->retain();
-        background_->setAnchorPoint(engine::Vec2(0, 0));
-    }
+    if (background_) background_->setAnchorPoint(engine::Vec2(0, 0));
 }
 
 engine::Size Square::getImageSize() const {
@@ -182,25 +172,26 @@ void Square::clearLineTemp() {
 }
 
 // ---- appearance ------------------------------------------------------------------------------
-NSprite* Square::showImage(NSprite*& slot, Shown& shown, const std::string& name, Grid::Layer layer, int z) {
+NSprite* Square::showImage(engine::RefPtr<NSprite>& slot, Shown& shown, int image, Grid::Layer layer, int z) {
     if (slot) {
-        if (shown.name == &name) return slot;
-        engine::Texture2D* texture = shown.previousName == &name ? shown.previous.get() : Media::getImgText(name);
-        if (!texture) return slot;  // a missing image leaves the picture as it was
+        if (shown.image == image) return slot.get();
+        engine::Texture2D* texture =
+            shown.previousImage == image ? shown.previous.get() : Media::getImgText(imageName(image));
+        if (!texture) return slot.get();  // a missing image leaves the picture as it was
         if (texture != slot->getTexture()) {
+            // The picture shown now becomes the one to swap back to (its reference moves over).
             engine::RefPtr<engine::Texture2D> before(slot->getTexture());
             slot->replaceTexture(texture);
-            shown.previous = before;
-            shown.previousName = shown.name;
+            shown.previous.swap(before);
+            shown.previousImage = shown.image;
         }
-        shown.name = &name;
-        return slot;
+        shown.image = image;
+        return slot.get();
     }
     engine::Node* parent = grid_ ? grid_->getLayer(layer) : nullptr;
     if (!parent) return nullptr;
-    NSprite* sprite = NSprite::create(name);
+    NSprite* sprite = NSprite::create(imageName(image));
     if (!sprite) return nullptr;  // a missing image is the package's concern; nothing is drawn
-    sprite->retain();
     sprite->setAnchorPoint(engine::Vec2(0, 0));
     if (background_) {
         sprite->setPosition(background_->getPosition());
@@ -212,7 +203,7 @@ NSprite* Square::showImage(NSprite*& slot, Shown& shown, const std::string& name
     parent->addChild(sprite, z);
     slot = sprite;
     shown = Shown();
-    shown.name = &name;
+    shown.image = image;
     return sprite;
 }
 
@@ -220,8 +211,8 @@ void Square::setImg(char kind, int color, const engine::Vec2& offset, int rotati
     switch (kind) {
         case 'L': {
             if (isTunnel_) {
-                if (tunnelFill_)
-                    showImage(tunnelFill_, tunnelFillShown_, color < 0 ? kBlank : kTunnelFill, Grid::Layer::Tunnel, 2);
+                const int fill = plain(color < 0 ? kBlank : kTunnelFill);
+                if (tunnelFill_) showImage(tunnelFill_, tunnelFillShown_, fill, Grid::Layer::Tunnel, 2);
                 return;
             }
             if (!isPoint_) showImage(linePoint_, linePointShown_, colored(kLinePoint, color), Grid::Layer::Line, 3);
@@ -240,8 +231,8 @@ void Square::setImg(char kind, int color, const engine::Vec2& offset, int rotati
             if (!isTunnel_) showImage(point_, pointShown_, colored(kPoint, color), Grid::Layer::Point, 3);
             return;
         case 'T':
-            if (!tunnel_) showImage(tunnel_, tunnelShown_, kTunnelMask, Grid::Layer::Tunnel, 1);
-            if (!tunnelFill_) showImage(tunnelFill_, tunnelFillShown_, kBlank, Grid::Layer::Tunnel, 2);
+            if (!tunnel_) showImage(tunnel_, tunnelShown_, plain(kTunnelMask), Grid::Layer::Tunnel, 1);
+            if (!tunnelFill_) showImage(tunnelFill_, tunnelFillShown_, plain(kBlank), Grid::Layer::Tunnel, 2);
             return;
         default:
             return;
@@ -256,8 +247,8 @@ void Square::setOk() {
         if (!sprite) return;
         sprite->setName("spt_ok");
         point_->addChild(sprite);
-        Position::fromTL(sprite, 12, -1, 1, 0, point_);
-        Position::fromRL(sprite, 12, -1, 1, 0, point_);
+        Position::fromTL(sprite, 12, -1, 1, 0, point_.get());
+        Position::fromRL(sprite, 12, -1, 1, 0, point_.get());
         tick = sprite;
     }
     tick->setVisible(true);
@@ -267,9 +258,7 @@ void Square::setMark(int color) {
     if (!point_ || color < 0 || mark_) return;
     // In the line layer above the segments: a rope leaving the dot runs over the dot's centre,
     // and the mark must stay readable on it.
-    static std::deque<std::string> names;
-    while (names.size() <= static_cast<size_t>(color)) names.push_back("flow/mark_" + std::to_string(names.size()) + ".png");
-    showImage(mark_, markShown_, names[static_cast<size_t>(color)], Grid::Layer::Line, 5);
+    showImage(mark_, markShown_, colored(kMark, color), Grid::Layer::Line, 5);
 }
 
 void Square::unsetOk() {

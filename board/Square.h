@@ -90,36 +90,36 @@ public:
 
     /// The cell's sprites; null until first used (the background exists after `setup` when
     /// "flow/bg.png" can be loaded). Not owning beyond the square's life.
-    NSprite* getBackground() const { return background_; }
-    NSprite* getMaskSprite() const { return mask_; }
+    NSprite* getBackground() const { return background_.get(); }
+    NSprite* getMaskSprite() const { return mask_.get(); }
     /// Shows the symbol of colour `color` ("flow/mark_" + c + ".png") over the endpoint dot,
     /// so the pair reads without its colour: in the line layer at local z-order 5, above the
     /// rope that leaves the dot. Once per dot; nothing on a cell without a dot or for no colour.
     void setMark(int color);
 
-    NSprite* getPointSprite() const { return point_; }
-    NSprite* getLineSprite() const { return line_; }
-    NSprite* getLinePointSprite() const { return linePoint_; }
-    NSprite* getTunnelSprite() const { return tunnel_; }
-    NSprite* getTunnelFillSprite() const { return tunnelFill_; }
-    NSprite* getMarkSprite() const { return mark_; }
+    NSprite* getPointSprite() const { return point_.get(); }
+    NSprite* getLineSprite() const { return line_.get(); }
+    NSprite* getLinePointSprite() const { return linePoint_.get(); }
+    NSprite* getTunnelSprite() const { return tunnel_.get(); }
+    NSprite* getTunnelFillSprite() const { return tunnelFill_.get(); }
+    NSprite* getMarkSprite() const { return mark_.get(); }
 
 private:
-    /// What one sprite slot shows: the image name (an entry of a table of names that never
-    /// moves, so names compare by address) and the picture it showed before, kept so that a
-    /// line hidden and shown again (as a crossing drag passes) swaps back without a lookup.
+    /// What one sprite slot shows: the picture's id (Square.cpp) and the picture it showed
+    /// before, kept so that a line hidden and shown again (as a crossing drag passes) swaps back
+    /// without a lookup.
     struct Shown {
-        const std::string* name = nullptr;
-        const std::string* previousName = nullptr;
+        int image = -1;
+        int previousImage = -1;
         engine::RefPtr<engine::Texture2D> previous;
     };
     Square() = default;
-    /// Shows `name` in `*slot`, creating the sprite in `layer` at local z-order `z` first.
-    NSprite* showImage(NSprite*& slot, Shown& shown, const std::string& name, Grid::Layer layer, int z);
-    static void releaseSprite(NSprite*& slot);
+    /// Shows the picture `image` in `*slot`, creating the sprite in `layer` at local z-order `z`
+    /// first.
+    NSprite* showImage(engine::RefPtr<NSprite>& slot, Shown& shown, int image, Grid::Layer layer, int z);
 
     Grid* grid_ = nullptr;
-    NSprite* background_ = nullptr;
+    engine::RefPtr<NSprite> background_;
     engine::Vec2 location_;
     int color_ = -1;
     int tempColor_ = -1;
@@ -130,13 +130,13 @@ private:
     bool isPoint_ = false;
     bool isTunnel_ = false;
     bool isCrossed_ = false;
-    NSprite* point_ = nullptr;
-    NSprite* mask_ = nullptr;
-    NSprite* line_ = nullptr;
-    NSprite* linePoint_ = nullptr;
-    NSprite* tunnel_ = nullptr;
-    NSprite* tunnelFill_ = nullptr;
-    NSprite* mark_ = nullptr;
+    engine::RefPtr<NSprite> point_;
+    engine::RefPtr<NSprite> mask_;
+    engine::RefPtr<NSprite> line_;
+    engine::RefPtr<NSprite> linePoint_;
+    engine::RefPtr<NSprite> tunnel_;
+    engine::RefPtr<NSprite> tunnelFill_;
+    engine::RefPtr<NSprite> mark_;
     Shown markShown_;
     Shown pointShown_, maskShown_, lineShown_, linePointShown_, tunnelShown_, tunnelFillShown_;
 };

@@ -134,21 +134,10 @@ CallFunc* CallFunc::clone() const { return create(fn_); }
 
 // ---- Sequence ------------------------------------------------------------------------------
 
-namespace {
-float totalDuration(const std::vector<ActionInterval*>& steps) {
-    float d = 0.f;
-    for (ActionInterval* s : steps) d += s->getDuration();
-    return d;
-}
-}  // namespace
-
 Sequence::Sequence(const std::vector<ActionInterval*>& steps) : ActionInterval(0.f) {
-    for (ActionInterval* s : steps) {
-        if (!s) continue;
-        s->retain();
-        steps_.push_back(s);
-    }
-    duration_ = totalDuration(steps_);
+    for (ActionInterval* s : steps)
+        if (s) steps_.emplace_back(s);
+    for (const RefPtr<ActionInterval>& s : steps_) duration_ += s->getDuration();
 }
 
 Sequence* Sequence::create(std::initializer_list<ActionInterval*> steps) {
@@ -159,9 +148,7 @@ Sequence* Sequence::create(const std::vector<ActionInterval*>& steps) {
     return makeAutoreleased(new Sequence(steps), true);
 }
 
-Sequence::~Sequence() {
-    for (ActionInterval* s : steps_) s->release();
-}
+Sequence::~Sequence() = default;
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -177,7 +164,7 @@ float Sequence::step(float dt) {
     // Hand the time a finished step did not use to the next one, so the boundaries between
     // steps fall where their durations say, whatever the frame length.
     while (current_ < steps_.size()) {
-        ActionInterval* s = steps_[current_];
+        ActionInterval* s = steps_[current_].get();
         left = s->step(left);
         if (!target_) return 0.f;  // a callback stopped this sequence (or removed its node)
         if (!s->isDone()) return 0.f;
@@ -194,7 +181,7 @@ void Sequence::update(float t) {
     const float now = t * duration_;
     float begin = 0.f;
     for (size_t i = 0; i < steps_.size(); ++i) {
-        ActionInterval* s = steps_[i];
+        ActionInterval* s = steps_[i].get();
         const float end = begin + s->getDuration();
         if (i >= current_) {
             if (i > current_ || (i == current_ && s->getTarget() != target_)) {
@@ -220,20 +207,20 @@ void Sequence::stop() {
 
 Sequence* Sequence::clone() const {
     std::vector<ActionInterval*> copies;
-    for (ActionInterval* s : steps_) copies.push_back(static_cast<ActionInterval*>(s->clone()));
+    for (const RefPtr<ActionInterval>& s : steps_) copies.push_back(static_cast<ActionInterval*>(s->clone()));
     return create(copies);
 }
 
 // ---- RepeatForever -------------------------------------------------------------------------
 
-RepeatForever::RepeatForever(ActionInterval* inner) : inner_(inner) { inner_->retain(); }
+RepeatForever::RepeatForever(ActionInterval* inner) : inner_(inner) {}
 
 RepeatForever* RepeatForever::create(ActionInterval* inner) {
     if (!inner) return nullptr;
     return makeAutoreleased(new RepeatForever(inner), true);
 }
 
-RepeatForever::~RepeatForever() { inner_->release(); }
+RepeatForever::~RepeatForever() = default;
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -261,16 +248,14 @@ RepeatForever* RepeatForever::clone() const { return create(static_cast<ActionIn
 
 // ---- EaseInOut -----------------------------------------------------------------------------
 
-EaseInOut::EaseInOut(ActionInterval* inner, float rate) : ActionInterval(inner->getDuration()), inner_(inner), rate_(rate) {
-    inner_->retain();
-}
+EaseInOut::EaseInOut(ActionInterval* inner, float rate) : ActionInterval(inner->getDuration()), inner_(inner), rate_(rate) {}
 
 EaseInOut* EaseInOut::create(ActionInterval* inner, float rate) {
     if (!inner) return nullptr;
     return makeAutoreleased(new EaseInOut(inner, rate), true);
 }
 
-EaseInOut::~EaseInOut() { inner_->release(); }
+EaseInOut::~EaseInOut() = default;
 
 void EaseInOut::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -297,16 +282,14 @@ float EaseInOut::ease(float t, float rate) {
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     for (const Entry& e : entries_)
-        if (e.action == action && !e.removed) return;  // already running
-    action->retain();
-    target->retain();
-    entries_.push_back({action, target, paused, false});
+        if (e.action.get() == action && !e.removed) return;  // already running
+    entries_.push_back({target, action, paused, false});
     action->startWithTarget(target);
 }
 
 void ActionManager::removeAction(Action* action) {
     for (Entry& e : entries_)
-        if (e.action == action && !e.removed) {
+        if (e.action.get() == action && !e.removed) {
             e.removed = true;
             action->stop();
         }
@@ -315,7 +298,7 @@ void ActionManager::removeAction(Action* action) {
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     for (Entry& e : entries_)
-        if (!e.removed && e.target == target && e.action->getTag() == tag) {
+        if (!e.removed && e.target.get() == target && e.action->getTag() == tag) {
             e.removed = true;
             e.action->stop();
             break;
@@ -325,7 +308,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     for (Entry& e : entries_)
-        if (!e.removed && e.target == target) {
+        if (!e.removed && e.target.get() == target) {
             e.removed = true;
             e.action->stop();
         }
@@ -343,25 +326,25 @@ void ActionManager::removeAllActions() {
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     for (const Entry& e : entries_)
-        if (!e.removed && e.target == target && e.action->getTag() == tag) return e.action;
+        if (!e.removed && e.target.get() == target && e.action->getTag() == tag) return e.action.get();
     return nullptr;
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     size_t n = 0;
     for (const Entry& e : entries_)
-        if (!e.removed && e.target == target) ++n;
+        if (!e.removed && e.target.get() == target) ++n;
     return n;
 }
 
 void ActionManager::pauseTarget(Node* target) {
     for (Entry& e : entries_)
-        if (e.target == target) e.paused = true;
+        if (e.target.get() == target) e.paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
     for (Entry& e : entries_)
-        if (e.target == target) e.paused = false;
+        if (e.target.get() == target) e.paused = false;
 }
 
 void ActionManager::update(float dt) {
@@ -371,7 +354,7 @@ void ActionManager::update(float dt) {
     const size_t count = entries_.size();
     for (size_t i = 0; i < count && i < entries_.size(); ++i) {
         if (entries_[i].removed || entries_[i].paused) continue;
-        Action* action = entries_[i].action;
+        Action* action = entries_[i].action.get();
         action->step(dt);
         // The step may have run callbacks that stopped it (or everything) already.
         if (!entries_[i].removed && action->isDone()) {
@@ -387,15 +370,12 @@ void ActionManager::update(float dt) {
 
 void ActionManager::purge() {
     if (updating_) return;
-    std::vector<Entry> finished;
     auto keep = std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; });
-    finished.assign(keep, entries_.end());
+    std::vector<Entry> finished(std::make_move_iterator(keep), std::make_move_iterator(entries_.end()));
     entries_.erase(keep, entries_.end());
-    // Releasing may destroy targets, whose destructors call back into the manager.
-    for (Entry& e : finished) {
-        e.action->release();
-        e.target->release();
-    }
+    // Let go only now: releasing may destroy targets, whose destructors call back into the
+    // manager. Each entry releases its action, then its target.
+    finished.clear();
 }
 
 }  // namespace engine

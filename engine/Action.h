@@ -144,7 +144,7 @@ public:
 
 private:
     explicit Sequence(const std::vector<ActionInterval*>& steps);
-    std::vector<ActionInterval*> steps_;
+    std::vector<RefPtr<ActionInterval>> steps_;
     size_t current_ = 0;
 };
 
@@ -161,7 +161,7 @@ public:
 
 private:
     explicit RepeatForever(ActionInterval* inner);
-    ActionInterval* inner_;
+    RefPtr<ActionInterval> inner_;
 };
 
 /// In-out easing: progress t is mapped through (2t)^rate / 2 for t < 0.5 and
@@ -178,7 +178,7 @@ public:
 
 private:
     EaseInOut(ActionInterval* inner, float rate);
-    ActionInterval* inner_;
+    RefPtr<ActionInterval> inner_;
     float rate_;
 };
 
@@ -199,8 +199,8 @@ public:
 
 private:
     struct Entry {
-        Action* action;
-        Node* target;
+        RefPtr<Node> target;  // declared first: an entry lets go of its action before its target
+        RefPtr<Action> action;
         bool paused;
         bool removed;
     };

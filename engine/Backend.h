@@ -40,8 +40,14 @@ public:
     static Backend* get();
 
     /// Decodes an image file (full path) into straight RGBA; false (and one log line) when it
-    /// cannot.
+    /// cannot. Images larger than any art (2048 pixels on a side) are refused.
     virtual bool loadImage(const std::string& fullPath, Bitmap& out) = 0;
+    /// The same without the log line (why it failed goes to `error`): safe on any thread, for
+    /// images decoded ahead on a worker.
+    virtual bool decodeImage(const std::string& fullPath, Bitmap& out, std::string& error) = 0;
+    /// A worker thread that called decodeImage is about to end: the back end lets go of what
+    /// it keeps for that thread.
+    virtual void endWorkerThread() {}
     /// Writes `bitmap` as a PNG at `path`, the rows reversed when `flipRows`, every pixel opaque
     /// unless `alpha`. A reader never sees a half-written file. False when it cannot be written.
     virtual bool savePNG(const Bitmap& bitmap, const std::string& path, bool flipRows, bool alpha) = 0;

@@ -1,5 +1,6 @@
 #include "engine/Files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,6 +60,19 @@ bool Files::isFileExist(const std::string& path) const {
     std::string full = fullPathForFilename(path);
     std::error_code ec;
     return !full.empty() && fs::is_regular_file(full, ec);
+}
+
+std::vector<std::string> Files::listFiles(const std::string& dir) const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    for (fs::directory_iterator it(fullPathForFilename(dir.empty() ? "." : dir), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError)) out.push_back(prefix + it->path().filename().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 }  // namespace engine

@@ -26,6 +26,9 @@ public:
     std::vector<uint8_t> getDataFromFile(const std::string& path) const;
     /// True for an existing regular file.
     bool isFileExist(const std::string& path) const;
+    /// The package paths of the regular files in the package folder `dir` ("ui"), sorted;
+    /// empty when there is no such folder. Subfolders are not entered.
+    std::vector<std::string> listFiles(const std::string& dir) const;
 
 private:
     std::string packageRoot_ = ".";

@@ -165,9 +165,7 @@ std::string systemFontPath() {
 
 Label::Label() { anchor_ = Vec2(0.5f, 0.5f); }
 
-Label::~Label() {
-    if (texture_) texture_->release();
-}
+Label::~Label() = default;
 
 // The TTF and the system-font labels differ only in how the font file is found.
 Label* Label::createWith(const std::string& text, const std::string& fontFile, float fontSize,
@@ -285,15 +283,12 @@ const Size& Label::getContentSize() const { return contentSize_; }
 
 Texture2D* Label::getTextTexture() {
     if (dirty_) updateTexture();
-    return texture_;
+    return texture_.get();
 }
 
 void Label::updateTexture() {
     dirty_ = false;
-    if (texture_) {
-        texture_->release();
-        texture_ = nullptr;
-    }
+    texture_.reset();
     // Looked up again rather than kept: closeAllFonts may have closed the one opened at creation.
     const std::string path = resolveFontPath(config_.fontFilePath);
     Font* base = openFont(path, config_.fontSize);
@@ -347,7 +342,6 @@ void Label::updateTexture() {
         paintCoverage(canvas, fill, x + outline, y + outline, textColor_);
     }
     texture_ = Texture2D::createWithBitmap(std::move(canvas));
-    if (texture_) texture_->retain();
 }
 
 namespace {

@@ -96,7 +96,7 @@ private:
     Size dimensions_;
     TextHAlignment hAlign_ = TextHAlignment::LEFT;
     TextVAlignment vAlign_ = TextVAlignment::TOP;
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
     float renderScale_ = 1.f;  // texture pixels per unit of the label
     bool dirty_ = true;
 };

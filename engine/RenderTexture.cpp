@@ -26,11 +26,9 @@ bool RenderTexture::initWith(int width, int height) {
     }
     texture_ = Texture2D::createWithBitmap(Bitmap(width, height));
     if (!texture_) return false;
-    texture_->retain();
     texture_->setFlippedY(true);
-    sprite_ = Sprite::createWithTexture(texture_);
+    sprite_ = Sprite::createWithTexture(texture_.get());
     if (!sprite_) return false;
-    sprite_->retain();
     sprite_->setRotationX(180.f);
     target_ = std::move(target);
     setContentSize(Size(static_cast<float>(width), static_cast<float>(height)));
@@ -40,8 +38,8 @@ bool RenderTexture::initWith(int width, int height) {
 RenderTexture::~RenderTexture() {
     if (target_) Renderer::popTarget(target_.get());
     target_.reset();
-    if (sprite_) sprite_->release();
-    if (texture_) texture_->release();
+    sprite_.reset();
+    texture_.reset();
 }
 
 void RenderTexture::begin() { beginWithClear(0.f, 0.f, 0.f, 0.f); }

@@ -35,9 +35,9 @@ public:
     /// Finishes drawing; the texture now shows what was drawn.
     void end();
 
-    Texture2D* getTexture() const { return texture_; }
+    Texture2D* getTexture() const { return texture_.get(); }
     /// A sprite showing the texture (mirrored so that it appears upright).
-    Sprite* getSprite() const { return sprite_; }
+    Sprite* getSprite() const { return sprite_.get(); }
 
     /// Writes the picture as PNG to the writable folder under `fileName` (a plain file name).
     /// `callback(this, fullPath)` runs on the main thread at the next frame once the file is
@@ -48,8 +48,8 @@ public:
 private:
     RenderTexture() = default;
     bool initWith(int width, int height);
-    Texture2D* texture_ = nullptr;
-    Sprite* sprite_ = nullptr;
+    RefPtr<Texture2D> texture_;
+    RefPtr<Sprite> sprite_;
     std::unique_ptr<Renderer> target_;  // draws into the picture; made by the back end
 };
 

@@ -32,7 +32,6 @@ void Runtime::runWithScene(Scene* scene) {
         replaceScene(scene);
         return;
     }
-    scene->retain();
     running_ = scene;
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
@@ -44,27 +43,24 @@ void Runtime::replaceScene(Scene* scene) {
         runWithScene(scene);
         return;
     }
-    scene->retain();
-    if (pending_) pending_->release();
     pending_ = scene;
 }
 
 void Runtime::applyPendingScene() {
     if (!pending_) return;
-    Scene* next = pending_;
-    pending_ = nullptr;
-    Scene* old = running_;
-    running_ = nullptr;
+    RefPtr<Scene> next = std::move(pending_);
+    RefPtr<Scene> old = std::move(running_);
     // The old scene goes entirely before the new one enters, so whatever its destruction frees
     // (its screen empties the texture cache) is gone before the new screen loads.
     if (old) {
         old->onExit();
         old->cleanup();
-        old->release();
+        old.reset();
     }
-    running_ = next;  // the reference taken by replaceScene
-    next->onEnter();
-    next->onEnterTransitionDidFinish();
+    running_ = std::move(next);
+    Scene* entering = running_.get();
+    entering->onEnter();
+    entering->onEnterTransitionDidFinish();
 }
 
 Size Runtime::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size::ZERO; }
@@ -86,27 +82,23 @@ void Runtime::mainLoop(float dt) {
         actions_.update(dt);
         totalTime_ += dt;
     }
-    if (renderer_ && running_) renderer_->renderScene(running_);
+    if (renderer_ && running_) renderer_->renderScene(running_.get());
     ++frames_;
     AutoreleasePool::drain();
 }
 
 void Runtime::reset() {
-    if (pending_) {
-        pending_->release();
-        pending_ = nullptr;
-    }
+    pending_.reset();
     if (running_) {
-        Scene* old = running_;
-        running_ = nullptr;
+        RefPtr<Scene> old = std::move(running_);
         old->onExit();
         old->cleanup();
-        old->release();
     }
     actions_.removeAllActions();
     scheduler_.unscheduleAll();
     dispatcher_.removeAllEventListeners();
     textures_.removeAllTextures();
+    textures_.removeKeptImages();
     AutoreleasePool::drain();
     // Objects released by the drain may have stopped actions or timers of their own.
     actions_.removeAllActions();

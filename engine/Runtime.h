@@ -34,7 +34,9 @@ public:
     /// Replaces the running scene at the start of the next frame (so a button may replace the
     /// scene that holds it). The newest request wins.
     void replaceScene(Scene* scene);
-    Scene* getRunningScene() const { return running_; }
+    Scene* getRunningScene() const { return running_.get(); }
+    /// A replacement waits for the next frame.
+    bool hasPendingScene() const { return static_cast<bool>(pending_); }
 
     /// Stop/start the frame loop's updates (timers and actions); frames still drain the pool.
     void stopAnimation() { animating_ = false; }
@@ -75,8 +77,8 @@ private:
     void applyPendingScene();
     std::unique_ptr<View> view_;
     Renderer* renderer_ = nullptr;
-    Scene* running_ = nullptr;
-    Scene* pending_ = nullptr;
+    RefPtr<Scene> running_;
+    RefPtr<Scene> pending_;
     bool animating_ = true;
     float interval_ = 1.f / 60.f;
     float contentScale_ = 1.f;

@@ -7,9 +7,7 @@ namespace engine {
 
 Sprite::Sprite() { anchor_ = Vec2(0.5f, 0.5f); }
 
-Sprite::~Sprite() {
-    if (texture_) texture_->release();
-}
+Sprite::~Sprite() = default;
 
 Sprite* Sprite::create() {
     auto* s = new Sprite();
@@ -50,9 +48,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
 }
 
 void Sprite::setTexture(Texture2D* texture) {
-    if (texture == texture_) return;
-    if (texture) texture->retain();
-    if (texture_) texture_->release();
+    if (texture == texture_.get()) return;
     texture_ = texture;
     // A sprite that showed nothing so far shows the whole new texture.
     if (texture_ && textureRect_.size == Size::ZERO) {
@@ -85,7 +81,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& toWorld, float opac
         {toWorld.apply(Vec2(0.f, h)), c, Vec2(u0, v0)},
     };
     static const std::vector<int> kQuad = {0, 1, 2, 0, 2, 3};
-    renderer.drawTriangles(texture_, quad, kQuad, blend_);
+    renderer.drawTriangles(texture_.get(), quad, kQuad, blend_);
 }
 
 }  // namespace engine

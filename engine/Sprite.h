@@ -24,7 +24,7 @@ public:
 
     /// Retains the new texture; keeps the current texture rectangle.
     virtual void setTexture(Texture2D* texture);
-    Texture2D* getTexture() const { return texture_; }
+    Texture2D* getTexture() const { return texture_.get(); }
     /// Sets the part of the texture shown and the content size to the rectangle's size.
     void setTextureRect(const Rect& rect);
     const Rect& getTextureRect() const { return textureRect_; }
@@ -35,7 +35,7 @@ public:
 
 protected:
     Sprite();
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
     Rect textureRect_;
     BlendFunc blend_ = BlendFunc::AlphaNonPremultiplied;
 };

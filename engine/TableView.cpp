@@ -34,7 +34,6 @@ bool TableView::initWith(TableViewDataSource* source, const Size& viewSize) {
     addChild(container_);
 
     listener_ = EventListenerTouchOneByOne::create();
-    listener_->retain();
     listener_->setSwallowTouches(true);
     listener_->onTouchBegan = [this](Touch* t, Event*) { return onBegan(t); };
     listener_->onTouchMoved = [this](Touch* t, Event*) { onMoved(t); };
@@ -44,16 +43,13 @@ bool TableView::initWith(TableViewDataSource* source, const Size& viewSize) {
 }
 
 TableView::~TableView() {
-    if (listener_) {
-        Runtime::getInstance()->getEventDispatcher()->removeEventListener(listener_);
-        listener_->release();
-    }
+    if (listener_) Runtime::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
 }
 
 void TableView::onEnter() {
     Node::onEnter();
     // onExit drops the listeners of a node, so it is registered again on every entry.
-    Runtime::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+    Runtime::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_.get(), this);
 }
 
 void TableView::onExit() {

@@ -82,7 +82,7 @@ private:
     Node* container_ = nullptr;
     std::map<long, TableViewCell*> cells_;
     std::vector<Rect> cellRects_;  // each index's rectangle in the container
-    EventListenerTouchOneByOne* listener_ = nullptr;
+    RefPtr<EventListenerTouchOneByOne> listener_;
     Vec2 touchStart_;
     Vec2 offsetAtStart_;
     bool dragging_ = false;

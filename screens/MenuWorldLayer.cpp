@@ -73,10 +73,7 @@ bool MenuWorldTableView::init() {
     return true;
 }
 
-MenuWorldTableView::~MenuWorldTableView() {
-    for (auto& entry : cells_) entry.second->release();
-    cells_.clear();
-}
+MenuWorldTableView::~MenuWorldTableView() = default;
 
 LvlWorld* MenuWorldTableView::getElem(int index) const {
     auto it = worlds_.find(index);
@@ -85,7 +82,7 @@ LvlWorld* MenuWorldTableView::getElem(int index) const {
 
 CustomCell* MenuWorldTableView::getCellElem(int index) const {
     auto it = cells_.find(index);
-    return it == cells_.end() ? nullptr : it->second;
+    return it == cells_.end() ? nullptr : it->second.get();
 }
 
 void MenuWorldTableView::setup(XmlNode* node) {
@@ -197,7 +194,6 @@ engine::TableViewCell* MenuWorldTableView::tableCellAtIndex(engine::TableView*, 
         if (!cell) return nullptr;
         cell->setup(world, cellTemplate_, cellWidth_, cellHeight_);
         cell->setTag(int(idx));
-        cell->retain();
         cells_[int(idx)] = cell;
     }
     if (idx == selectedIndex_) cell->InAction();

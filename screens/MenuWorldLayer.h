@@ -85,7 +85,7 @@ private:
     XmlNode* cellTemplate_ = nullptr;
     int worldCount_ = 0;
     std::map<int, LvlWorld*> worlds_;
-    std::map<int, CustomCell*> cells_;  // retained
+    std::map<int, engine::RefPtr<CustomCell>> cells_;
     float cellWidth_ = 0.f;
     float cellHeight_ = 0.f;
     engine::TableView* table_ = nullptr;

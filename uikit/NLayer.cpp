@@ -21,9 +21,7 @@ NLayer* NLayer::current() {
 
 bool NLayer::init() { return engine::Layer::init(); }
 
-NLayer::~NLayer() {
-    if (touchListener) touchListener->release();
-}
+NLayer::~NLayer() = default;
 
 void NLayer::setup() {
     XmlSetting* xml = XmlSetting::getInstance();
@@ -44,11 +42,11 @@ void NLayer::addListener(engine::Node* node) {
     if (!node) return;
     engine::EventDispatcher* dispatcher = engine::Runtime::getInstance()->getEventDispatcher();
     if (!touchListener) {
+        // Kept for cloning even after its first node is gone.
         touchListener = engine::EventListenerTouchOneByOne::create();
-        touchListener->retain();  // kept for cloning even after its first node is gone
         touchListener->setSwallowTouches(true);
-        buttonEvents_ = NButtonEvents::create(touchListener);
-        dispatcher->addEventListenerWithSceneGraphPriority(touchListener, node);
+        buttonEvents_ = NButtonEvents::create(touchListener.get());
+        dispatcher->addEventListenerWithSceneGraphPriority(touchListener.get(), node);
     } else {
         // The copy shares the callbacks; each touch event names the node it is delivered to.
         dispatcher->addEventListenerWithSceneGraphPriority(touchListener->clone(), node);

@@ -47,8 +47,8 @@ public:
     /// The screen's configuration key under "config.ui" ("home", "play", …); empty for the board
     /// layer and for dialogs.
     std::string uiName;
-    /// The shared listener (retained by the layer); null until the first addListener.
-    engine::EventListenerTouchOneByOne* touchListener = nullptr;
+    /// The shared listener; null until the first addListener.
+    engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;
     /// Dialogs only: the layer that opened the dialog (not owned).
     NLayer* ownerLayer = nullptr;
 

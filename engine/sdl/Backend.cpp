@@ -21,6 +21,14 @@ public:
         if (surface) SDL_FreeSurface(surface);
         return !out.empty();
     }
+    bool decodeImage(const std::string& fullPath, Bitmap& out, std::string& error) override {
+        SDL_Surface* surface = decodeImageRGBA(fullPath, error);
+        out = toBitmap(surface);
+        if (surface) SDL_FreeSurface(surface);
+        return !out.empty();
+    }
+    // SDL keeps a thread's error text until SDL_TLSCleanup, which only its own threads call.
+    void endWorkerThread() override { SDL_TLSCleanup(); }
     bool savePNG(const Bitmap& bitmap, const std::string& path, bool flipRows, bool alpha) override {
         SDL_Surface* surface = surfaceOf(bitmap);
         const bool ok = surface && sdl::savePNG(surface, path, flipRows, alpha);

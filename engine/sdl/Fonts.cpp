@@ -3,8 +3,12 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "engine/Runtime.h"
 #include "engine/sdl/Image.h"
@@ -37,6 +41,25 @@ private:
     TTF_Font* font_;
 };
 
+// Font files read whole, once per path: FreeType reads glyph outlines as it needs them, and
+// from a file every read is a seek and a read through stdio (a tenth of the frame that builds a
+// screen full of labels). Kept as long as the fonts made from them.
+std::map<std::string, std::vector<uint8_t>>& fontFiles() {
+    static auto* files = new std::map<std::string, std::vector<uint8_t>>();
+    return *files;
+}
+
+const std::vector<uint8_t>* fontFile(const std::string& fullPath) {
+    auto& files = fontFiles();
+    auto it = files.find(fullPath);
+    if (it != files.end()) return &it->second;
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) return nullptr;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || bytes.empty()) return nullptr;
+    return &files.emplace(fullPath, std::move(bytes)).first->second;
+}
+
 using Key = std::tuple<std::string, int, int>;
 // Never destroyed: fonts stay open until closeAllFonts, even past static destruction.
 std::map<Key, TtfFont*>& fonts() {
@@ -57,8 +80,16 @@ Font* openFont(const std::string& fullPath, float pixelSize, int outline) {
     auto& open = fonts();
     auto it = open.find(key);
     if (it != open.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(fullPath.c_str(), size);
-    if (!font) return nullptr;  // failures are not cached: the file may appear later
+    const std::vector<uint8_t>* bytes = fontFile(fullPath);
+    SDL_RWops* source = bytes ? SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())) : nullptr;
+    TTF_Font* font = source ? TTF_OpenFontRW(source, 1, size) : nullptr;
+    if (!font) {
+        // Failures are not cached (the file may appear later); bytes other fonts read stay.
+        bool used = false;
+        for (const auto& [k, f] : open) used = used || std::get<0>(k) == fullPath;
+        if (!used) fontFiles().erase(fullPath);
+        return nullptr;
+    }
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     if (outline > 0) TTF_SetFontOutline(font, outline);
     auto* kept = new TtfFont(font);
@@ -69,6 +100,7 @@ Font* openFont(const std::string& fullPath, float pixelSize, int outline) {
 void closeAllFonts() {
     for (auto& [key, font] : fonts()) delete font;
     fonts().clear();
+    fontFiles().clear();
     if (TTF_WasInit()) TTF_Quit();
 }
 

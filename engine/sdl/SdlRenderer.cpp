@@ -12,24 +12,6 @@
 namespace engine {
 namespace sdl {
 
-namespace {
-
-// A texture's pixels as the SDL calls below take them.
-struct Pixels {
-    const void* pixels;
-    int w, h, pitch;
-    uint32_t format;
-};
-
-const Pixels* pixelsOf(const Texture2D* texture, Pixels& out) {
-    const Bitmap& b = texture->getBitmap();
-    if (b.empty()) return nullptr;
-    out = Pixels{b.data(), b.width(), b.height(), b.pitch(), SDL_PIXELFORMAT_RGBA32};
-    return &out;
-}
-
-}  // namespace
-
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int width, int height)
     : renderer_(renderer), width_(width), height_(height) {
     SDL_RendererInfo info;
@@ -50,9 +32,50 @@ void SdlRenderer::releaseUploads() {
     uploads_.clear();
 }
 
+void SdlRenderer::dropPrepared(std::map<PreparedKey, Prepared>::iterator copy, Upload& up) {
+    if (copy->second.texture) SDL_DestroyTexture(copy->second.texture);
+    preparedBytes_ -= static_cast<size_t>(copy->second.w) * static_cast<size_t>(copy->second.h) * 4;
+    up.prepared.erase(copy);
+}
+
 void SdlRenderer::dropPrepared(Upload& up) {
-    for (auto& [key, copy] : up.prepared) SDL_DestroyTexture(copy.texture);
-    up.prepared.clear();
+    while (!up.prepared.empty()) dropPrepared(up.prepared.begin(), up);
+    for (const auto& [key, a] : up.averaged) preparedBytes_ -= a.pixels.size() * 4;
+    up.averaged.clear();
+}
+
+void SdlRenderer::trimPrepared() {
+    if (preparedBytes_ <= preparedLimit_) return;
+    struct Candidate {
+        unsigned lastFrame;
+        Upload* up;
+        PreparedKey key;
+        bool averaged;
+    };
+    std::vector<Candidate> old;
+    for (auto& [tex, up] : uploads_) {
+        for (const auto& [key, p] : up.prepared)
+            if (frame_ - p.lastFrame > 2) old.push_back({p.lastFrame, &up, key, false});
+        for (const auto& [key, a] : up.averaged)
+            if (frame_ - a.lastFrame > 2) old.push_back({a.lastFrame, &up, key, true});
+    }
+    std::sort(old.begin(), old.end(), [](const Candidate& a, const Candidate& b) { return a.lastFrame < b.lastFrame; });
+    for (const Candidate& c : old) {
+        if (preparedBytes_ <= preparedLimit_) break;
+        if (!c.averaged) {
+            dropPrepared(c.up->prepared.find(c.key), *c.up);
+        } else {
+            auto it = c.up->averaged.find(c.key);
+            preparedBytes_ -= it->second.pixels.size() * 4;
+            c.up->averaged.erase(it);
+        }
+    }
+}
+
+size_t SdlRenderer::getWholeUploadCount() const {
+    size_t n = 0;
+    for (const auto& [tex, up] : uploads_) n += up.texture ? 1 : 0;
+    return n;
 }
 
 size_t SdlRenderer::getPreparedCopyCount() const {
@@ -94,16 +117,16 @@ void SdlRenderer::beginFrame() {
 
 void SdlRenderer::endFrame() {
     if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
-    // Let go of uploaded copies of textures that nobody else holds any more, and of prepared
-    // copies not drawn in this frame or the one before (an animated size makes a new one a frame).
+    // Let go of uploaded copies of textures that nobody else holds any more, of averaged pixels
+    // not used lately, and of prepared copies beyond their budget.
     ++frame_;
     for (auto it = uploads_.begin(); it != uploads_.end();) {
-        for (auto p = it->second.prepared.begin(); p != it->second.prepared.end();) {
-            if (frame_ - p->second.lastFrame > 2) {
-                SDL_DestroyTexture(p->second.texture);
-                p = it->second.prepared.erase(p);
+        for (auto a = it->second.averaged.begin(); a != it->second.averaged.end();) {
+            if (frame_ - a->second.lastFrame > 2) {
+                preparedBytes_ -= a->second.pixels.size() * 4;
+                a = it->second.averaged.erase(a);
             } else {
-                ++p;
+                ++a;
             }
         }
         if (it->first->getReferenceCount() <= 1) {
@@ -115,149 +138,250 @@ void SdlRenderer::endFrame() {
             ++it;
         }
     }
+    trimPrepared();
 }
 
-SdlRenderer::Upload* SdlRenderer::uploadedTexture(Texture2D* texture) {
-    Pixels pixelsOfTexture;
-    const Pixels* src = pixelsOf(texture, pixelsOfTexture);
-    if (!src || !renderer_) return nullptr;
+// Writes a bitmap's RGBA pixels as ARGB8888 rows `outPitch` bytes apart; true when every pixel
+// is opaque.
+static bool writeARGB(const Bitmap& src, void* out, int outPitch) {
+    uint8_t alphas = 0xFF;
+    for (int y = 0; y < src.height(); ++y) {
+        const uint8_t* p = src.data() + static_cast<size_t>(y) * src.pitch();
+        auto* q = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y) * outPitch);
+        for (int x = 0; x < src.width(); ++x, p += 4) {
+            q[x] = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16 |
+                   static_cast<uint32_t>(p[1]) << 8 | p[2];
+            alphas &= p[3];
+        }
+    }
+    return alphas == 0xFF;
+}
+
+SdlRenderer::Upload* SdlRenderer::entryFor(Texture2D* texture) {
+    const Bitmap& src = texture->getBitmap();
+    if (src.empty() || !renderer_) return nullptr;
     auto it = uploads_.find(texture);
     if (it == uploads_.end()) {
         texture->retain();
         it = uploads_.emplace(texture, Upload{}).first;
-        it->second.generation = texture->getGeneration() + 1;  // force the first upload
+        it->second.generation = texture->getGeneration() + 1;  // not the current one yet
     }
     Upload& up = it->second;
-    if (up.texture && up.generation == texture->getGeneration()) return &up;
-    dropPrepared(up);
-    if (up.texture && (up.width != src->w || up.height != src->h)) {
-        SDL_DestroyTexture(up.texture);
-        up.texture = nullptr;
+    if (up.generation != texture->getGeneration()) {
+        dropPrepared(up);
+        up.generation = texture->getGeneration();
+        up.uploaded = false;
+        up.opaque = -1;
+        up.width = src.width();
+        up.height = src.height();
     }
-    if (!up.texture) {
-        // ARGB8888 is the format the software blitters are fastest with.
-        up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, src->w, src->h);
-        if (!up.texture) return nullptr;
-        SDL_SetTextureScaleMode(up.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        up.width = src->w;
-        up.height = src->h;
-    }
-    std::vector<uint32_t> pixels(static_cast<size_t>(src->w) * src->h);
-    SDL_ConvertPixels(src->w, src->h, src->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ARGB8888,
-                      pixels.data(), src->w * 4);
-    SDL_UpdateTexture(up.texture, nullptr, pixels.data(), src->w * 4);
-    up.opaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
-    up.generation = texture->getGeneration();
     return &up;
 }
 
-// Area-averages an sw x sh block of ARGB8888 pixels (row pitch `pitch` pixels) down to dw x dh
-// (dw <= sw, dh <= sh): every target pixel is the mean of the source area it covers, weighted by
-// alpha so transparent texels lend no colour (a premultiplied source is averaged as it is).
-static std::vector<uint32_t> areaAverage(const uint32_t* src, int pitch, int sw, int sh, int dw, int dh,
-                                         bool premultiplied) {
-    // For each target index along an axis: the source indices it covers and their weights.
-    struct Tap {
-        int index;
-        float weight;
-    };
-    auto taps = [](int s, int d) {
-        std::vector<std::vector<Tap>> out(static_cast<size_t>(d));
+SDL_Texture* SdlRenderer::uploaded(Texture2D* texture, Upload& up) {
+    if (up.texture && up.uploaded) return up.texture;
+    const Bitmap& src = texture->getBitmap();
+    if (up.texture) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(up.texture, nullptr, nullptr, &w, &h);
+        if (w != src.width() || h != src.height()) {
+            SDL_DestroyTexture(up.texture);
+            up.texture = nullptr;
+        }
+    }
+    if (!up.texture) {
+        // ARGB8888 is the format the software blitters are fastest with. A software texture is
+        // written in place (it is a plain surface), with no pixel buffer in between.
+        up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                       src.width(), src.height());
+        if (!up.texture) return nullptr;
+        SDL_SetTextureScaleMode(up.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    void* locked = nullptr;
+    int lockedPitch = 0;
+    if (software_ && SDL_LockTexture(up.texture, nullptr, &locked, &lockedPitch) == 0) {
+        up.opaque = writeARGB(src, locked, lockedPitch) ? 1 : 0;
+        SDL_UnlockTexture(up.texture);
+    } else {
+        std::vector<uint32_t> pixels(static_cast<size_t>(src.width()) * src.height());
+        up.opaque = writeARGB(src, pixels.data(), src.width() * 4) ? 1 : 0;
+        SDL_UpdateTexture(up.texture, nullptr, pixels.data(), src.width() * 4);
+    }
+    up.uploaded = true;
+    return up.texture;
+}
+
+bool SdlRenderer::isOpaque(Texture2D* texture, Upload& up) {
+    if (up.opaque < 0) {
+        const Bitmap& b = texture->getBitmap();
+        uint8_t alphas = 0xFF;
+        const uint8_t* p = b.data();
+        for (size_t i = 0, n = static_cast<size_t>(b.width()) * b.height(); i < n && alphas == 0xFF; ++i)
+            alphas &= p[i * 4 + 3];
+        up.opaque = alphas == 0xFF ? 1 : 0;
+    }
+    return up.opaque == 1;
+}
+
+// Area-averages an sw x sh block of RGBA32 pixels (row pitch `pitch` bytes) down to dw x dh
+// ARGB8888 pixels (dw <= sw, dh <= sh): every target pixel is the mean of the source area it
+// covers, weighted by alpha so transparent texels lend no colour (a premultiplied source is
+// averaged as it is). Rows are weighed first (into premultiplied floats), then columns.
+namespace {
+
+// For each target index along an axis: the first source index it covers and the weights of
+// the source indices from there (they sum to 1).
+struct AxisTaps {
+    std::vector<int> first;
+    std::vector<int> begin;  // target i's weights are weight[begin[i] .. begin[i + 1])
+    std::vector<float> weight;
+    AxisTaps(int s, int d) : first(static_cast<size_t>(d)), begin(static_cast<size_t>(d) + 1) {
         const double step = static_cast<double>(s) / d;
         for (int i = 0; i < d; ++i) {
-            double a = i * step, b = (i + 1) * step;
-            for (int k = static_cast<int>(a); k < s && k < b; ++k) {
-                double w = std::min<double>(b, k + 1) - std::max<double>(a, k);
-                if (w > 1e-9) out[static_cast<size_t>(i)].push_back({k, static_cast<float>(w / step)});
-            }
+            const double a = i * step, b = (i + 1) * step;
+            first[static_cast<size_t>(i)] = static_cast<int>(a);
+            begin[static_cast<size_t>(i)] = static_cast<int>(weight.size());
+            for (int k = static_cast<int>(a); k < s && k < b; ++k)
+                weight.push_back(static_cast<float>((std::min<double>(b, k + 1) - std::max<double>(a, k)) / step));
         }
-        return out;
-    };
-    const auto tx = taps(sw, dw), ty = taps(sh, dh);
-    // Horizontal pass into premultiplied floats (a in 0..255, colour times alpha / 255).
-    std::vector<float> mid(static_cast<size_t>(dw) * sh * 4);
+        begin[static_cast<size_t>(d)] = static_cast<int>(weight.size());
+    }
+};
+
+}  // namespace
+
+static std::vector<uint32_t> areaAverage(const uint8_t* src, int pitch, int sw, int sh, int dw, int dh,
+                                         bool premultiplied) {
+    const AxisTaps tx(sw, dw), ty(sh, dh);
+    // Horizontal pass: each source row, premultiplied (a in 0..255, colour times alpha / 255),
+    // weighed into dw target columns.
+    std::vector<float> row(static_cast<size_t>(sw) * 4), mid(static_cast<size_t>(dw) * sh * 4);
     for (int y = 0; y < sh; ++y) {
-        const uint32_t* row = src + static_cast<size_t>(y) * pitch;
+        const uint8_t* p = src + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < sw; ++x, p += 4) {
+            const float a = p[3], k = premultiplied ? 1.f : a / 255.f;
+            float* q = &row[static_cast<size_t>(x) * 4];
+            q[0] = a, q[1] = k * p[0], q[2] = k * p[1], q[3] = k * p[2];
+        }
         float* out = &mid[static_cast<size_t>(y) * dw * 4];
         for (int x = 0; x < dw; ++x) {
             float a = 0.f, r = 0.f, g = 0.f, b = 0.f;
-            for (const Tap& t : tx[static_cast<size_t>(x)]) {
-                uint32_t p = row[t.index];
-                float pa = static_cast<float>(p >> 24), k = premultiplied ? t.weight : t.weight * pa / 255.f;
-                a += t.weight * pa;
-                r += k * static_cast<float>((p >> 16) & 0xFF);
-                g += k * static_cast<float>((p >> 8) & 0xFF);
-                b += k * static_cast<float>(p & 0xFF);
+            const float* q = &row[static_cast<size_t>(tx.first[static_cast<size_t>(x)]) * 4];
+            for (int t = tx.begin[static_cast<size_t>(x)]; t < tx.begin[static_cast<size_t>(x) + 1]; ++t, q += 4) {
+                const float w = tx.weight[static_cast<size_t>(t)];
+                a += w * q[0], r += w * q[1], g += w * q[2], b += w * q[3];
             }
             out[x * 4 + 0] = a, out[x * 4 + 1] = r, out[x * 4 + 2] = g, out[x * 4 + 3] = b;
         }
     }
+    // Vertical pass: the target row is the weighed sum of whole rows of `mid`.
     std::vector<uint32_t> result(static_cast<size_t>(dw) * dh);
-    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.f, 255.f))); };
+    std::vector<float> sum(static_cast<size_t>(dw) * 4);
+    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.f, 255.f) + 0.5f); };
     for (int y = 0; y < dh; ++y) {
+        std::fill(sum.begin(), sum.end(), 0.f);
+        const int y0 = ty.first[static_cast<size_t>(y)];
+        for (int t = ty.begin[static_cast<size_t>(y)]; t < ty.begin[static_cast<size_t>(y) + 1]; ++t) {
+            const float w = ty.weight[static_cast<size_t>(t)];
+            const float* m = &mid[static_cast<size_t>(y0 + t - ty.begin[static_cast<size_t>(y)]) * dw * 4];
+            for (size_t i = 0; i < sum.size(); ++i) sum[i] += w * m[i];
+        }
+        uint32_t* out = &result[static_cast<size_t>(y) * dw];
         for (int x = 0; x < dw; ++x) {
-            float a = 0.f, r = 0.f, g = 0.f, b = 0.f;
-            for (const Tap& t : ty[static_cast<size_t>(y)]) {
-                const float* m = &mid[(static_cast<size_t>(t.index) * dw + x) * 4];
-                a += t.weight * m[0], r += t.weight * m[1], g += t.weight * m[2], b += t.weight * m[3];
-            }
-            uint32_t A = byte(a);
-            if (!premultiplied) {
-                // Back to straight colour.
-                float k = a > 1e-3f ? 255.f / a : 0.f;
-                r *= k, g *= k, b *= k;
-            }
-            result[static_cast<size_t>(y) * dw + x] = A << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+            const float* v = &sum[static_cast<size_t>(x) * 4];
+            // Back to straight colour unless the source was premultiplied.
+            const float k = premultiplied ? 1.f : (v[0] > 1e-3f ? 255.f / v[0] : 0.f);
+            out[x] = byte(v[0]) << 24 | byte(v[1] * k) << 16 | byte(v[2] * k) << 8 | byte(v[3] * k);
         }
     }
     return result;
 }
 
-// The copy of `key` (see PreparedKey) made from the texture's pixels: area-averaged to the drawn
-// size, then tinted exactly as SDL's blitters tint (channel * mod / 255).
+// The pixels of `key` (flags: premultiplied at most): the source block area-averaged to the
+// copy's size, then tinted exactly as SDL's blitters tint (channel * mod / 255). Kept for the
+// turns and mirrors of the same copy drawn soon after (dropped after two frames unused).
+const std::vector<uint32_t>* SdlRenderer::averagedPixels(Texture2D* texture, Upload& up, const PreparedKey& key) {
+    auto it = up.averaged.find(key);
+    if (it == up.averaged.end()) {
+        const Bitmap& src = texture->getBitmap();
+        const int sx = static_cast<int>(key[0]), sy = static_cast<int>(key[1]), sw = static_cast<int>(key[2]),
+                  sh = static_cast<int>(key[3]), dw = static_cast<int>(key[4]), dh = static_cast<int>(key[5]);
+        const uint8_t* block = src.data() + static_cast<size_t>(sy) * src.pitch() + static_cast<size_t>(sx) * 4;
+        std::vector<uint32_t> pixels;
+        if (dw == sw && dh == sh) {
+            pixels.resize(static_cast<size_t>(dw) * dh);
+            for (int y = 0; y < dh; ++y) {
+                const uint8_t* p = block + static_cast<size_t>(y) * src.pitch();
+                for (int x = 0; x < dw; ++x, p += 4)
+                    pixels[static_cast<size_t>(y) * dw + x] = static_cast<uint32_t>(p[3]) << 24 |
+                                                              static_cast<uint32_t>(p[0]) << 16 |
+                                                              static_cast<uint32_t>(p[1]) << 8 | p[2];
+            }
+        } else {
+            pixels = areaAverage(block, src.pitch(), sw, sh, dw, dh, (key[7] & 1) != 0);
+        }
+        const uint32_t tint = key[6];
+        if (tint != 0xFFFFFFFFu) {
+            const uint32_t ma = tint >> 24, mr = (tint >> 16) & 0xFF, mg = (tint >> 8) & 0xFF, mb = tint & 0xFF;
+            for (uint32_t& p : pixels) {
+                uint32_t a = (p >> 24) * ma / 255, r = ((p >> 16) & 0xFF) * mr / 255,
+                         g = ((p >> 8) & 0xFF) * mg / 255, b = (p & 0xFF) * mb / 255;
+                p = a << 24 | r << 16 | g << 8 | b;
+            }
+        }
+        preparedBytes_ += pixels.size() * 4;
+        it = up.averaged.emplace(key, Averaged{std::move(pixels), frame_}).first;
+    }
+    it->second.lastFrame = frame_;
+    return &it->second.pixels;
+}
+
+// Copies of source blocks up to this many pixels (256 x 256) take well under a millisecond and
+// are made the first time they are asked for.
+constexpr size_t kCheapCopyPixels = 256 * 256;
+
+// The copy of `key` (see PreparedKey) made from the averaged pixels, turned, mirrored and
+// trimmed as its flags say, as a texture. Null when no copy is
+// made: the texture is drawn as it is then (SDL scales and tints it on the way).
 const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Upload& up, const PreparedKey& key) {
     auto it = up.prepared.find(key);
     if (it != up.prepared.end()) {
         it->second.lastFrame = frame_;
         return &it->second;
     }
-    Pixels pixelsOfTexture;
-    const Pixels* src = pixelsOf(texture, pixelsOfTexture);
+    // A new size asked for right after the frame before asked for another one: an animation
+    // is resizing the sprite, and a copy made now would serve a single frame. The copy is made
+    // once the same size is asked for two frames running. A costly copy (a large picture, as a
+    // dialog's panel) always waits for that: the first frame of a pop-in animation draws it as
+    // it is, and the frame that opens a dialog does not pay for copies it will not use again.
+    const bool held = up.lastMissFrame + 1 == frame_ && up.lastMissKey == key;
+    const bool resizing = up.lastMissFrame + 1 == frame_ && up.lastMissKey != key;
+    const bool costly = static_cast<size_t>(key[2]) * key[3] > kCheapCopyPixels;
+    up.lastMissFrame = frame_;
+    up.lastMissKey = key;
+    if (resizing || (costly && !held)) return nullptr;
+    const Bitmap& src = texture->getBitmap();
     const int sx = static_cast<int>(key[0]), sy = static_cast<int>(key[1]), sw = static_cast<int>(key[2]),
               sh = static_cast<int>(key[3]);
     int dw = static_cast<int>(key[4]), dh = static_cast<int>(key[5]);
-    if (!src || sx < 0 || sy < 0 || sw <= 0 || sh <= 0 || sx + sw > src->w || sy + sh > src->h || dw <= 0 ||
-        dh <= 0 || dw > sw || dh > sh)
+    if (src.empty() || sx < 0 || sy < 0 || sw <= 0 || sh <= 0 || sx + sw > src.width() || sy + sh > src.height() ||
+        dw <= 0 || dh <= 0 || dw > sw || dh > sh)
         return nullptr;
-    std::vector<uint32_t> argb(static_cast<size_t>(src->w) * src->h);
-    if (SDL_ConvertPixels(src->w, src->h, src->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ARGB8888,
-                          argb.data(), src->w * 4) != 0)
-        return nullptr;
-    const uint32_t* block = argb.data() + static_cast<size_t>(sy) * src->w + sx;
+    // No copies of pictures larger than any art (a damaged package, a giant label): SDL draws
+    // those as they are.
+    if (sw > kMaxImageSide || sh > kMaxImageSide) return nullptr;
+    PreparedKey baseKey = key;
+    baseKey[7] &= 1u;
+    const std::vector<uint32_t>* base = averagedPixels(texture, up, baseKey);
+    const std::vector<uint32_t>* result = base;
     std::vector<uint32_t> pixels;
-    if (dw == sw && dh == sh) {
-        pixels.resize(static_cast<size_t>(dw) * dh);
-        for (int y = 0; y < dh; ++y)
-            std::copy(block + static_cast<size_t>(y) * src->w, block + static_cast<size_t>(y) * src->w + dw,
-                      pixels.begin() + static_cast<size_t>(y) * dw);
-    } else {
-        pixels = areaAverage(block, src->w, sw, sh, dw, dh, (key[7] & 1) != 0);
-    }
-    const uint32_t tint = key[6];
-    if (tint != 0xFFFFFFFFu) {
-        const uint32_t ma = tint >> 24, mr = (tint >> 16) & 0xFF, mg = (tint >> 8) & 0xFF, mb = tint & 0xFF;
-        for (uint32_t& p : pixels) {
-            uint32_t a = (p >> 24) * ma / 255, r = ((p >> 16) & 0xFF) * mr / 255, g = ((p >> 8) & 0xFF) * mg / 255,
-                     b = (p & 0xFF) * mb / 255;
-            p = a << 24 | r << 16 | g << 8 | b;
-        }
-    }
     // A turned copy: mirrored top to bottom first, then turned clockwise by quarter turns.
     const int turn = static_cast<int>((key[7] >> 2) & 3);
     if ((key[7] & 2) && (turn != 0 || (key[7] & 16))) {
         const bool flip = (key[7] & 16) != 0;
         const int ow = turn % 2 ? dh : dw, oh = turn % 2 ? dw : dh;
-        std::vector<uint32_t> turned(pixels.size());
+        pixels.resize(base->size());
         for (int y = 0; y < dh; ++y)
             for (int x = 0; x < dw; ++x) {
                 const int fy = flip ? dh - 1 - y : y;
@@ -265,9 +389,9 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
                 if (turn == 1) X = dh - 1 - fy, Y = x;
                 else if (turn == 2) X = dw - 1 - x, Y = dh - 1 - fy;
                 else if (turn == 3) X = fy, Y = dw - 1 - x;
-                turned[static_cast<size_t>(Y) * ow + X] = pixels[static_cast<size_t>(y) * dw + x];
+                pixels[static_cast<size_t>(Y) * ow + X] = (*base)[static_cast<size_t>(y) * dw + x];
             }
-        pixels.swap(turned);
+        result = &pixels;
         dw = ow;
         dh = oh;
     }
@@ -277,7 +401,7 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
         int x0 = dw, y0 = dh, x1 = -1, y1 = -1;
         for (int y = 0; y < dh; ++y)
             for (int x = 0; x < dw; ++x)
-                if (pixels[static_cast<size_t>(y) * dw + x] >> 24) {
+                if ((*result)[static_cast<size_t>(y) * dw + x] >> 24) {
                     x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
                 }
         box = x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
@@ -287,8 +411,9 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
         made.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
         if (!made.texture) return nullptr;
         SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeNearest);
-        SDL_UpdateTexture(made.texture, nullptr, pixels.data() + static_cast<size_t>(box.y) * dw + box.x, dw * 4);
+        SDL_UpdateTexture(made.texture, nullptr, result->data() + static_cast<size_t>(box.y) * dw + box.x, dw * 4);
     }
+    preparedBytes_ += static_cast<size_t>(made.w) * static_cast<size_t>(made.h) * 4;
     return &up.prepared.emplace(key, made).first->second;
 }
 
@@ -301,9 +426,9 @@ static bool isTransposedQuad(const std::vector<SDL_Vertex>& q) {
 // A textured rectangle of one colour, upright, mirrored or turned by quarter turns, goes through
 // SDL_RenderCopy: the software renderer blits such copies about ten times faster than it fills
 // triangles (and its quarter turns are exact).
-bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool premultiplied,
+bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool opaqueQuad, bool premultiplied,
                              const std::vector<SDL_Vertex>& q, const std::vector<int>& indices) {
-    SDL_Texture* tex = up.texture;
+    SDL_Texture* tex = nullptr;  // the whole picture, or the copy drawn instead
     const int texW = up.width, texH = up.height;
     static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
     if (q.size() != 4 || indices.size() != 6 || !std::equal(indices.begin(), indices.end(), kQuad)) return false;
@@ -324,7 +449,14 @@ bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool
         !same(q[0].tex_coord.x, q[3].tex_coord.x) || !same(q[1].tex_coord.x, q[2].tex_coord.x))
         return false;
     float du = q[1].tex_coord.x - q[0].tex_coord.x, dv = q[3].tex_coord.y - q[0].tex_coord.y;
-    float w = std::fabs(upright ? e1.x : e1.y), h = std::fabs(upright ? e2.y : e2.x);
+    // A side a rounding error away from whole pixels is whole: SDL truncates sizes, and a sprite
+    // drawn at its own size (399.99997 pixels after its transforms) would lose a pixel and cost
+    // an area-averaged copy.
+    auto whole = [](float v) {
+        const float r = std::round(v);
+        return std::fabs(v - r) < 1e-3f ? r : v;
+    };
+    float w = whole(std::fabs(upright ? e1.x : e1.y)), h = whole(std::fabs(upright ? e2.y : e2.x));
     if (w < 0.001f || h < 0.001f || du == 0.f || dv == 0.f) return true;  // nothing to draw
     float u0 = std::min(q[0].tex_coord.x, q[1].tex_coord.x), v0 = std::min(q[0].tex_coord.y, q[3].tex_coord.y);
     SDL_Rect src{static_cast<int>(std::lround(u0 * texW)), static_cast<int>(std::lround(v0 * texH)),
@@ -383,12 +515,19 @@ bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool
                     src = SDL_Rect{0, 0, cw, ch};
                 }
                 mod = SDL_Color{255, 255, 255, 255};
-                if (blendMode == SDL_BLENDMODE_NONE && clear_.a == 255) blendMode = SDL_BLENDMODE_BLEND;
-                if (SDL_SetTextureBlendMode(tex, static_cast<SDL_BlendMode>(blendMode)) != 0)
-                    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+                // SDL copies opaque pictures with non-temporal stores, which costs more than
+                // blending them; only a transparent target needs them unblended.
+                if (clear_.a != 255 && opaqueQuad && isOpaque(texture, up)) blendMode = SDL_BLENDMODE_NONE;
             }
         }
     }
+    if (!tex) {
+        tex = uploaded(texture, up);
+        if (!tex) return true;  // SDL cannot hold the picture: nothing is drawn
+        if (opaqueQuad && isOpaque(texture, up)) blendMode = SDL_BLENDMODE_NONE;
+    }
+    if (SDL_SetTextureBlendMode(tex, static_cast<SDL_BlendMode>(blendMode)) != 0)
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(tex, mod.a);
     if (angle == 0.0 && !flipV)
@@ -410,9 +549,8 @@ static SDL_BlendMode blendMode(BlendFunc blend) {
 void SdlRenderer::drawTriangles(Texture2D* texture, const std::vector<Vertex>& vertices,
                                 const std::vector<int>& indices, BlendFunc blend) {
     if (!renderer_ || vertices.empty()) return;
-    Upload* up = texture ? uploadedTexture(texture) : nullptr;
-    if (texture && !up) return;  // an empty or failed texture draws nothing
-    SDL_Texture* tex = up ? up->texture : nullptr;
+    Upload* up = texture ? entryFor(texture) : nullptr;
+    if (texture && !up) return;  // an empty texture draws nothing
     std::vector<SDL_Vertex> out(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& v = vertices[i];
@@ -424,21 +562,21 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const std::vector<Vertex>& v
     SDL_BlendMode mode = blendMode(blend);
     // Opaque pixels (an opaque texture, or plain colour, at full alpha) look the same unblended,
     // and the software renderer writes them many times faster.
-    bool solid = (!up || up->opaque) &&
-                 std::all_of(out.begin(), out.end(), [](const SDL_Vertex& v) { return v.color.a == 255; });
-    if (solid) mode = SDL_BLENDMODE_NONE;
+    const bool opaqueQuad =
+        std::all_of(out.begin(), out.end(), [](const SDL_Vertex& v) { return v.color.a == 255; });
+    if (up && drawAsCopy(texture, *up, mode, opaqueQuad, blend == BlendFunc::AlphaPremultiplied, out, indices)) {
+        triangles_ += 2;
+        return;
+    }
+    SDL_Texture* tex = up ? uploaded(texture, *up) : nullptr;
+    if (up && !tex) return;
+    if (opaqueQuad && (!up || isOpaque(texture, *up))) mode = SDL_BLENDMODE_NONE;
     if (tex) {
         if (SDL_SetTextureBlendMode(tex, mode) != 0) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    } else if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    }
-    if (tex) {
-        if (drawAsCopy(texture, *up, mode, blend == BlendFunc::AlphaPremultiplied, out, indices)) {
-            triangles_ += 2;
-            return;
-        }
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
+    } else if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
     const std::vector<int>* idx = &indices;
     std::vector<int> fan;

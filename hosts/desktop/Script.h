@@ -1,6 +1,7 @@
 #pragma once
-/// The headless script: one command a line, coordinates in design points with y up, "#" starts
-/// a comment (also after a command). Every command is one row of the table in
+/// The headless script: one command a line, coordinates in the game's world points with y up
+/// (design points; on frames 320 pixels wide or less 0.42 of one, the content scale factor), "#"
+/// starts a comment (also after a command). Every command is one row of the table in
 /// ScriptCommands.cpp: its name, the form of its arguments (as `strandix --help` lists them),
 /// what it needs of the finger, how its arguments are checked and how it runs. The whole script
 /// is checked before anything runs, so a bad line never leaves a half run.

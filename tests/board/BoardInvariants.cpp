@@ -44,7 +44,7 @@ std::string inconsistency(World& world, bool soundLevel) {
         }
     }
     for (const auto& entry : grid->getSquares()) {
-        Square* s = entry.second;
+        Square* s = entry.second.get();
         if (s->getIsCrossed()) err << "key " << entry.first << " left crossed; ";
         if (!soundLevel || s->getIsPoint()) continue;
         auto it = owner.find(entry.first);

@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -634,6 +637,31 @@ TEST(DesktopTest, TheGameWindowKeepsThePortraitShapeAndFitsASmallDisplay) {
     // (The play button sits at 384, 512 of the design; left of its dark arrow is gold.)
     SDL_Color c = shot.at(engine::Vec2(318.f, 512.f));
     EXPECT_TRUE(golden(c)) << "no play button: " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+}
+
+// The window the player resizes keeps the phone's portrait shape on the display: dragged wider,
+// it stops at the display's height (700 wide would be 1035 tall on a 700-point display); dragged
+// shorter by its bottom edge alone, it gets smaller instead of snapping back to its width.
+TEST(DesktopTest, AResizedWindowKeepsItsShapeOnTheDisplay) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    GameRun game("resize");
+    // Run under the X server: start the game, wait for its window, resize it twice (printing
+    // what the window is after each), then let it finish.
+    const std::string steps =
+        "\"$0\" \"$@\" & game=$!; w=$(xdotool search --sync --name \"^Strandix$\" | head -n 1); sleep 0.5; "
+        "for size in \"700 592\" \"473 500\"; do xdotool windowsize $w $size; sleep 1; "
+        "xwininfo -id $w | grep -E \"^ +(Width|Height):\" | tr -d \" \" | tr \"\\n\" \" \"; echo; done; wait $game";
+    Outcome r = e2e::runProgram(testenv::windowRunEnvironment() + " SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -n " +
+                                    std::to_string(300 + ::getpid() % 600) + " -s '-screen 0 1024x700x24' sh -c " +
+                                    e2e::shellQuote(steps),
+                                "--frames 240 --data " + e2e::shellQuote((game.dir() / "profile").string()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> sizes;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Width:", 0) == 0) sizes.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+    EXPECT_EQ(sizes, (std::vector<std::string>{"Width:473 Height:700", "Width:338 Height:500"})) << r.output;
 }
 
 }  // namespace

@@ -63,20 +63,82 @@ TEST_F(RenderTest, AShrunkSpriteFollowsChangesOfItsImage) {
     EXPECT_EQ(at(300.5f, 300.5f), kBlue);
 }
 
-TEST_F(RenderTest, AnAnimatedSizeKeepsOnlyTheCopiesInUse) {
-    Sprite* s = Sprite::createWithTexture(solidTexture(100, 100, kRed));
+// A size that changes every frame makes no copies (each would serve one frame); the size the
+// animation ends on gets its copy once it holds for two frames.
+TEST_F(RenderTest, AnAnimatedSizeIsCopiedOnlyOnceItHolds) {
+    Sprite* s = Sprite::createWithTexture(paintedTexture(100, 100, [](int x, int) { return x % 2 ? kRed : kBlue; }));
     s->setPosition(300, 300);
     scene->addChild(s);
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i <= 20; ++i) {  // from 0.9 down to 0.5
         s->setScale(0.9f - 0.02f * static_cast<float>(i));
         frame();
-        EXPECT_EQ(at(300.5f, 300.5f), kRed);
+        const Color4B c = at(300.5f, 300.5f);
+        EXPECT_TRUE(c.g == 0 && c.r + c.b >= 250) << "drawn in every frame: " << c;
     }
-    EXPECT_LE(renderer->getPreparedCopyCount(), 3u);
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 1u) << "the first frame's";
+    frame();
+    frame();
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 2u) << "and the size it ended on";
+    EXPECT_LE(channelDistance(at(300.5f, 300.5f), Color4B(128, 0, 128, 255)), 2) << "and it is averaged";
     s->removeFromParent();
     frame();
     frame();
     EXPECT_EQ(renderer->getPreparedCopyCount(), 0u) << "copies go with the texture's upload";
+}
+
+// A large picture is drawn as it is in its first frame at a size (the frame that opens a dialog
+// does not pay for a copy a pop-in animation would not use again), and copied once the size holds.
+TEST_F(RenderTest, ALargePictureIsCopiedOnceItsSizeHolds) {
+    Sprite* s = Sprite::createWithTexture(solidTexture(300, 300, kRed));
+    s->setPosition(300, 300);
+    s->setScale(0.5f);
+    scene->addChild(s);
+    frame();
+    EXPECT_EQ(at(300.5f, 300.5f), kRed);
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 0u);
+    frame();
+    EXPECT_EQ(at(300.5f, 300.5f), kRed);
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 1u);
+}
+
+// A picture drawn only from its resized copy (the board's art) is never uploaded whole; drawn at
+// its own size it is.
+TEST_F(RenderTest, APictureDrawnOnlyFromCopiesIsNotUploadedWhole) {
+    Sprite* s = Sprite::createWithTexture(solidTexture(100, 100, kRed));
+    s->setPosition(300, 300);
+    s->setScale(0.5f);
+    scene->addChild(s);
+    frame();
+    EXPECT_EQ(at(300.5f, 300.5f), kRed);
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 1u);
+    EXPECT_EQ(renderer->getWholeUploadCount(), 0u);
+    s->setScale(1.f);
+    frame();
+    EXPECT_EQ(at(340.5f, 300.5f), kRed);
+    EXPECT_EQ(renderer->getWholeUploadCount(), 1u);
+}
+
+// Copies outlive the frames they were drawn in while they fit their budget, so a picture shown
+// again soon after (the next screen, the same art) is not copied again; beyond the budget the
+// least recently drawn go once they have not been drawn for two frames.
+TEST_F(RenderTest, CopiesAreKeptWithinTheirBudget) {
+    Texture2D* t = solidTexture(100, 100, kRed);
+    engine::RefPtr<Texture2D> held(t);  // the texture stays uploaded while hidden
+    Sprite* s = Sprite::createWithTexture(t);
+    s->setPosition(300, 300);
+    s->setScale(0.5f);
+    scene->addChild(s);
+    frame();
+    ASSERT_EQ(renderer->getPreparedCopyCount(), 1u);
+    s->setVisible(false);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 1u) << "within the budget";
+    EXPECT_EQ(renderer->getPreparedBytes(), 50u * 50u * 4u) << "(the averaged pixels it was made from are gone)";
+    renderer->setPreparedBytesLimit(0);
+    frame();
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 0u);
+    EXPECT_EQ(renderer->getPreparedBytes(), 0u);
+    renderer->setPreparedBytesLimit(8u << 20);
 }
 
 }  // namespace
