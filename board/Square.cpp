@@ -44,13 +44,6 @@ const std::string& imageName(int id) {
     return table[static_cast<size_t>(color)];
 }
 
-/// prefix + colour + ".png", or the blank image for no colour; the reference stays valid.
-inline const std::string& colored(Prefix prefix, int color) {
-    if (color < 0) return kBlank;
-    if (color < kCommon) return kCommonNames[prefix][static_cast<size_t>(color)];
-    return rareColored(prefix, color);
-}
-
 }  // namespace
 
 Square* Square::create() { return engine::makeAutoreleased(new Square(), true); }
