@@ -22,6 +22,18 @@ WindowBox usableBounds(int display) {
     return WindowBox{r.x, r.y, r.w, r.h};
 }
 
+// The room the window's content has on its display: the usable area less the window's frame
+// (title bar and borders), when the window manager says how large that is.
+WindowBox roomFor(SDL_Window* window) {
+    WindowBox room = usableBounds(SDL_GetWindowDisplayIndex(window));
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (room.w > 0 && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+        room.x += left, room.y += top;
+        room.w -= left + right, room.h -= top + bottom;
+    }
+    return room;
+}
+
 WindowBox boxOf(SDL_Window* window) {
     WindowBox b;
     SDL_GetWindowPosition(window, &b.x, &b.y);
@@ -30,12 +42,12 @@ WindowBox boxOf(SDL_Window* window) {
 }
 
 // The window the user resizes keeps the phone's shape and stays on its display.
-class WindowShape {
+class ShapedWindow {
 public:
-    WindowShape(SDL_Window* window, float aspect) : window_(window), aspect_(aspect), last_(boxOf(window)) {
+    ShapedWindow(SDL_Window* window, float aspect) : window_(window), aspect_(aspect), last_(boxOf(window)) {
         // The largest window of that shape the display holds; the window manager may offer no
-        // more (the content size, that is: a title bar comes on top of it).
-        const WindowBox usable = usableBounds(SDL_GetWindowDisplayIndex(window));
+        // more.
+        const WindowBox usable = roomFor(window);
         if (usable.w > 0 && usable.h > 0) {
             const WindowBox largest = keepShapeOnDisplay(WindowBox{0, 0, usable.w, usable.h}, WindowBox{}, aspect, usable);
             SDL_SetWindowMaximumSize(window, largest.w, largest.h);
@@ -49,8 +61,7 @@ public:
             last_ = now;
             return;
         }
-        const WindowBox want =
-            keepShapeOnDisplay(now, last_, aspect_, usableBounds(SDL_GetWindowDisplayIndex(window_)));
+        const WindowBox want = keepShapeOnDisplay(now, last_, aspect_, roomFor(window_));
         if (std::abs(want.w - now.w) > 1 || std::abs(want.h - now.h) > 1) SDL_SetWindowSize(window_, want.w, want.h);
         if (want.x != now.x || want.y != now.y) SDL_SetWindowPosition(window_, want.x, want.y);
         last_ = want;
@@ -84,7 +95,7 @@ int runWindow(const Options& options, engine::Application& app) {
     }
     engine::sdl::WindowLoop::Hooks hooks;
     hooks.stopRequested = &termination::stopRequested;
-    auto shape = std::make_shared<WindowShape>(window, static_cast<float>(width) / static_cast<float>(height));
+    auto shape = std::make_shared<ShapedWindow>(window, static_cast<float>(width) / static_cast<float>(height));
     hooks.resized = [shape] { shape->resized(); };
     hooks.back = &DesktopPanel::backOnFrontPanel;
     const bool drew = engine::sdl::runApplication(window, app, std::move(hooks), options.frames,
