@@ -562,6 +562,54 @@ TEST(GameTest, ResetInTheSettingsAsksFirstThenErasesEveryPackAndKeepsTheDiamonds
     ASSERT_EQ(after.status, 0) << after.output;
 }
 
+// The back key goes back as the screens' own buttons do: a desktop panel, then a dialog closes
+// first; then the game leaves the level, the pack and the pack list; on the home screen the game
+// ends, and nothing after that line is played.
+TEST(GameTest, TheBackKeyWalksBackFromADialogToTheEndOfTheGame) {
+    GameRun game("back");
+    Outcome r = game.play(
+        "wait 0.5\n" + openFirstLevel("Meadow") +
+        "solve\n"
+        "wait 1\n"
+        "expect-visible dialog\n"
+        "back\n"
+        "wait 0.3\n"
+        "expect-hidden dialog\n"
+        "expect-screen play\n"
+        "back\n"
+        "wait 0.3\n"
+        "expect-screen menu_level\n"
+        "back\n"
+        "wait 0.3\n"
+        "expect-screen menu_world\n" +
+        progress("Meadow", 1) +
+        "back\n"
+        "wait 0.3\n"
+        "expect-screen home\n"
+        // On the home screen the settings dialog and its reset alert come off one by one; the
+        // alert is cancelled, so nothing is erased.
+        "press btn_setting\n"
+        "wait 0.5\n"
+        "press dialog/btn_reset\n"
+        "wait 0.2\n"
+        "expect-visible desktop_panel\n"
+        "back\n"
+        "expect-hidden desktop_panel\n"
+        "expect-visible dialog\n"
+        "expect-label dialog/btn_reset/lbl_text \"Reset progress\"\n"
+        "back\n"
+        "wait 0.3\n"
+        "expect-hidden dialog\n"
+        "expect-screen home\n"
+        "back\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("back: the game ends"), std::string::npos) << r.output;
+
+    Outcome past = game.play("wait 0.5\nback\nwait 0.3\n");
+    EXPECT_EQ(past.status, 1) << past.output;
+    EXPECT_NE(past.output.find(":3: the game has ended"), std::string::npos) << past.output;
+}
+
 TEST(GameTest, TheHomeSoundSwitchSilencesClicksAndMusicAndItsPictureFollows) {
     GameRun game("sound");
     Outcome r = game.play(
