@@ -6,14 +6,12 @@
 // which on a phone reads the assets and here reads relative paths from the working folder.
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,11 +34,14 @@
 #include "progress/Level.h"
 #include "screens/HomeLayer.h"
 #include "screens/ScreenSupport.h"
+#include "tests/desktop/ProgramRun.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using desktop_test::quote;
+using desktop_test::readBytes;
 
 /// The built package held in memory, by package path; it remembers what was read from it.
 class MemoryPackage : public engine::PackageSource {
@@ -114,19 +115,6 @@ const char* const kWalk =
     "shot @completed.png\n";
 const char* const kShots[] = {"home.png", "settings.png", "worlds.png", "levels.png", "game.png", "completed.png"};
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class PackageSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -152,14 +140,9 @@ protected:
     void playFromTheFolder() {
         const fs::path script = dir / "folder.txt";
         std::ofstream(script) << walk("folder");
-        const std::string cmd = quote(STRANDIX_PROGRAM) + " --headless --size 384x568 --script " +
-                                quote(script.string()) + " --data " + quote((dir / "folder-data").string()) + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string output;
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
-        ASSERT_EQ(pclose(p), 0) << output;
+        const desktop_test::Outcome r = desktop_test::run("--headless --size 384x568 --script " + quote(script.string()) +
+                                                          " --data " + quote((dir / "folder-data").string()));
+        ASSERT_EQ(r.status, 0) << r.output;
     }
 
     /// This process plays the walk as the runner does, the package root "" read through `source`;
