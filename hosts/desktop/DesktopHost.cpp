@@ -346,8 +346,9 @@ std::optional<std::string> DesktopHost::showNativeAlert(const std::string& title
         engine::Runtime::getInstance()->getScheduler()->scheduleOnce(
             [this, identifier, index] { deliverDismissal(identifier, index); }, this, 0.f, "dismiss:" + identifier);
     };
-    engine::RefPtr<DesktopPanel> panel(DesktopPanel::create(
-        title, message, leftToRight, [dismiss](int shownAt) { dismiss(-(3 - shownAt)); }));  // button 3 - shownAt
+    // Shown at 0, 1, 2 (from the left): buttons 3, 2, 1, so host indices -3, -2, -1.
+    engine::RefPtr<DesktopPanel> panel(
+        DesktopPanel::create(title, message, leftToRight, [dismiss](int shownAt) { dismiss(shownAt - 3); }));
     if (!panel) return std::nullopt;
     panel->onBack = [dismiss] { dismiss(-2); };  // as a phone's alert: the back key cancels
     panel->onLost = [this, identifier] {
