@@ -64,7 +64,8 @@ void TouchInput::up(int id, Vec2 pixel) {
 void TouchInput::cancelAll() {
     auto touches = std::move(touches_);
     touches_.clear();
-    for (auto& [id, t] : touches) {
+    for (auto& entry : touches) {
+        Touch* t = entry.second;  // a named variable: lambdas capture no structured bindings before C++20
         timed([t](EventDispatcher* d) { d->dispatchTouchCancelled(t); });
         t->release();
     }

@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include "engine/Backend.h"
+#include "engine/Files.h"
 #include "engine/sdl/Fonts.h"
 #include "engine/sdl/Image.h"
 #include "engine/sdl/MixerAudio.h"
 #include "engine/sdl/OffscreenRenderer.h"
+#include "engine/sdl/PackageFiles.h"
 
 namespace engine {
 namespace sdl {
@@ -54,6 +56,7 @@ public:
 void install() {
     static auto* backend = new SdlBackend();  // never destroyed: nodes released at exit may still load
     Backend::install(backend);
+    Files::getInstance()->setPackageSource(&packageFiles());
 }
 
 }  // namespace sdl

@@ -4,12 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <tuple>
 #include <vector>
 
+#include "engine/Files.h"
 #include "engine/Runtime.h"
 #include "engine/sdl/Image.h"
 
@@ -53,10 +52,8 @@ const std::vector<uint8_t>* fontFile(const std::string& fullPath) {
     auto& files = fontFiles();
     auto it = files.find(fullPath);
     if (it != files.end()) return &it->second;
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) return nullptr;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || bytes.empty()) return nullptr;
+    std::vector<uint8_t> bytes = Files::getInstance()->getDataFromFile(fullPath);  // wherever the package is
+    if (bytes.empty()) return nullptr;
     return &files.emplace(fullPath, std::move(bytes)).first->second;
 }
 

@@ -7,8 +7,9 @@
 namespace engine {
 namespace sdl {
 
-/// The font at `fullPath` in `pixelSize` (rounded) with an outline of `outline` pixels; null when
-/// the file cannot be opened as a font.
+/// The font at `fullPath` (a full path of engine::Files, read through it once and kept in memory
+/// for as long as fonts of it are open) in `pixelSize` (rounded) with an outline of `outline`
+/// pixels; null when the file cannot be opened as a font.
 Font* openFont(const std::string& fullPath, float pixelSize, int outline = 0);
 /// Closes every open font (shutdown and tests); fonts opened before are gone.
 void closeAllFonts();

@@ -3,12 +3,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "engine/Files.h"
 #include "engine/Runtime.h"
 
 namespace engine {
@@ -36,9 +39,9 @@ uint32_t littleEndian(const uint8_t* p, int bytes) {
 
 // The pixel size a PNG, JPEG, GIF or BMP file declares in its header; false for other formats
 // and headers that cannot be read (the decoder then has its say).
-bool declaredSize(std::FILE* f, long& width, long& height) {
-    uint8_t h[32];
-    if (std::fread(h, 1, sizeof h, f) != sizeof h) return false;
+bool declaredSize(const std::vector<uint8_t>& file, long& width, long& height) {
+    if (file.size() < 32) return false;
+    const uint8_t* h = file.data();
     if (std::memcmp(h, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(h + 12, "IHDR", 4) == 0) {
         width = bigEndian(h + 16, 4), height = bigEndian(h + 20, 4);
         return true;
@@ -54,15 +57,14 @@ bool declaredSize(std::FILE* f, long& width, long& height) {
     }
     if (h[0] == 0xFF && h[1] == 0xD8) {
         // JPEG: walk the marker segments to the frame header (SOF0..SOF15 but DHT, JPG, DAC).
-        long at = 2;
+        size_t at = 2;
         for (int segments = 0; segments < 1000; ++segments) {
-            uint8_t m[9];
-            if (std::fseek(f, at, SEEK_SET) != 0 || std::fread(m, 1, 4, f) != 4 || m[0] != 0xFF) return false;
-            const int marker = m[1];
-            const long length = static_cast<long>(bigEndian(m + 2, 2));
+            if (at + 4 > file.size() || h[at] != 0xFF) return false;
+            const int marker = h[at + 1];
+            const size_t length = bigEndian(h + at + 2, 2);
             if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-                if (std::fread(m + 4, 1, 5, f) != 5) return false;
-                height = bigEndian(m + 5, 2), width = bigEndian(m + 7, 2);
+                if (at + 9 > file.size()) return false;
+                height = bigEndian(h + at + 5, 2), width = bigEndian(h + at + 7, 2);
                 return true;
             }
             if (length < 2) return false;
@@ -112,13 +114,16 @@ SDL_Surface* decodeImageRGBA(const std::string& fullPath, std::string& error) {
                 std::to_string(kMaxImageSide) + " on a side";
         return true;
     };
-    if (std::FILE* f = std::fopen(fullPath.c_str(), "rb")) {
-        long w = 0, h = 0;
-        const bool declared = declaredSize(f, w, h);
-        std::fclose(f);
-        if (declared && tooLarge(w, h)) return nullptr;
+    // Read through the engine's files, so the picture comes from wherever the package is.
+    const std::vector<uint8_t> file = Files::getInstance()->getDataFromFile(fullPath);
+    if (file.empty()) {
+        error = "no such file, or it cannot be read";
+        return nullptr;
     }
-    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    long w = 0, h = 0;
+    if (declaredSize(file, w, h) && tooLarge(w, h)) return nullptr;
+    SDL_RWops* source = SDL_RWFromConstMem(file.data(), static_cast<int>(std::min<size_t>(file.size(), INT_MAX)));
+    SDL_Surface* loaded = source ? IMG_Load_RW(source, 1) : nullptr;
     if (!loaded) {
         error = IMG_GetError();
         return nullptr;

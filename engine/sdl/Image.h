@@ -14,7 +14,8 @@ namespace sdl {
 /// damaged package must not make the game decode (and copy) pictures of gigabytes.
 constexpr int kMaxImageSide = 2048;
 
-/// Decodes an image file to a new RGBA32 surface; null when it cannot, or when it is larger
+/// Decodes an image file (a full path of engine::Files, read through it, so from wherever the
+/// package is) to a new RGBA32 surface; null when it cannot, or when it is larger
 /// than kMaxImageSide on a side (PNG, JPEG, GIF and BMP files are measured from their header,
 /// before anything is decoded), with the reason in `error`. Logs nothing, so any thread may
 /// call it.

@@ -11,6 +11,7 @@
 #include "engine/TouchInput.h"
 #include "engine/View.h"
 #include "engine/sdl/OffscreenRenderer.h"
+#include "hosts/desktop/DesktopHost.h"
 #include "hosts/desktop/Runners.h"
 #include "hosts/desktop/SceneScript.h"
 #include "hosts/desktop/Termination.h"
@@ -82,7 +83,7 @@ public:
     HeadlessStage(engine::Application& app, engine::sdl::OffscreenRenderer& renderer, FrameLog* log, bool realTime)
         : app_(app), renderer_(renderer), log_(log), realTime_(realTime) {}
     void frame() override {
-        if (stopped()) return;
+        if (stopped() || ended_) return;
         pace();
         if (log_)
             log_->frame(touches_, renderer_);
@@ -95,6 +96,16 @@ public:
         renderer_.renderScene(Runtime::getInstance()->getRunningScene());
         return renderer_.savePNG(file);
     }
+    bool back() override {
+        // As engine::sdl::WindowLoop::back with the window's hook: a desktop panel takes it
+        // first, then the touches go and the game goes back, or ends.
+        if (DesktopPanel::backOnFrontPanel()) return true;
+        touches_.cancelAll();
+        ended_ = !app_.applicationDidPressBack();
+        return !ended_;
+    }
+    /// The back key found nothing to go back to: the game is over.
+    bool ended() const { return ended_; }
     /// A signal stops the run at the next frame: later frames do nothing and the script ends.
     bool stopped() { return stopped_ = stopped_ || termination::stopRequested(); }
 
@@ -114,6 +125,7 @@ private:
     Clock::time_point nextFrame_ = Clock::now();
     TouchInput touches_;
     bool stopped_ = false;
+    bool ended_ = false;
 };
 
 }  // namespace
@@ -147,6 +159,12 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
         stage.frame();  // the first frame shows the first scene
         for (const ScriptCommand& c : script) {
             if (stage.stopped()) break;
+            if (stage.ended()) {
+                std::fprintf(stderr, "%s:%d: the game has ended (back on the home screen before it)\n",
+                             scriptName.c_str(), c.line);
+                status = 1;
+                break;
+            }
             if (log) log->line = c.line;
             std::string why;
             if (!c.verb->run(stage, c, why)) {

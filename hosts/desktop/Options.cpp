@@ -25,7 +25,8 @@ std::string usage() {
                "  --shot FILE.png   window: write the last frame to FILE.png when quitting\n"
                "  --demo            start the runner's own demo scene instead of the game\n"
                "  --verbose         print the engine's log lines (debug lines, missing files, devices)\n"
-               "script lines (coordinates in design points, y up; # starts a comment):\n") +
+               "script lines (coordinates in the game's points, y up: design points, or 0.42 of one on\n"
+               "  frames 320 pixels wide or less; # starts a comment):\n") +
            scriptForms(96) +
            "  (...cell commands: board cells, column C and row R from the bottom-left, of the board on screen)\n"
            "  (press: the centre of the one visible node PATH; solve: drag every rope that is not yet\n"

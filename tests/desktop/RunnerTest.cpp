@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/desktop/ProgramRun.h"
 #include "tests/desktop/SignalAndWait.h"
 #include "tests/support/WindowRun.h"
 
@@ -28,36 +29,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-Outcome run(const std::string& args, const std::string& prefix = "") {
-    std::string cmd = prefix + quote(STRANDIX_PROGRAM) + " " + args + " 2>&1";
-    Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using desktop_test::Outcome;
+using desktop_test::quote;
+using desktop_test::readBytes;
+using desktop_test::run;
 
 class RunnerTest : public ::testing::Test {
 protected:
