@@ -36,16 +36,10 @@ Texture2D::Texture2D() {
     serial_ = ++made;
 }
 
-Size Texture2D::getContentSize() const {
-    return Size(static_cast<float>(bitmap_.width()), static_cast<float>(bitmap_.height()));
-}
-
 size_t Texture2D::getPixelBytes() const {
     return static_cast<size_t>(bitmap_.pitch()) * static_cast<size_t>(bitmap_.height());
 }
 
-int Texture2D::getPixelsWide() const { return bitmap_.width(); }
-int Texture2D::getPixelsHigh() const { return bitmap_.height(); }
 
 Color4B Texture2D::getPixel(int x, int y) const { return bitmap_.pixel(x, y); }
 

@@ -23,9 +23,11 @@ public:
     static Texture2D* createWithBitmap(Bitmap bitmap);
 
     /// Size in points (1 point = 1 pixel).
-    Size getContentSize() const;
-    int getPixelsWide() const;
-    int getPixelsHigh() const;
+    Size getContentSize() const {
+        return Size(static_cast<float>(bitmap_.width()), static_cast<float>(bitmap_.height()));
+    }
+    int getPixelsWide() const { return bitmap_.width(); }
+    int getPixelsHigh() const { return bitmap_.height(); }
     /// The decoded pixels. Whoever changes them calls markDirty().
     const Bitmap& getBitmap() const { return bitmap_; }
     Bitmap& getBitmap() { return bitmap_; }
