@@ -17,8 +17,9 @@ level start cold in the process (the frame that sets the first 14 x 14 level up 
 goal <= 8 ms), and the slowest frames with the script line they belong to.
 
 With --memory N instead: one process starts N levels of the 14 x 14 pack from the level
-selection (every fifth one with a rope drawn), every frame drawn, and reports the peak resident
-memory over the first 10 level starts and over the last 10 (goal: within 10 MB).
+selection (every fifth with a rope drawn, the 5th and every 25th after it solved through the level-completed dialog
+and its next level), every frame drawn, and reports the peak resident memory over the first 10
+level starts and over the last 10 (goal: within 10 MB).
 
 Usage: bench/perf_session.py [BUILD_DIR] [RUNS] [--keep DIR] [--flat-out] [--memory N]
   (default build, 5 runs)
@@ -164,8 +165,13 @@ def memory_session(starts):
     begins = []
     for k in range(starts):
         begins.append(len(lines) + 1)  # the script line of the start's tap
-        lines += ["tap-text %d" % (k % LEVELS + 1), "wait 0.2", "expect-screen play"]
-        if k % 5 == 4:
+        # (Levels 1 to 19: the dialog of the last level has no next.)
+        lines += ["tap-text %d" % (k % (LEVELS - 1) + 1), "wait 0.2", "expect-screen play"]
+        if k % 25 == 4:
+            # Solved through the level-completed dialog, which starts the next level.
+            lines += ["solve", "wait 0.6", "expect-visible dialog", "press dialog/btn_next", "wait 0.3",
+                      "expect-screen play"]
+        elif k % 5 == 4:
             lines.append("solve 0")
         lines += ["press btn_back", "wait 0.2", "expect-screen menu_level"]
     return "\n".join(lines) + "\n", begins

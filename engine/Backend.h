@@ -15,7 +15,9 @@ class AudioBackend;
 class Renderer;
 
 /// One TrueType font at one pixel size and outline width, opened by the back end and kept by it
-/// (callers never delete it).
+/// (callers never delete it). The back end keeps the fonts used last, a few dozen: a font is
+/// valid until more than that many others have been opened since, so callers use it at once and
+/// open it again next time (a lookup) instead of keeping it.
 class Font {
 public:
     virtual ~Font() = default;
@@ -52,7 +54,7 @@ public:
     /// unless `alpha`. A reader never sees a half-written file. False when it cannot be written.
     virtual bool savePNG(const Bitmap& bitmap, const std::string& path, bool flipRows, bool alpha) = 0;
     /// The font file at `fullPath` in `pixelSize` (rounded) with an outline of `outline`
-    /// pixels, shared by every caller; null when the file is not a font.
+    /// pixels, shared by every caller and valid as Font says; null when the file is not a font.
     virtual Font* openFont(const std::string& fullPath, float pixelSize, int outline) = 0;
     /// A renderer that draws into a transparent picture of width x height pixels, one point a
     /// pixel with the origin at the bottom-left (render textures); null when it cannot be made.

@@ -58,10 +58,30 @@ const std::vector<uint8_t>* fontFile(const std::string& fullPath) {
 }
 
 using Key = std::tuple<std::string, int, int>;
+struct Open {
+    TtfFont* font;
+    uint64_t lastUse;
+};
 // Never destroyed: fonts stay open until closeAllFonts, even past static destruction.
-std::map<Key, TtfFont*>& fonts() {
-    static auto* open = new std::map<Key, TtfFont*>();
+std::map<Key, Open>& fonts() {
+    static auto* open = new std::map<Key, Open>();
     return *open;
+}
+uint64_t uses = 0;
+
+// Labels are drawn at the size they are shown, so an animation that grows one asks for many
+// sizes, each a font of its own with its own glyphs: only the fonts used last stay open.
+constexpr size_t kOpenFonts = 32;
+
+void closeLeastUsed() {
+    auto& open = fonts();
+    while (open.size() > kOpenFonts) {
+        auto oldest = open.begin();
+        for (auto it = open.begin(); it != open.end(); ++it)
+            if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+        delete oldest->second.font;
+        open.erase(oldest);
+    }
 }
 
 }  // namespace
@@ -76,7 +96,10 @@ Font* openFont(const std::string& fullPath, float pixelSize, int outline) {
     Key key(fullPath, size, outline);
     auto& open = fonts();
     auto it = open.find(key);
-    if (it != open.end()) return it->second;
+    if (it != open.end()) {
+        it->second.lastUse = ++uses;
+        return it->second.font;
+    }
     const std::vector<uint8_t>* bytes = fontFile(fullPath);
     SDL_RWops* source = bytes ? SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())) : nullptr;
     TTF_Font* font = source ? TTF_OpenFontRW(source, 1, size) : nullptr;
@@ -90,12 +113,15 @@ Font* openFont(const std::string& fullPath, float pixelSize, int outline) {
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     if (outline > 0) TTF_SetFontOutline(font, outline);
     auto* kept = new TtfFont(font);
-    open.emplace(key, kept);
+    open.emplace(key, Open{kept, ++uses});
+    closeLeastUsed();  // (never the one just opened: it was used last)
     return kept;
 }
 
+size_t openFontCount() { return fonts().size(); }
+
 void closeAllFonts() {
-    for (auto& [key, font] : fonts()) delete font;
+    for (auto& [key, o] : fonts()) delete o.font;
     fonts().clear();
     fontFiles().clear();
     if (TTF_WasInit()) TTF_Quit();

@@ -1,5 +1,6 @@
 #pragma once
-/// TrueType fonts over SDL_ttf, opened once per (file, size, outline) and kept for the process.
+/// TrueType fonts over SDL_ttf, opened once per (file, size, outline); the 32 used last stay open.
+#include <cstddef>
 #include <string>
 
 #include "engine/Backend.h"
@@ -13,6 +14,8 @@ namespace sdl {
 Font* openFont(const std::string& fullPath, float pixelSize, int outline = 0);
 /// Closes every open font (shutdown and tests); fonts opened before are gone.
 void closeAllFonts();
+/// How many fonts are open.
+size_t openFontCount();
 
 }  // namespace sdl
 }  // namespace engine

@@ -536,19 +536,24 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
         it->second.lastFrame = frame_;
         return &it->second;
     }
-    // A new size (or tint) asked for right after the frame before asked for another one: an
-    // animation is resizing or fading the sprite, and a copy made now would serve a single frame.
-    // The copy is made once the same one is asked for two frames running. Some copies always
-    // wait for that: a costly one (a large picture, as a dialog's panel: the first frame of a
-    // pop-in draws it as it is, so the frame that opens a dialog does not pay for copies it
-    // throws away), and one of a picture made in memory (a label, which an animation renders
-    // again at every size it is shown).
-    const bool held = up.lastMissFrame + 1 == frame_ && up.lastMissKey == key;
-    const bool resizing = up.lastMissFrame + 1 == frame_ && up.lastMissKey != key;
+    // A new size (or tint) asked for right after the frame before asked for others: an
+    // animation is resizing or fading the sprites of this picture, and a copy made now would
+    // serve a single frame. The copy is made once the same one is asked for two frames running.
+    // Some copies always wait for that: a costly one (a large picture, as a dialog's panel: the
+    // first frame of a pop-in draws it as it is, so the frame that opens a dialog does not pay
+    // for copies it throws away), and one of a picture made in memory (a label, which an
+    // animation renders again at every size it is shown).
+    if (up.missFrame != frame_) {
+        up.missedBefore.clear();
+        if (up.missFrame + 1 == frame_) up.missedBefore.swap(up.missedNow);
+        up.missedNow.clear();
+        up.missFrame = frame_;
+    }
+    const bool held = std::find(up.missedBefore.begin(), up.missedBefore.end(), key) != up.missedBefore.end();
+    const bool resizing = !up.missedBefore.empty() && !held;
     const bool costly = static_cast<size_t>(key[2]) * key[3] > kCheapCopyPixels;
     const bool madeInMemory = texture->getPath().empty();
-    up.lastMissFrame = frame_;
-    up.lastMissKey = key;
+    if (up.missedNow.size() < 64) up.missedNow.push_back(key);
     if (resizing || ((costly || madeInMemory) && !held)) return nullptr;
     const Bitmap& src = texture->getBitmap();
     const int sx = static_cast<int>(key[0]), sy = static_cast<int>(key[1]), sw = static_cast<int>(key[2]),

@@ -84,7 +84,8 @@ public:
     /// Bytes of pixels those copies hold.
     size_t getPreparedBytes() const { return preparedBytes_; }
     /// Copies not drawn in the last two frames are let go of (least recently drawn first) while
-    /// all copies hold more than this many bytes. Default 8 MiB.
+    /// all copies hold more than this many bytes. Default 4 MiB (the copies of a 14 x 14 board
+    /// and its screen take about 2).
     void setPreparedBytesLimit(size_t bytes) { preparedLimit_ = bytes; }
 
     /// Frames that begin as the frame before did (the board under a dialog, a still screen, the
@@ -143,9 +144,10 @@ private:
         uint32_t colour = 0;  // that pixel, ARGB8888, when uniform
         std::map<PreparedKey, Prepared> prepared;
         std::map<PreparedKey, Averaged> averaged;
-        // The last copy asked for that was not there yet, and in which frame (see preparedCopy).
-        PreparedKey lastMissKey{};
-        unsigned lastMissFrame = ~0u - 1;
+        // The copies asked for that were not there yet, in frame `missFrame` and in the frame
+        // before it (see preparedCopy).
+        std::vector<PreparedKey> missedNow, missedBefore;
+        unsigned missFrame = ~0u - 1;
     };
     /// The renderer's entry for `texture` (made on first use; emptied when its generation
     /// changed); null for an empty texture or no renderer.
@@ -229,7 +231,7 @@ private:
     unsigned frame_ = 0;
     std::map<Texture2D*, Upload> uploads_;  // keys are retained
     size_t preparedBytes_ = 0;
-    size_t preparedLimit_ = 8u << 20;
+    size_t preparedLimit_ = 4u << 20;
 };
 
 }  // namespace sdl

@@ -181,7 +181,7 @@ TEST_F(RenderTest, CopiesAreKeptWithinTheirBudget) {
     frame();
     EXPECT_EQ(renderer->getPreparedCopyCount(), 0u);
     EXPECT_EQ(renderer->getPreparedBytes(), 0u);
-    renderer->setPreparedBytesLimit(8u << 20);
+    renderer->setPreparedBytesLimit(4u << 20);
 }
 
 }  // namespace
