@@ -20,6 +20,10 @@ struct GenerateOptions {
   int maxRopes = 0;  ///< 0: chosen from the board size
   int threads = 1;   ///< worker threads; the output does not depend on it
   int decisions = 0; ///< percent of the levels (spread evenly) that must need a branch point of the search
+  /// Most branch points the direct search may need to settle a level (0: no bound; the SAT
+  /// check judges uniqueness). Bounded, the search judges every candidate, and when no join
+  /// keeps a cover unique the generator walks among unique covers until one does.
+  uint64_t effort = 0;
 };
 
 /// Ropes of fewer cells are never made: two-cell ropes (endpoints side by side) are no puzzle.
