@@ -13,6 +13,7 @@
 #include "engine/View.h"
 #include "platform/NAd.h"
 #include "platform/Sound.h"
+#include "uikit/Media.h"
 
 namespace {
 constexpr engine::Size kDesign(768.f, 1136.f);
@@ -82,8 +83,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     runtime->setContentScaleFactor(chooseContentScaleFactor(frame.width));
     Linker::getInstance()->uiScale = runtime->getContentScaleFactor();
 
-    // 9: the first scene.
+    // 9: the first scene; the rest of the art is decoded in the background meanwhile.
     if (engine::Scene* home = firstScene_ ? firstScene_() : nullptr) runtime->runWithScene(home);
+    Media::preloadArt();
 
     // 10: advertising.
     NAd::getInstance()->setup();

@@ -1,7 +1,9 @@
 // The cost of the board's touch path: one touch move on a free board and over another rope's
 // line, a whole long drag with its lift, and the recount after a lift. Boards are N x N with
 // rope 0 snaking over rows N-2 .. 0 from (0, N-2) and rope 1 along the top row; the images come
-// from the built package when it holds the board art.
+// from the built package when it holds the board art. The touch-move benchmarks time every move
+// on its own and report the median, p99 and maximum (bench/Tails.h); the crossing is timed
+// entering and leaving apart (goal: every move <= 10 us at p99).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,6 +16,7 @@
 #include "engine/Files.h"
 #include "engine/Ref.h"
 #include "engine/sdl/Backend.h"
+#include "bench/Tails.h"
 
 namespace {
 
@@ -59,13 +62,16 @@ void BM_TouchMoveFree(benchmark::State& state) {
     const int y = b.n - 2;
     b.world->touchBegan(b.at(y * b.n));
     int x = 0, dir = 1;
+    Tails tails;
     for (auto _ : state) {
         if (x + dir < 0 || x + dir >= b.n) dir = -dir;
         x += dir;
-        b.world->touchMoved(b.at(x + y * b.n));
+        const engine::Vec2 p = b.at(x + y * b.n);
+        tails.time([&] { b.world->touchMoved(p); });
     }
     b.world->touchEnded(b.at(x + y * b.n));
     state.SetItemsProcessed(state.iterations());
+    tails.report(state);
 }
 
 // One move of a fast finger that jumps four cells along rope 0's first row, forward (four cells
@@ -75,31 +81,41 @@ void BM_TouchMoveJump(benchmark::State& state) {
     const int y = b.n - 2;
     b.world->touchBegan(b.at(y * b.n));
     bool out = false;
+    Tails tails;
     for (auto _ : state) {
         out = !out;
-        b.world->touchMoved(b.at((out ? 4 : 0) + y * b.n));
+        const engine::Vec2 p = b.at((out ? 4 : 0) + y * b.n);
+        tails.time([&] { b.world->touchMoved(p); });
     }
     b.world->touchEnded(b.at(y * b.n));
     state.SetItemsProcessed(state.iterations() * 4);
+    tails.report(state);
 }
 
-// One move that enters or withdraws from rope 0's committed line next to its start, so the
-// whole line beyond the crossing is hidden or shown again (the worst crossing).
-void BM_TouchMoveCrossing(benchmark::State& state) {
+// One move that enters rope 0's committed line next to its start (`enter`), so that the whole
+// line beyond the crossing (N * (N - 1) - 2 cells) is hidden, or withdraws from it again, so
+// that it shows again (the worst crossing). Only the moves of the kind measured are timed.
+void crossing(benchmark::State& state, bool enter) {
     Board b(static_cast<int>(state.range(0)));
     b.dragRope0();
     const int n = b.n;
+    const engine::Vec2 above = b.at(1 + (n - 1) * n), over = b.at(1 + (n - 2) * n);
     b.world->touchBegan(b.at((n - 1) * n));
-    b.world->touchMoved(b.at(1 + (n - 1) * n));
-    bool over = false;
+    b.world->touchMoved(above);
+    Tails tails;
     for (auto _ : state) {
-        over = !over;
-        b.world->touchMoved(b.at(over ? 1 + (n - 2) * n : 1 + (n - 1) * n));
+        const double in = tails.time([&] { b.world->touchMoved(over); });
+        const double out = tails.time([&] { b.world->touchMoved(above); });
+        state.SetIterationTime(enter ? in : out);
     }
-    b.world->touchMoved(b.at(1 + (n - 1) * n));
-    b.world->touchEnded(b.at(1 + (n - 1) * n));
-    state.SetItemsProcessed(state.iterations());
+    b.world->touchEnded(above);
+    Tails kind;  // the samples alternate: entering, leaving
+    for (size_t i = enter ? 0 : 1; i < tails.size(); i += 2) kind.add(tails.sample(i));
+    kind.report(state);
 }
+
+void BM_TouchMoveCrossingEnter(benchmark::State& state) { crossing(state, true); }
+void BM_TouchMoveCrossingLeave(benchmark::State& state) { crossing(state, false); }
 
 // A whole drag of rope 0 over every cell of its snake, lift included (the drag restarts at the
 // endpoint each time, erasing the previous line first).
@@ -132,7 +148,8 @@ void BM_RecountFlow(benchmark::State& state) {
 
 BENCHMARK(BM_TouchMoveFree)->Arg(14)->Arg(15);
 BENCHMARK(BM_TouchMoveJump)->Arg(14);
-BENCHMARK(BM_TouchMoveCrossing)->Arg(14)->Arg(15);
+BENCHMARK(BM_TouchMoveCrossingEnter)->Arg(14)->Arg(15)->UseManualTime();
+BENCHMARK(BM_TouchMoveCrossingLeave)->Arg(14)->Arg(15)->UseManualTime();
 BENCHMARK(BM_LongDrag)->Arg(15);
 BENCHMARK(BM_CrossAndCut)->Arg(15);
 BENCHMARK(BM_RecountFlow)->Arg(15);

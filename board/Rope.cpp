@@ -254,12 +254,13 @@ engine::Vec2 Rope::getNextPosition(const engine::Vec2& from, const engine::Vec2&
 
 // ---- crossing protocol -----------------------------------------------------------------------
 void Rope::onCrossStart(const engine::Vec2& location) {
-    const int key = keyOf(location);
+    Grid* g = grid();
+    const int key = g->getKey(location);
     bool onward = false;
     for (const auto& entry : path_) {
         if (entry.second == key) onward = true;
         if (!onward) continue;
-        Square* square = squareOf(entry.second);
+        Square* square = g->getSquare(entry.second);
         if (square && !square->getIsCrossed()) square->clearLineTemp();
     }
     if (Square* endSquare = squareAt(end_)) endSquare->clearLineTemp();
@@ -267,10 +268,11 @@ void Rope::onCrossStart(const engine::Vec2& location) {
 }
 
 void Rope::onCrossEnd(const engine::Vec2& location) {
-    const int key = keyOf(location);
+    Grid* g = grid();
+    const int key = g->getKey(location);
     bool passed = false;
     for (const auto& entry : path_) {
-        Square* square = squareOf(entry.second);
+        Square* square = g->getSquare(entry.second);
         if (!passed && entry.second == key) {
             passed = true;
             continue;

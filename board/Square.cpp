@@ -172,9 +172,10 @@ NSprite* Square::showImage(engine::RefPtr<NSprite>& slot, Shown& shown, int imag
             shown.previousImage == image ? shown.previous.get() : Media::getImgText(imageName(image));
         if (!texture) return slot.get();  // a missing image leaves the picture as it was
         if (texture != slot->getTexture()) {
+            // The picture shown now becomes the one to swap back to (its reference moves over).
             engine::RefPtr<engine::Texture2D> before(slot->getTexture());
             slot->replaceTexture(texture);
-            shown.previous = before;
+            shown.previous.swap(before);
             shown.previousImage = shown.image;
         }
         shown.image = image;

@@ -15,7 +15,9 @@ class AudioBackend;
 class Renderer;
 
 /// One TrueType font at one pixel size and outline width, opened by the back end and kept by it
-/// (callers never delete it).
+/// (callers never delete it). The back end keeps the fonts used last, a few dozen: a font is
+/// valid until more than that many others have been opened since, so callers use it at once and
+/// open it again next time (a lookup) instead of keeping it.
 class Font {
 public:
     virtual ~Font() = default;
@@ -40,13 +42,19 @@ public:
     static Backend* get();
 
     /// Decodes an image file (full path) into straight RGBA; false (and one log line) when it
-    /// cannot.
+    /// cannot. Images larger than any art (2048 pixels on a side) are refused.
     virtual bool loadImage(const std::string& fullPath, Bitmap& out) = 0;
+    /// The same without the log line (why it failed goes to `error`): safe on any thread, for
+    /// images decoded ahead on a worker.
+    virtual bool decodeImage(const std::string& fullPath, Bitmap& out, std::string& error) = 0;
+    /// A worker thread that called decodeImage is about to end: the back end lets go of what
+    /// it keeps for that thread.
+    virtual void endWorkerThread() {}
     /// Writes `bitmap` as a PNG at `path`, the rows reversed when `flipRows`, every pixel opaque
     /// unless `alpha`. A reader never sees a half-written file. False when it cannot be written.
     virtual bool savePNG(const Bitmap& bitmap, const std::string& path, bool flipRows, bool alpha) = 0;
     /// The font file at `fullPath` in `pixelSize` (rounded) with an outline of `outline`
-    /// pixels, shared by every caller; null when the file is not a font.
+    /// pixels, shared by every caller and valid as Font says; null when the file is not a font.
     virtual Font* openFont(const std::string& fullPath, float pixelSize, int outline) = 0;
     /// A renderer that draws into a transparent picture of width x height pixels, one point a
     /// pixel with the origin at the bottom-left (render textures); null when it cannot be made.

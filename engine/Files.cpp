@@ -1,5 +1,6 @@
 #include "engine/Files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,12 +11,47 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Ordinary files: a package folder, and every absolute path.
+class FileSystemSource : public PackageSource {
+public:
+    bool read(const std::string& fullPath, std::vector<uint8_t>& out) const override {
+        out.clear();
+        std::error_code ec;
+        if (fullPath.empty() || !fs::is_regular_file(fullPath, ec)) return false;
+        std::ifstream in(fullPath, std::ios::binary);
+        if (!in) return false;
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.bad()) return true;
+        out.clear();
+        return false;
+    }
+    bool isFile(const std::string& fullPath) const override {
+        std::error_code ec;
+        return !fullPath.empty() && fs::is_regular_file(fullPath, ec);
+    }
+    std::vector<std::string> list(const std::string& fullDir) const override {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (fs::directory_iterator it(fullDir.empty() ? "." : fullDir, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code typeError;
+            if (it->is_regular_file(typeError)) names.push_back(it->path().filename().string());
+        }
+        return names;
+    }
+};
+
+const FileSystemSource kFileSystem;
+
+}  // namespace
+
 Files* Files::getInstance() {
     static Files* instance = new Files();
     return instance;
 }
 
-void Files::setPackageRoot(const std::string& dir) { packageRoot_ = dir.empty() ? "." : dir; }
+void Files::setPackageRoot(const std::string& dir) { packageRoot_ = dir; }
 
 void Files::setWritablePath(const std::string& dir) {
     std::string path = dir.empty() ? "." : dir;
@@ -28,37 +64,44 @@ void Files::setWritablePath(const std::string& dir) {
 
 std::string Files::fullPathForFilename(const std::string& path) const {
     if (path.empty()) return std::string();
-    if (path.front() == '/') return path;
+    if (path.front() == '/' || packageRoot_.empty()) return path;
     if (packageRoot_.back() == '/') return packageRoot_ + path;
     return packageRoot_ + "/" + path;
 }
 
-namespace {
-template <class Container>
-Container readWhole(const std::string& fullPath) {
-    Container out;
-    std::error_code ec;
-    if (fullPath.empty() || !fs::is_regular_file(fullPath, ec)) return out;
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) return out;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) out.clear();
-    return out;
+const PackageSource* Files::sourceOf(const std::string& fullPath) const {
+    const bool packagePath = packageRoot_.empty() && (fullPath.empty() || fullPath.front() != '/');
+    return packagePath ? source_ : &kFileSystem;
 }
-}  // namespace
 
 std::string Files::getStringFromFile(const std::string& path) const {
-    return readWhole<std::string>(fullPathForFilename(path));
+    const std::vector<uint8_t> bytes = getDataFromFile(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::vector<uint8_t> Files::getDataFromFile(const std::string& path) const {
-    return readWhole<std::vector<uint8_t>>(fullPathForFilename(path));
+    std::vector<uint8_t> out;
+    const std::string full = fullPathForFilename(path);
+    const PackageSource* source = sourceOf(full);
+    if (!full.empty() && source && !source->read(full, out)) out.clear();
+    return out;
 }
 
 bool Files::isFileExist(const std::string& path) const {
-    std::string full = fullPathForFilename(path);
-    std::error_code ec;
-    return !full.empty() && fs::is_regular_file(full, ec);
+    const std::string full = fullPathForFilename(path);
+    const PackageSource* source = sourceOf(full);
+    return !full.empty() && source && source->isFile(full);
+}
+
+std::vector<std::string> Files::listFiles(const std::string& dir) const {
+    std::vector<std::string> out;
+    const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    const std::string full = dir.empty() ? packageRoot_ : fullPathForFilename(dir);
+    const PackageSource* source = sourceOf(full);
+    if (!source) return out;
+    for (const std::string& name : source->list(full)) out.push_back(prefix + name);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 }  // namespace engine

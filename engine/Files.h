@@ -1,35 +1,71 @@
 #pragma once
-/// File access: the application package (read-only, one root folder) and the writable folder
-/// (save data, snapshots).
+/// File access: the application package (read-only) and the writable folder (save data,
+/// snapshots). The package is a folder of ordinary files, or, with an empty root, the platform's
+/// own store of application files (an Android app's assets), read through the installed
+/// `PackageSource`. Everything the engine and its back end load from the package (configuration,
+/// level files, images, fonts, sounds) is read through here. The writable folder is always
+/// ordinary files.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+/// Reads the package when it is not a folder of the file system. The SDL back end installs one
+/// over SDL's own file access (engine/sdl/PackageFiles.h); tests may install their own. Called
+/// from any thread (images are decoded ahead on a worker).
+class PackageSource {
+public:
+    virtual ~PackageSource() = default;
+    /// The whole file at `fullPath` into `out`; false when there is no such file or it cannot be
+    /// read (`out` is then empty).
+    virtual bool read(const std::string& fullPath, std::vector<uint8_t>& out) const = 0;
+    /// True when `fullPath` names a file that can be read (not a folder).
+    virtual bool isFile(const std::string& fullPath) const = 0;
+    /// The names of the files directly in the folder `fullDir` (an empty text: the top), in any
+    /// order; empty when there are none or the source cannot list its folders.
+    virtual std::vector<std::string> list(const std::string& fullDir) const = 0;
+};
+
 class Files {
 public:
     static Files* getInstance();
 
-    /// The folder that package paths ("config.xml", "flow/bg.png") are relative to.
+    /// Where package paths ("config.xml", "flow/bg.png") are found: a folder, or "" for the
+    /// platform's own package (read through the package source).
     void setPackageRoot(const std::string& dir);
     const std::string& getPackageRoot() const { return packageRoot_; }
+    /// What reads the package paths of a package whose root is ""; not owned, it must outlive
+    /// every read. Null leaves such a package unreadable. `engine::sdl::install()` sets SDL's.
+    void setPackageSource(const PackageSource* source) { source_ = source; }
+    const PackageSource* getPackageSource() const { return source_; }
     /// The writable folder (created when missing); always ends with "/".
     void setWritablePath(const std::string& dir);
     const std::string& getWritablePath() const { return writablePath_; }
 
-    /// The full path of a package file: absolute paths are kept, others are joined to the root.
+    /// The full path of a package file, what the back ends are handed: absolute paths are kept,
+    /// others are joined to the root (with the root "" they stay as they are). A full path given
+    /// back to the functions below reads the same file.
     std::string fullPathForFilename(const std::string& path) const;
     /// Whole file as text; empty when missing or unreadable.
     std::string getStringFromFile(const std::string& path) const;
     /// Whole file as bytes; empty when missing or unreadable.
     std::vector<uint8_t> getDataFromFile(const std::string& path) const;
-    /// True for an existing regular file.
+    /// True for an existing file (not a folder).
     bool isFileExist(const std::string& path) const;
+    /// The package paths of the files in the package folder `dir` ("ui"), sorted; empty when
+    /// there is no such folder or the package cannot list its folders (an Android app's assets
+    /// cannot). Subfolders are not entered.
+    std::vector<std::string> listFiles(const std::string& dir) const;
 
 private:
+    /// What reads the file at `fullPath`: the file system, or the package source (null when
+    /// none is installed).
+    const PackageSource* sourceOf(const std::string& fullPath) const;
+
     std::string packageRoot_ = ".";
     std::string writablePath_ = "./";
+    const PackageSource* source_ = nullptr;
 };
 
 }  // namespace engine

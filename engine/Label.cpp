@@ -200,8 +200,7 @@ bool Label::initWith(const std::string& text, const std::string& fontFile, float
     if (!Node::init() || fontFile.empty() || !(size > 0.f)) return false;
     std::string full = systemFont ? fontFile : resolveFontPath(fontFile);
     if (!systemFont && !Files::getInstance()->isFileExist(full)) return false;
-    font_ = openFont(full, size);
-    if (!font_) {
+    if (!openFont(full, size)) {
         log("label: cannot open font %s", fontFile.c_str());
         return false;
     }
@@ -292,7 +291,6 @@ void Label::updateTexture() {
     // Looked up again rather than kept: closeAllFonts may have closed the one opened at creation.
     const std::string path = resolveFontPath(config_.fontFilePath);
     Font* base = openFont(path, config_.fontSize);
-    font_ = base;
     if (!base) return;
     // The lines break where layout measured them, at the label's own size; they are drawn with
     // the font at the size they are shown, renderScale_ pixels a unit.

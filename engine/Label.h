@@ -86,7 +86,6 @@ private:
     std::string text_;
     TTFConfig config_;
     bool systemFont_ = false;
-    Font* font_ = nullptr;  // shared per (file, size) by the back end's fonts
     Color4B textColor_ = Color4B::WHITE;
     bool shadow_ = false;
     Color4B shadowColor_ = Color4B::BLACK;

@@ -14,16 +14,6 @@ std::vector<Ref*>& pool() {
 
 Ref::~Ref() = default;
 
-void Ref::retain() {
-    assert(refs_ > 0 && "retain of a destroyed object");
-    ++refs_;
-}
-
-void Ref::release() {
-    assert(refs_ > 0 && "release of a destroyed object");
-    if (--refs_ == 0) delete this;
-}
-
 Ref* Ref::autorelease() {
     AutoreleasePool::add(this);
     return this;

@@ -7,6 +7,7 @@
 ///
 /// Two-phase creation: `static T* create(...)` allocates, runs `init(...)`, and returns an
 /// autoreleased object, or null when `init` fails (see `makeAutoreleased`).
+#include <cassert>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -19,9 +20,15 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain();
+    void retain() {
+        assert(refs_ > 0 && "retain of a destroyed object");
+        ++refs_;
+    }
     /// Drops one reference; deletes the object when none is left.
-    void release();
+    void release() {
+        assert(refs_ > 0 && "release of a destroyed object");
+        if (--refs_ == 0) delete this;
+    }
     /// Hands one reference to the current autorelease pool; returns this.
     Ref* autorelease();
     int getReferenceCount() const { return refs_; }

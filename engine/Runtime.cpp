@@ -98,6 +98,7 @@ void Runtime::reset() {
     scheduler_.unscheduleAll();
     dispatcher_.removeAllEventListeners();
     textures_.removeAllTextures();
+    textures_.removeKeptImages();
     AutoreleasePool::drain();
     // Objects released by the drain may have stopped actions or timers of their own.
     actions_.removeAllActions();

@@ -35,6 +35,8 @@ public:
     /// scene that holds it). The newest request wins.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return running_.get(); }
+    /// A replacement waits for the next frame.
+    bool hasPendingScene() const { return static_cast<bool>(pending_); }
 
     /// Stop/start the frame loop's updates (timers and actions); frames still drain the pool.
     void stopAnimation() { animating_ = false; }

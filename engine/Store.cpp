@@ -123,21 +123,17 @@ Attempt openWritable(const std::string& path) {
     if (a.rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 1000);
-        a.rc = exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+        a.rc = quickCheck(db);
     }
-    if (a.rc == SQLITE_OK) a.rc = quickCheck(db);
+    // Judged before anything is written, so a file set aside is kept exactly as it was found.
     Shape shape = Shape::Absent;
     if (a.rc == SQLITE_OK) a.rc = readShape(db, shape);
-    if (a.rc == SQLITE_OK) {
-        switch (shape) {
-            case Shape::Absent: a.rc = exec(db, kCreateTable); break;
-            case Shape::Ours: break;
-            case Shape::Foreign:
-                a.rc = SQLITE_CORRUPT;
-                a.foreign = true;
-                break;
-        }
+    if (a.rc == SQLITE_OK && shape == Shape::Foreign) {
+        a.rc = SQLITE_CORRUPT;
+        a.foreign = true;
     }
+    if (a.rc == SQLITE_OK) a.rc = exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+    if (a.rc == SQLITE_OK && shape == Shape::Absent) a.rc = exec(db, kCreateTable);
     if (a.rc != SQLITE_OK) {
         sqlite3_close(db);
         return a;

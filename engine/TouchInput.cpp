@@ -16,6 +16,19 @@ Vec2 TouchInput::worldToPixel(Vec2 world) {
     return view ? view->worldToFrame(world) : world;
 }
 
+template <typename Dispatch>
+void TouchInput::timed(Dispatch dispatch) {
+    const auto start = std::chrono::steady_clock::now();
+    dispatch(Runtime::getInstance()->getEventDispatcher());
+    handling_ += std::chrono::steady_clock::now() - start;
+}
+
+std::chrono::nanoseconds TouchInput::takeHandlingTime() {
+    const auto t = handling_;
+    handling_ = std::chrono::nanoseconds(0);
+    return t;
+}
+
 TouchInput::~TouchInput() {
     for (auto& [id, t] : touches_) t->release();
 }
@@ -27,14 +40,15 @@ void TouchInput::down(int id, Vec2 pixel) {
     }
     auto* t = new Touch(id, pixel, pixelToWorld(pixel));
     touches_[id] = t;
-    Runtime::getInstance()->getEventDispatcher()->dispatchTouchBegan(t);
+    timed([t](EventDispatcher* d) { d->dispatchTouchBegan(t); });
 }
 
 void TouchInput::move(int id, Vec2 pixel) {
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
     it->second->moveTo(pixel, pixelToWorld(pixel));
-    Runtime::getInstance()->getEventDispatcher()->dispatchTouchMoved(it->second);
+    Touch* t = it->second;
+    timed([t](EventDispatcher* d) { d->dispatchTouchMoved(t); });
 }
 
 void TouchInput::up(int id, Vec2 pixel) {
@@ -43,15 +57,16 @@ void TouchInput::up(int id, Vec2 pixel) {
     Touch* t = it->second;
     touches_.erase(it);
     if (t->getLocationInView() != pixel) t->moveTo(pixel, pixelToWorld(pixel));
-    Runtime::getInstance()->getEventDispatcher()->dispatchTouchEnded(t);
+    timed([t](EventDispatcher* d) { d->dispatchTouchEnded(t); });
     t->release();
 }
 
 void TouchInput::cancelAll() {
     auto touches = std::move(touches_);
     touches_.clear();
-    for (auto& [id, t] : touches) {
-        Runtime::getInstance()->getEventDispatcher()->dispatchTouchCancelled(t);
+    for (auto& entry : touches) {
+        Touch* t = entry.second;  // a named variable: lambdas capture no structured bindings before C++20
+        timed([t](EventDispatcher* d) { d->dispatchTouchCancelled(t); });
         t->release();
     }
 }

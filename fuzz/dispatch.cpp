@@ -238,6 +238,7 @@ void playGameScreen(fuzz::Input& in, Fingers& fingers) {
     level->setCurrentLevel(in.range(0, 20));
     rt()->replaceScene(GameLayer::createScene());
     for (int i = 0; i < 3; ++i) rt()->mainLoop(1.f / 60);
+    FUZZ_CHECK(dynamic_cast<GameLayer*>(Linker::getCurrentLayer()) != nullptr, "the game screen came up");
     for (int events = 0; events < 400 && rawEvent(in, fingers); ++events) {
     }
     fingers.clear();

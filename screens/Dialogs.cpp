@@ -287,8 +287,12 @@ void Dialogs::buildLevelCompleted(NLayer* layer) {
         if (lastLevel)
             packDone->setString(packCompleteText(XmlSetting::getInstance()->getVal(world->getNode(), "name", "")));
     }
+    // Next stops where the locks do, as the game screen's: at the first unsolved level of a
+    // locked world (the level after the one just solved is locked only with progress stored out
+    // of order).
+    const bool nextLocked = world && !lastLevel && world->isLocked(current + 1);
     if (NButton* next = dialog->getBtn("btn_next")) {
-        if (lastLevel) {
+        if (lastLevel || nextLocked) {
             next->setVisible(false);
         } else {
             next->clickCB = [](engine::Touch*, engine::Event* event) {

@@ -10,4 +10,8 @@ public:
     /// The texture of the package image `path` (with extension): the cached one, or loaded and
     /// cached on first use. Owned by the texture cache. Null when the file cannot be loaded.
     static engine::Texture2D* getImgText(const std::string& path);
+    /// Starts decoding, on the engine's worker, every image of the package's art folders ("ui",
+    /// then "flow") and "blank.png", so that a screen, a board or a dialog shown for the first
+    /// time finds its pictures decoded (a background alone takes some 10 ms to decode).
+    static void preloadArt();
 };

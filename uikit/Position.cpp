@@ -40,11 +40,18 @@ float fit(float F, float length, float offset, float extent, float scale, float 
 
 }  // namespace
 
+namespace {
+
+/// A layer or a scene: it spans the window in world units and carries no layout scale itself.
+bool spansTheWindow(const Node* n) {
+    return dynamic_cast<const engine::Layer*>(n) || dynamic_cast<const engine::Scene*>(n);
+}
+
+}  // namespace
+
 float Position::layoutFactor(const Node* node) {
     const Node* parent = node ? node->getParent() : nullptr;
-    if (!parent || dynamic_cast<const engine::Layer*>(parent) || dynamic_cast<const engine::Scene*>(parent))
-        return UiHost::scale();
-    return 1.f;
+    return !parent || spansTheWindow(parent) ? UiHost::scale() : 1.f;
 }
 
 void Position::setX(Node* node, float x, Node*) {
@@ -156,12 +163,13 @@ void Position::fromCyL(Node* node, int a, int b, Node* container) {
 
 void Position::keepInWindow(Node* node) {
     const Node* parent = node->getParent();
-    if (!parent || !(dynamic_cast<const engine::Layer*>(parent) || dynamic_cast<const engine::Scene*>(parent))) return;
+    if (!parent || !spansTheWindow(parent)) return;
     const Size S = UiHost::winSize();
     const Size n = node->getContentSize();
     const float s = node->getScaleX(), w = n.width * s, h = n.height * s;
     const bool wide = w > S.width, tall = h > S.height;
-    // One that covers the window both ways is a backdrop, meant to be cropped.
+    // Nothing to do for a node that fits, nor for one that covers the window both ways (a
+    // backdrop, meant to be cropped).
     if (!(w > 0.f && h > 0.f) || wide == tall) return;
     const float k = std::min(S.width / w, S.height / h);
     const engine::Vec2 a = node->getAnchorPointInPoints();

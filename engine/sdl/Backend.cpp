@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include "engine/Backend.h"
+#include "engine/Files.h"
 #include "engine/sdl/Fonts.h"
 #include "engine/sdl/Image.h"
 #include "engine/sdl/MixerAudio.h"
 #include "engine/sdl/OffscreenRenderer.h"
+#include "engine/sdl/PackageFiles.h"
 
 namespace engine {
 namespace sdl {
@@ -21,6 +23,14 @@ public:
         if (surface) SDL_FreeSurface(surface);
         return !out.empty();
     }
+    bool decodeImage(const std::string& fullPath, Bitmap& out, std::string& error) override {
+        SDL_Surface* surface = decodeImageRGBA(fullPath, error);
+        out = toBitmap(surface);
+        if (surface) SDL_FreeSurface(surface);
+        return !out.empty();
+    }
+    // SDL keeps a thread's error text until SDL_TLSCleanup, which only its own threads call.
+    void endWorkerThread() override { SDL_TLSCleanup(); }
     bool savePNG(const Bitmap& bitmap, const std::string& path, bool flipRows, bool alpha) override {
         SDL_Surface* surface = surfaceOf(bitmap);
         const bool ok = surface && sdl::savePNG(surface, path, flipRows, alpha);
@@ -34,6 +44,7 @@ public:
         auto target = OffscreenRenderer::create(width, height);
         if (!target) return nullptr;
         target->setMapping(SdlRenderer::Mapping::PixelsYUp);
+        target->setFrameCache(false);  // a render texture draws a picture or two, not frames
         target->setClearColor(Color4B(0, 0, 0, 0));
         return target;
     }
@@ -45,6 +56,7 @@ public:
 void install() {
     static auto* backend = new SdlBackend();  // never destroyed: nodes released at exit may still load
     Backend::install(backend);
+    Files::getInstance()->setPackageSource(&packageFiles());
 }
 
 }  // namespace sdl

@@ -3,9 +3,12 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
+#include <vector>
 
+#include "engine/Files.h"
 #include "engine/Runtime.h"
 #include "engine/sdl/Image.h"
 
@@ -37,11 +40,48 @@ private:
     TTF_Font* font_;
 };
 
+// Font files read whole, once per path: FreeType reads glyph outlines as it needs them, and
+// from a file every read is a seek and a read through stdio (a tenth of the frame that builds a
+// screen full of labels). Kept as long as the fonts made from them.
+std::map<std::string, std::vector<uint8_t>>& fontFiles() {
+    static auto* files = new std::map<std::string, std::vector<uint8_t>>();
+    return *files;
+}
+
+const std::vector<uint8_t>* fontFile(const std::string& fullPath) {
+    auto& files = fontFiles();
+    auto it = files.find(fullPath);
+    if (it != files.end()) return &it->second;
+    std::vector<uint8_t> bytes = Files::getInstance()->getDataFromFile(fullPath);  // wherever the package is
+    if (bytes.empty()) return nullptr;
+    return &files.emplace(fullPath, std::move(bytes)).first->second;
+}
+
 using Key = std::tuple<std::string, int, int>;
+struct Open {
+    TtfFont* font;
+    uint64_t lastUse;
+};
 // Never destroyed: fonts stay open until closeAllFonts, even past static destruction.
-std::map<Key, TtfFont*>& fonts() {
-    static auto* open = new std::map<Key, TtfFont*>();
+std::map<Key, Open>& fonts() {
+    static auto* open = new std::map<Key, Open>();
     return *open;
+}
+uint64_t uses = 0;
+
+// Labels are drawn at the size they are shown, so an animation that grows one asks for many
+// sizes, each a font of its own with its own glyphs: only the fonts used last stay open.
+constexpr size_t kOpenFonts = 32;
+
+void closeLeastUsed() {
+    auto& open = fonts();
+    while (open.size() > kOpenFonts) {
+        auto oldest = open.begin();
+        for (auto it = open.begin(); it != open.end(); ++it)
+            if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+        delete oldest->second.font;
+        open.erase(oldest);
+    }
 }
 
 }  // namespace
@@ -56,19 +96,34 @@ Font* openFont(const std::string& fullPath, float pixelSize, int outline) {
     Key key(fullPath, size, outline);
     auto& open = fonts();
     auto it = open.find(key);
-    if (it != open.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(fullPath.c_str(), size);
-    if (!font) return nullptr;  // failures are not cached: the file may appear later
+    if (it != open.end()) {
+        it->second.lastUse = ++uses;
+        return it->second.font;
+    }
+    const std::vector<uint8_t>* bytes = fontFile(fullPath);
+    SDL_RWops* source = bytes ? SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())) : nullptr;
+    TTF_Font* font = source ? TTF_OpenFontRW(source, 1, size) : nullptr;
+    if (!font) {
+        // Failures are not cached (the file may appear later); bytes other fonts read stay.
+        bool used = false;
+        for (const auto& [k, f] : open) used = used || std::get<0>(k) == fullPath;
+        if (!used) fontFiles().erase(fullPath);
+        return nullptr;
+    }
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     if (outline > 0) TTF_SetFontOutline(font, outline);
     auto* kept = new TtfFont(font);
-    open.emplace(key, kept);
+    open.emplace(key, Open{kept, ++uses});
+    closeLeastUsed();  // (never the one just opened: it was used last)
     return kept;
 }
 
+size_t openFontCount() { return fonts().size(); }
+
 void closeAllFonts() {
-    for (auto& [key, font] : fonts()) delete font;
+    for (auto& [key, o] : fonts()) delete o.font;
     fonts().clear();
+    fontFiles().clear();
     if (TTF_WasInit()) TTF_Quit();
 }
 

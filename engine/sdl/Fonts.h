@@ -1,5 +1,6 @@
 #pragma once
-/// TrueType fonts over SDL_ttf, opened once per (file, size, outline) and kept for the process.
+/// TrueType fonts over SDL_ttf, opened once per (file, size, outline); the 32 used last stay open.
+#include <cstddef>
 #include <string>
 
 #include "engine/Backend.h"
@@ -7,11 +8,14 @@
 namespace engine {
 namespace sdl {
 
-/// The font at `fullPath` in `pixelSize` (rounded) with an outline of `outline` pixels; null when
-/// the file cannot be opened as a font.
+/// The font at `fullPath` (a full path of engine::Files, read through it once and kept in memory
+/// for as long as fonts of it are open) in `pixelSize` (rounded) with an outline of `outline`
+/// pixels; null when the file cannot be opened as a font.
 Font* openFont(const std::string& fullPath, float pixelSize, int outline = 0);
 /// Closes every open font (shutdown and tests); fonts opened before are gone.
 void closeAllFonts();
+/// How many fonts are open.
+size_t openFontCount();
 
 }  // namespace sdl
 }  // namespace engine

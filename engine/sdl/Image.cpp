@@ -3,22 +3,78 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "engine/Files.h"
 #include "engine/Runtime.h"
 
 namespace engine {
 namespace sdl {
 
 static void initImageOnce() {
-    static bool done = false;
-    if (!done) {
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        done = true;
-    }
+    // (A function-local static: the first call initialises, on whichever thread, exactly once.)
+    static const bool done = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
+    (void)done;
 }
+
+namespace {
+
+uint32_t bigEndian(const uint8_t* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = v << 8 | p[i];
+    return v;
+}
+
+uint32_t littleEndian(const uint8_t* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+}
+
+// The pixel size a PNG, JPEG, GIF or BMP file declares in its header; false for other formats
+// and headers that cannot be read (the decoder then has its say).
+bool declaredSize(const std::vector<uint8_t>& file, long& width, long& height) {
+    if (file.size() < 32) return false;
+    const uint8_t* h = file.data();
+    if (std::memcmp(h, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(h + 12, "IHDR", 4) == 0) {
+        width = bigEndian(h + 16, 4), height = bigEndian(h + 20, 4);
+        return true;
+    }
+    if (std::memcmp(h, "GIF8", 4) == 0) {
+        width = littleEndian(h + 6, 2), height = littleEndian(h + 8, 2);
+        return true;
+    }
+    if (h[0] == 'B' && h[1] == 'M') {
+        width = std::labs(static_cast<int32_t>(littleEndian(h + 18, 4)));
+        height = std::labs(static_cast<int32_t>(littleEndian(h + 22, 4)));
+        return true;
+    }
+    if (h[0] == 0xFF && h[1] == 0xD8) {
+        // JPEG: walk the marker segments to the frame header (SOF0..SOF15 but DHT, JPG, DAC).
+        size_t at = 2;
+        for (int segments = 0; segments < 1000; ++segments) {
+            if (at + 4 > file.size() || h[at] != 0xFF) return false;
+            const int marker = h[at + 1];
+            const size_t length = bigEndian(h + at + 2, 2);
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+                if (at + 9 > file.size()) return false;
+                height = bigEndian(h + at + 5, 2), width = bigEndian(h + at + 7, 2);
+                return true;
+            }
+            if (length < 2) return false;
+            at += 2 + length;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 SDL_Surface* createSurfaceRGBA(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
@@ -50,16 +106,42 @@ SDL_Surface* copySurfaceRGBA(SDL_Surface* src, bool flipRows) {
     return out;
 }
 
-SDL_Surface* loadImageRGBA(const std::string& fullPath) {
+SDL_Surface* decodeImageRGBA(const std::string& fullPath, std::string& error) {
     initImageOnce();
-    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    auto tooLarge = [&](long w, long h) {
+        if (w <= kMaxImageSide && h <= kMaxImageSide) return false;
+        error = "it is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than " +
+                std::to_string(kMaxImageSide) + " on a side";
+        return true;
+    };
+    // Read through the engine's files, so the picture comes from wherever the package is.
+    const std::vector<uint8_t> file = Files::getInstance()->getDataFromFile(fullPath);
+    if (file.empty()) {
+        error = "no such file, or it cannot be read";
+        return nullptr;
+    }
+    long w = 0, h = 0;
+    if (declaredSize(file, w, h) && tooLarge(w, h)) return nullptr;
+    SDL_RWops* source = SDL_RWFromConstMem(file.data(), static_cast<int>(std::min<size_t>(file.size(), INT_MAX)));
+    SDL_Surface* loaded = source ? IMG_Load_RW(source, 1) : nullptr;
     if (!loaded) {
-        log("image: cannot load %s (%s)", fullPath.c_str(), IMG_GetError());
+        error = IMG_GetError();
+        return nullptr;
+    }
+    if (tooLarge(loaded->w, loaded->h)) {
+        SDL_FreeSurface(loaded);
         return nullptr;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    if (!rgba) log("image: cannot convert %s (%s)", fullPath.c_str(), SDL_GetError());
+    if (!rgba) error = SDL_GetError();
+    return rgba;
+}
+
+SDL_Surface* loadImageRGBA(const std::string& fullPath) {
+    std::string error;
+    SDL_Surface* rgba = decodeImageRGBA(fullPath, error);
+    if (!rgba) log("image: cannot load %s (%s)", fullPath.c_str(), error.c_str());
     return rgba;
 }
 

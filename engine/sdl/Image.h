@@ -10,7 +10,17 @@ struct SDL_Surface;
 namespace engine {
 namespace sdl {
 
-/// Decodes an image file to a new RGBA32 surface; null (and one log line) when it cannot.
+/// Images wider or higher than this many pixels are refused: the art is never larger, and a
+/// damaged package must not make the game decode (and copy) pictures of gigabytes.
+constexpr int kMaxImageSide = 2048;
+
+/// Decodes an image file (a full path of engine::Files, read through it, so from wherever the
+/// package is) to a new RGBA32 surface; null when it cannot, or when it is larger
+/// than kMaxImageSide on a side (PNG, JPEG, GIF and BMP files are measured from their header,
+/// before anything is decoded), with the reason in `error`. Logs nothing, so any thread may
+/// call it.
+SDL_Surface* decodeImageRGBA(const std::string& fullPath, std::string& error);
+/// decodeImageRGBA with one log line when it fails.
 SDL_Surface* loadImageRGBA(const std::string& fullPath);
 /// A new, transparent RGBA32 surface; null for non-positive sizes.
 SDL_Surface* createSurfaceRGBA(int width, int height);

@@ -4,10 +4,13 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "engine/Files.h"
 #include "engine/Runtime.h"
 
 namespace engine {
@@ -17,12 +20,26 @@ namespace {
 
 int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
 
+// A sound file read through the engine's files (so from wherever the package is) and handed to
+// the mixer from memory; `bytes` must stay alive as long as the mixer reads from it. Null (with
+// the reason in `why`) when there is no such file.
+SDL_RWops* openSound(const std::string& fullPath, std::vector<uint8_t>& bytes, std::string& why) {
+    bytes = Files::getInstance()->getDataFromFile(fullPath);
+    if (bytes.empty()) {
+        why = "no such file, or it cannot be read";
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX)));
+    if (!rw) why = SDL_GetError();
+    return rw;
+}
+
 class MixerAudio : public AudioBackend {
 public:
     ~MixerAudio() override {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
-        if (music_) Mix_FreeMusic(music_);
+        if (music_) Mix_FreeMusic(music_);  // before the bytes it streams from go
         for (auto& [path, chunk] : effects_)
             if (chunk) Mix_FreeChunk(chunk);
         Mix_CloseAudio();
@@ -34,10 +51,17 @@ public:
         if (fullPath != musicPath_ || !music_) {
             Mix_HaltMusic();
             if (music_) Mix_FreeMusic(music_);
-            music_ = Mix_LoadMUS(fullPath.c_str());
+            music_ = nullptr;
             musicPath_ = fullPath;
+            std::string why;
+            // The track is streamed from its bytes while it plays: they live as long as it does.
+            if (SDL_RWops* rw = openSound(fullPath, musicBytes_, why)) {
+                music_ = Mix_LoadMUS_RW(rw, 1);
+                if (!music_) why = Mix_GetError();
+            }
             if (!music_) {
-                log("audio: cannot load music %s (%s)", fullPath.c_str(), Mix_GetError());
+                musicBytes_.clear();
+                log("audio: cannot load music %s (%s)", fullPath.c_str(), why.c_str());
                 return;
             }
         }
@@ -75,13 +99,20 @@ private:
     Mix_Chunk* effect(const std::string& fullPath) {
         auto it = effects_.find(fullPath);
         if (it != effects_.end()) return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
-        if (!chunk) log("audio: cannot load effect %s (%s)", fullPath.c_str(), Mix_GetError());
+        std::vector<uint8_t> bytes;  // decoded whole by the mixer: not needed afterwards
+        std::string why;
+        Mix_Chunk* chunk = nullptr;
+        if (SDL_RWops* rw = openSound(fullPath, bytes, why)) {
+            chunk = Mix_LoadWAV_RW(rw, 1);
+            if (!chunk) why = Mix_GetError();
+        }
+        if (!chunk) log("audio: cannot load effect %s (%s)", fullPath.c_str(), why.c_str());
         effects_.emplace(fullPath, chunk);  // a failed load is remembered too: it is not retried
         return chunk;
     }
 
     Mix_Music* music_ = nullptr;
+    std::vector<uint8_t> musicBytes_;  // what music_ streams from
     std::string musicPath_;
     float musicVolume_ = 1.f;
     float effectsVolume_ = 1.f;

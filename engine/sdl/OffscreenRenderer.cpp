@@ -18,7 +18,9 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(int width, int heig
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    return std::unique_ptr<OffscreenRenderer>(new OffscreenRenderer(renderer, surface));
+    std::unique_ptr<OffscreenRenderer> made(new OffscreenRenderer(renderer, surface));
+    made->setFrameCache(true);
+    return made;
 }
 
 OffscreenRenderer::OffscreenRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
@@ -29,6 +31,12 @@ OffscreenRenderer::~OffscreenRenderer() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     SDL_FreeSurface(surface_);
+}
+
+uint32_t* OffscreenRenderer::targetPixels(int& pitch) {
+    if (renderer_) SDL_RenderFlush(renderer_);
+    pitch = surface_->pitch;
+    return static_cast<uint32_t*>(surface_->pixels);
 }
 
 Color4B OffscreenRenderer::getPixel(int x, int y) const {

@@ -14,6 +14,7 @@ namespace sdl {
 class OffscreenRenderer : public SdlRenderer {
 public:
     /// A target of width x height pixels; null when the sizes are not positive or SDL fails.
+    /// Its frames are cached (setFrameCache).
     static std::unique_ptr<OffscreenRenderer> create(int width, int height);
     ~OffscreenRenderer() override;
 
@@ -27,6 +28,9 @@ public:
     bool readPixels(Bitmap& out, bool bottomUp) const override;
     /// Writes the target as an upright PNG; false when the file cannot be written.
     bool savePNG(const std::string& path) const;
+
+protected:
+    uint32_t* targetPixels(int& pitch) override;
 
 private:
     OffscreenRenderer(SDL_Renderer* renderer, SDL_Surface* surface);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/Runtime.h"
@@ -11,24 +12,6 @@
 
 namespace engine {
 namespace sdl {
-
-namespace {
-
-// A texture's pixels as the SDL calls below take them.
-struct Pixels {
-    const void* pixels;
-    int w, h, pitch;
-    uint32_t format;
-};
-
-const Pixels* pixelsOf(const Texture2D* texture, Pixels& out) {
-    const Bitmap& b = texture->getBitmap();
-    if (b.empty()) return nullptr;
-    out = Pixels{b.data(), b.width(), b.height(), b.pitch(), SDL_PIXELFORMAT_RGBA32};
-    return &out;
-}
-
-}  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int width, int height)
     : renderer_(renderer), width_(width), height_(height) {
@@ -50,9 +33,50 @@ void SdlRenderer::releaseUploads() {
     uploads_.clear();
 }
 
+void SdlRenderer::dropPrepared(std::map<PreparedKey, Prepared>::iterator copy, Upload& up) {
+    if (copy->second.texture) SDL_DestroyTexture(copy->second.texture);
+    preparedBytes_ -= static_cast<size_t>(copy->second.w) * static_cast<size_t>(copy->second.h) * 4;
+    up.prepared.erase(copy);
+}
+
 void SdlRenderer::dropPrepared(Upload& up) {
-    for (auto& [key, copy] : up.prepared) SDL_DestroyTexture(copy.texture);
-    up.prepared.clear();
+    while (!up.prepared.empty()) dropPrepared(up.prepared.begin(), up);
+    for (const auto& [key, a] : up.averaged) preparedBytes_ -= a.pixels.size() * 4;
+    up.averaged.clear();
+}
+
+void SdlRenderer::trimPrepared() {
+    if (preparedBytes_ <= preparedLimit_) return;
+    struct Candidate {
+        unsigned lastFrame;
+        Upload* up;
+        PreparedKey key;
+        bool averaged;
+    };
+    std::vector<Candidate> old;
+    for (auto& [tex, up] : uploads_) {
+        for (const auto& [key, p] : up.prepared)
+            if (frame_ - p.lastFrame > 2) old.push_back({p.lastFrame, &up, key, false});
+        for (const auto& [key, a] : up.averaged)
+            if (frame_ - a.lastFrame > 2) old.push_back({a.lastFrame, &up, key, true});
+    }
+    std::sort(old.begin(), old.end(), [](const Candidate& a, const Candidate& b) { return a.lastFrame < b.lastFrame; });
+    for (const Candidate& c : old) {
+        if (preparedBytes_ <= preparedLimit_) break;
+        if (!c.averaged) {
+            dropPrepared(c.up->prepared.find(c.key), *c.up);
+        } else {
+            auto it = c.up->averaged.find(c.key);
+            preparedBytes_ -= it->second.pixels.size() * 4;
+            c.up->averaged.erase(it);
+        }
+    }
+}
+
+size_t SdlRenderer::getWholeUploadCount() const {
+    size_t n = 0;
+    for (const auto& [tex, up] : uploads_) n += up.texture ? 1 : 0;
+    return n;
 }
 
 size_t SdlRenderer::getPreparedCopyCount() const {
@@ -82,28 +106,194 @@ float SdlRenderer::pixelsPerUnit() const {
     return std::sqrt(std::fabs(toPixel_.a * toPixel_.d - toPixel_.b * toPixel_.c));
 }
 
+namespace {
+
+// FNV-1a over bytes, for naming draws.
+struct Hash {
+    uint64_t value = 14695981039346656037ull;
+    void bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < n; ++i) value = (value ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
+};
+
+}  // namespace
+
 void SdlRenderer::beginFrame() {
     triangles_ = 0;
     toPixel_ = worldToPixel();
     if (!renderer_) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
+    if (caching()) {
+        // The clear waits: a frame that begins as the last one did starts from the snapshot.
+        Hash h;
+        h.add(toPixel_);
+        h.add(clear_);
+        h.add(width_);
+        h.add(height_);
+        context_ = h.value;
+        same_ = context_ == lastContext_;
+        if (!same_) snapshot_.valid = false;  // its pixels were mapped otherwise
+        holding_ = same_ && snapshot_.valid;
+        hashes_.clear();
+        heldCount_ = 0;
+        cachedDraws_ = 0;
+        clearDue_ = true;
+        drawnPixels_ = 0.0;
+        return;
+    }
+    snapshot_.valid = false;
+    lastHashes_.clear();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
     SDL_RenderClear(renderer_);
 }
 
+void SdlRenderer::clearIfDue() {
+    if (!clearDue_) return;
+    clearDue_ = false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::record(Command::Kind kind, Texture2D* texture, const std::vector<Vertex>* vertices,
+                         const std::vector<int>* indices, BlendFunc blend, const Rect& clip) {
+    Hash h;
+    h.add(kind);
+    if (kind == Command::Draw) {
+        h.add(texture ? texture->getSerial() : 0);
+        h.add(texture ? texture->getGeneration() : 0u);
+        h.add(blend);
+        h.add(vertices->size());
+        h.bytes(vertices->data(), vertices->size() * sizeof(Vertex));
+        h.add(indices->size());
+        h.bytes(indices->data(), indices->size() * sizeof(int));
+    } else if (kind == Command::Clip) {
+        h.add(clip);
+    }
+    const size_t index = hashes_.size();
+    hashes_.push_back(h.value);
+    const bool matches = same_ && index < lastHashes_.size() && lastHashes_[index] == h.value;
+    if (holding_ && matches) {
+        // Held, not drawn: the snapshot will hold its pixels (drawn after all if the frame
+        // parts from the last one before the snapshot's point).
+        if (heldCount_ == held_.size()) held_.emplace_back();
+        Command& c = held_[heldCount_++];
+        c.kind = kind;
+        c.texture = texture;
+        if (vertices) c.vertices = *vertices;
+        if (indices) c.indices = *indices;
+        c.blend = blend;
+        c.clip = clip;
+        if (index + 1 == snapshot_.at) {
+            // Every draw up to the snapshot's point is the last frame's: its pixels come back.
+            int pitch = 0;
+            if (uint32_t* target = targetPixels(pitch)) {
+                for (int y = 0; y < height_; ++y)
+                    std::memcpy(reinterpret_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch,
+                                snapshot_.pixels.data() + static_cast<size_t>(y) * width_,
+                                static_cast<size_t>(width_) * 4);
+                clearDue_ = false;
+                clipped_ = snapshot_.clipped;
+                clipRect_ = snapshot_.clip;
+                const SDL_Rect r{clipRect_.x, clipRect_.y, clipRect_.w, clipRect_.h};
+                SDL_RenderSetClipRect(renderer_, clipped_ ? &r : nullptr);
+                cachedDraws_ = snapshot_.at;
+                drawnPixels_ = snapshot_.drawnPixels;
+                dropHeld();
+            } else {
+                drawHeld();
+            }
+            holding_ = false;
+        }
+        return;
+    }
+    if (holding_) {
+        holding_ = false;
+        drawHeld();
+    }
+    if (same_ && !matches) {
+        same_ = false;
+        firstDifference(index);
+    }
+    if (kind == Command::Draw) {
+        drawNow(texture, *vertices, *indices, blend);
+    } else {
+        clearIfDue();
+        kind == Command::Clip ? clipNow(clip) : noClipNow();
+    }
+}
+
+void SdlRenderer::drawHeld() {
+    for (size_t i = 0; i < heldCount_; ++i) execute(held_[i]);
+    dropHeld();
+}
+
+void SdlRenderer::dropHeld() {
+    // (The commands' storage is kept for the next frame; their textures are let go of, so a
+    // texture nobody else holds loses its upload as it should.)
+    for (size_t i = 0; i < heldCount_; ++i) held_[i].texture.reset();
+    heldCount_ = 0;
+}
+
+void SdlRenderer::execute(const Command& c) {
+    if (c.kind == Command::Draw)
+        drawNow(c.texture.get(), c.vertices, c.indices, c.blend);
+    else if (c.kind == Command::Clip)
+        clipNow(c.clip);
+    else
+        noClipNow();
+}
+
+void SdlRenderer::firstDifference(size_t index) {
+    // The pixels now on the target are those of the first `index` draws, which this frame and
+    // the last one share: the frame after this one will likely begin the same way.
+    if (snapshot_.valid && snapshot_.at == index) return;
+    if (index == 0 || drawnPixels_ < snapshotWorth_ * width_ * height_) {
+        if (snapshot_.valid && snapshot_.at > index) snapshot_.valid = false;  // no longer shared
+        return;
+    }
+    int pitch = 0;
+    clearIfDue();
+    uint32_t* target = targetPixels(pitch);
+    if (!target) return;
+    snapshot_.pixels.resize(static_cast<size_t>(width_) * height_);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(snapshot_.pixels.data() + static_cast<size_t>(y) * width_,
+                    reinterpret_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch, static_cast<size_t>(width_) * 4);
+    snapshot_.at = index;
+    snapshot_.clipped = clipped_;
+    snapshot_.clip = clipRect_;
+    snapshot_.drawnPixels = drawnPixels_;
+    snapshot_.valid = true;
+}
+
 void SdlRenderer::endFrame() {
+    if (caching()) {
+        if (holding_) drawHeld();  // a shorter frame than the snapshot's point: draw what was held
+        holding_ = false;
+        if (same_) firstDifference(hashes_.size());  // the frame ended as the last one's began
+        clearIfDue();
+        lastHashes_.swap(hashes_);
+        lastContext_ = context_;
+    }
     if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
-    // Let go of uploaded copies of textures that nobody else holds any more, and of prepared
-    // copies not drawn in this frame or the one before (an animated size makes a new one a frame).
+    // Let go of uploaded copies of textures that nobody else holds any more, of averaged pixels
+    // not used lately, and of prepared copies beyond their budget.
     ++frame_;
     for (auto it = uploads_.begin(); it != uploads_.end();) {
-        for (auto p = it->second.prepared.begin(); p != it->second.prepared.end();) {
-            if (frame_ - p->second.lastFrame > 2) {
-                SDL_DestroyTexture(p->second.texture);
-                p = it->second.prepared.erase(p);
+        for (auto a = it->second.averaged.begin(); a != it->second.averaged.end();) {
+            if (frame_ - a->second.lastFrame > 2) {
+                preparedBytes_ -= a->second.pixels.size() * 4;
+                a = it->second.averaged.erase(a);
             } else {
-                ++p;
+                ++a;
             }
         }
         if (it->first->getReferenceCount() <= 1) {
@@ -115,149 +305,277 @@ void SdlRenderer::endFrame() {
             ++it;
         }
     }
+    trimPrepared();
 }
 
-SdlRenderer::Upload* SdlRenderer::uploadedTexture(Texture2D* texture) {
-    Pixels pixelsOfTexture;
-    const Pixels* src = pixelsOf(texture, pixelsOfTexture);
-    if (!src || !renderer_) return nullptr;
+// Writes a bitmap's RGBA pixels as ARGB8888 rows `outPitch` bytes apart; true when every pixel
+// is opaque.
+static bool writeARGB(const Bitmap& src, void* out, int outPitch) {
+    uint8_t alphas = 0xFF;
+    for (int y = 0; y < src.height(); ++y) {
+        const uint8_t* p = src.data() + static_cast<size_t>(y) * src.pitch();
+        auto* q = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y) * outPitch);
+        for (int x = 0; x < src.width(); ++x, p += 4) {
+            q[x] = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16 |
+                   static_cast<uint32_t>(p[1]) << 8 | p[2];
+            alphas &= p[3];
+        }
+    }
+    return alphas == 0xFF;
+}
+
+SdlRenderer::Upload* SdlRenderer::entryFor(Texture2D* texture) {
+    const Bitmap& src = texture->getBitmap();
+    if (src.empty() || !renderer_) return nullptr;
     auto it = uploads_.find(texture);
     if (it == uploads_.end()) {
         texture->retain();
         it = uploads_.emplace(texture, Upload{}).first;
-        it->second.generation = texture->getGeneration() + 1;  // force the first upload
+        it->second.generation = texture->getGeneration() + 1;  // not the current one yet
     }
     Upload& up = it->second;
-    if (up.texture && up.generation == texture->getGeneration()) return &up;
-    dropPrepared(up);
-    if (up.texture && (up.width != src->w || up.height != src->h)) {
-        SDL_DestroyTexture(up.texture);
-        up.texture = nullptr;
+    if (up.generation != texture->getGeneration()) {
+        dropPrepared(up);
+        up.generation = texture->getGeneration();
+        up.uploaded = false;
+        up.opaque = -1;
+        up.uniform = -1;
+        up.width = src.width();
+        up.height = src.height();
     }
-    if (!up.texture) {
-        // ARGB8888 is the format the software blitters are fastest with.
-        up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, src->w, src->h);
-        if (!up.texture) return nullptr;
-        SDL_SetTextureScaleMode(up.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        up.width = src->w;
-        up.height = src->h;
-    }
-    std::vector<uint32_t> pixels(static_cast<size_t>(src->w) * src->h);
-    SDL_ConvertPixels(src->w, src->h, src->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ARGB8888,
-                      pixels.data(), src->w * 4);
-    SDL_UpdateTexture(up.texture, nullptr, pixels.data(), src->w * 4);
-    up.opaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
-    up.generation = texture->getGeneration();
     return &up;
 }
 
-// Area-averages an sw x sh block of ARGB8888 pixels (row pitch `pitch` pixels) down to dw x dh
-// (dw <= sw, dh <= sh): every target pixel is the mean of the source area it covers, weighted by
-// alpha so transparent texels lend no colour (a premultiplied source is averaged as it is).
-static std::vector<uint32_t> areaAverage(const uint32_t* src, int pitch, int sw, int sh, int dw, int dh,
-                                         bool premultiplied) {
-    // For each target index along an axis: the source indices it covers and their weights.
-    struct Tap {
-        int index;
-        float weight;
-    };
-    auto taps = [](int s, int d) {
-        std::vector<std::vector<Tap>> out(static_cast<size_t>(d));
+SDL_Texture* SdlRenderer::uploaded(Texture2D* texture, Upload& up) {
+    if (up.texture && up.uploaded) return up.texture;
+    const Bitmap& src = texture->getBitmap();
+    if (up.texture) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(up.texture, nullptr, nullptr, &w, &h);
+        if (w != src.width() || h != src.height()) {
+            SDL_DestroyTexture(up.texture);
+            up.texture = nullptr;
+        }
+    }
+    if (!up.texture) {
+        // ARGB8888 is the format the software blitters are fastest with. A software texture is
+        // written in place (it is a plain surface), with no pixel buffer in between.
+        up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                       src.width(), src.height());
+        if (!up.texture) return nullptr;
+        // Filtered when scaled: software pictures drawn scaled as they are (an animated size, a
+        // first frame; still ones come from averaged copies) then look like their copies, and
+        // SDL's software stretch is no slower filtered than not.
+        SDL_SetTextureScaleMode(up.texture, smooth_ || software_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    void* locked = nullptr;
+    int lockedPitch = 0;
+    if (software_ && SDL_LockTexture(up.texture, nullptr, &locked, &lockedPitch) == 0) {
+        up.opaque = writeARGB(src, locked, lockedPitch) ? 1 : 0;
+        SDL_UnlockTexture(up.texture);
+    } else {
+        std::vector<uint32_t> pixels(static_cast<size_t>(src.width()) * src.height());
+        up.opaque = writeARGB(src, pixels.data(), src.width() * 4) ? 1 : 0;
+        SDL_UpdateTexture(up.texture, nullptr, pixels.data(), src.width() * 4);
+    }
+    up.uploaded = true;
+    return up.texture;
+}
+
+bool SdlRenderer::isUniform(Texture2D* texture, Upload& up) {
+    if (up.uniform < 0) {
+        const Bitmap& b = texture->getBitmap();
+        const uint32_t* p = reinterpret_cast<const uint32_t*>(b.data());
+        const size_t n = static_cast<size_t>(b.width()) * b.height();
+        size_t i = 1;
+        while (i < n && p[i] == p[0]) ++i;
+        up.uniform = i >= n ? 1 : 0;
+        const uint8_t* c = b.data();
+        up.colour = static_cast<uint32_t>(c[3]) << 24 | static_cast<uint32_t>(c[0]) << 16 |
+                    static_cast<uint32_t>(c[1]) << 8 | c[2];
+    }
+    return up.uniform == 1;
+}
+
+bool SdlRenderer::isOpaque(Texture2D* texture, Upload& up) {
+    if (up.opaque < 0) {
+        const Bitmap& b = texture->getBitmap();
+        uint8_t alphas = 0xFF;
+        const uint8_t* p = b.data();
+        for (size_t i = 0, n = static_cast<size_t>(b.width()) * b.height(); i < n && alphas == 0xFF; ++i)
+            alphas &= p[i * 4 + 3];
+        up.opaque = alphas == 0xFF ? 1 : 0;
+    }
+    return up.opaque == 1;
+}
+
+// Area-averages an sw x sh block of RGBA32 pixels (row pitch `pitch` bytes) down to dw x dh
+// ARGB8888 pixels (dw <= sw, dh <= sh): every target pixel is the mean of the source area it
+// covers, weighted by alpha so transparent texels lend no colour (a premultiplied source is
+// averaged as it is). Rows are weighed first (into premultiplied floats), then columns.
+namespace {
+
+// For each target index along an axis: the first source index it covers and the weights of
+// the source indices from there (they sum to 1).
+struct AxisTaps {
+    std::vector<int> first;
+    std::vector<int> begin;  // target i's weights are weight[begin[i] .. begin[i + 1])
+    std::vector<float> weight;
+    AxisTaps(int s, int d) : first(static_cast<size_t>(d)), begin(static_cast<size_t>(d) + 1) {
         const double step = static_cast<double>(s) / d;
         for (int i = 0; i < d; ++i) {
-            double a = i * step, b = (i + 1) * step;
-            for (int k = static_cast<int>(a); k < s && k < b; ++k) {
-                double w = std::min<double>(b, k + 1) - std::max<double>(a, k);
-                if (w > 1e-9) out[static_cast<size_t>(i)].push_back({k, static_cast<float>(w / step)});
-            }
+            const double a = i * step, b = (i + 1) * step;
+            first[static_cast<size_t>(i)] = static_cast<int>(a);
+            begin[static_cast<size_t>(i)] = static_cast<int>(weight.size());
+            for (int k = static_cast<int>(a); k < s && k < b; ++k)
+                weight.push_back(static_cast<float>((std::min<double>(b, k + 1) - std::max<double>(a, k)) / step));
         }
-        return out;
-    };
-    const auto tx = taps(sw, dw), ty = taps(sh, dh);
-    // Horizontal pass into premultiplied floats (a in 0..255, colour times alpha / 255).
-    std::vector<float> mid(static_cast<size_t>(dw) * sh * 4);
+        begin[static_cast<size_t>(d)] = static_cast<int>(weight.size());
+    }
+};
+
+}  // namespace
+
+static std::vector<uint32_t> areaAverage(const uint8_t* src, int pitch, int sw, int sh, int dw, int dh,
+                                         bool premultiplied) {
+    const AxisTaps tx(sw, dw), ty(sh, dh);
+    // Horizontal pass: each source row, premultiplied (a in 0..255, colour times alpha / 255),
+    // weighed into dw target columns.
+    std::vector<float> row(static_cast<size_t>(sw) * 4), mid(static_cast<size_t>(dw) * sh * 4);
     for (int y = 0; y < sh; ++y) {
-        const uint32_t* row = src + static_cast<size_t>(y) * pitch;
+        const uint8_t* p = src + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < sw; ++x, p += 4) {
+            const float a = p[3], k = premultiplied ? 1.f : a / 255.f;
+            float* q = &row[static_cast<size_t>(x) * 4];
+            q[0] = a, q[1] = k * p[0], q[2] = k * p[1], q[3] = k * p[2];
+        }
         float* out = &mid[static_cast<size_t>(y) * dw * 4];
         for (int x = 0; x < dw; ++x) {
             float a = 0.f, r = 0.f, g = 0.f, b = 0.f;
-            for (const Tap& t : tx[static_cast<size_t>(x)]) {
-                uint32_t p = row[t.index];
-                float pa = static_cast<float>(p >> 24), k = premultiplied ? t.weight : t.weight * pa / 255.f;
-                a += t.weight * pa;
-                r += k * static_cast<float>((p >> 16) & 0xFF);
-                g += k * static_cast<float>((p >> 8) & 0xFF);
-                b += k * static_cast<float>(p & 0xFF);
+            const float* q = &row[static_cast<size_t>(tx.first[static_cast<size_t>(x)]) * 4];
+            for (int t = tx.begin[static_cast<size_t>(x)]; t < tx.begin[static_cast<size_t>(x) + 1]; ++t, q += 4) {
+                const float w = tx.weight[static_cast<size_t>(t)];
+                a += w * q[0], r += w * q[1], g += w * q[2], b += w * q[3];
             }
             out[x * 4 + 0] = a, out[x * 4 + 1] = r, out[x * 4 + 2] = g, out[x * 4 + 3] = b;
         }
     }
+    // Vertical pass: the target row is the weighed sum of whole rows of `mid`.
     std::vector<uint32_t> result(static_cast<size_t>(dw) * dh);
-    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.f, 255.f))); };
+    std::vector<float> sum(static_cast<size_t>(dw) * 4);
+    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.f, 255.f) + 0.5f); };
     for (int y = 0; y < dh; ++y) {
+        std::fill(sum.begin(), sum.end(), 0.f);
+        const int y0 = ty.first[static_cast<size_t>(y)];
+        for (int t = ty.begin[static_cast<size_t>(y)]; t < ty.begin[static_cast<size_t>(y) + 1]; ++t) {
+            const float w = ty.weight[static_cast<size_t>(t)];
+            const float* m = &mid[static_cast<size_t>(y0 + t - ty.begin[static_cast<size_t>(y)]) * dw * 4];
+            for (size_t i = 0; i < sum.size(); ++i) sum[i] += w * m[i];
+        }
+        uint32_t* out = &result[static_cast<size_t>(y) * dw];
         for (int x = 0; x < dw; ++x) {
-            float a = 0.f, r = 0.f, g = 0.f, b = 0.f;
-            for (const Tap& t : ty[static_cast<size_t>(y)]) {
-                const float* m = &mid[(static_cast<size_t>(t.index) * dw + x) * 4];
-                a += t.weight * m[0], r += t.weight * m[1], g += t.weight * m[2], b += t.weight * m[3];
-            }
-            uint32_t A = byte(a);
-            if (!premultiplied) {
-                // Back to straight colour.
-                float k = a > 1e-3f ? 255.f / a : 0.f;
-                r *= k, g *= k, b *= k;
-            }
-            result[static_cast<size_t>(y) * dw + x] = A << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+            const float* v = &sum[static_cast<size_t>(x) * 4];
+            // Back to straight colour unless the source was premultiplied.
+            const float k = premultiplied ? 1.f : (v[0] > 1e-3f ? 255.f / v[0] : 0.f);
+            out[x] = byte(v[0]) << 24 | byte(v[1] * k) << 16 | byte(v[2] * k) << 8 | byte(v[3] * k);
         }
     }
     return result;
 }
 
-// The copy of `key` (see PreparedKey) made from the texture's pixels: area-averaged to the drawn
-// size, then tinted exactly as SDL's blitters tint (channel * mod / 255).
+// The pixels of `key` (flags: premultiplied at most): the source block area-averaged to the
+// copy's size, then tinted exactly as SDL's blitters tint (channel * mod / 255). Kept for the
+// turns and mirrors of the same copy drawn soon after (dropped after two frames unused).
+const std::vector<uint32_t>* SdlRenderer::averagedPixels(Texture2D* texture, Upload& up, const PreparedKey& key) {
+    auto it = up.averaged.find(key);
+    if (it == up.averaged.end()) {
+        const Bitmap& src = texture->getBitmap();
+        const int sx = static_cast<int>(key[0]), sy = static_cast<int>(key[1]), sw = static_cast<int>(key[2]),
+                  sh = static_cast<int>(key[3]), dw = static_cast<int>(key[4]), dh = static_cast<int>(key[5]);
+        const uint8_t* block = src.data() + static_cast<size_t>(sy) * src.pitch() + static_cast<size_t>(sx) * 4;
+        std::vector<uint32_t> pixels;
+        if (dw == sw && dh == sh) {
+            pixels.resize(static_cast<size_t>(dw) * dh);
+            for (int y = 0; y < dh; ++y) {
+                const uint8_t* p = block + static_cast<size_t>(y) * src.pitch();
+                for (int x = 0; x < dw; ++x, p += 4)
+                    pixels[static_cast<size_t>(y) * dw + x] = static_cast<uint32_t>(p[3]) << 24 |
+                                                              static_cast<uint32_t>(p[0]) << 16 |
+                                                              static_cast<uint32_t>(p[1]) << 8 | p[2];
+            }
+        } else {
+            pixels = areaAverage(block, src.pitch(), sw, sh, dw, dh, (key[7] & 1) != 0);
+        }
+        const uint32_t tint = key[6];
+        if (tint != 0xFFFFFFFFu) {
+            const uint32_t ma = tint >> 24, mr = (tint >> 16) & 0xFF, mg = (tint >> 8) & 0xFF, mb = tint & 0xFF;
+            for (uint32_t& p : pixels) {
+                uint32_t a = (p >> 24) * ma / 255, r = ((p >> 16) & 0xFF) * mr / 255,
+                         g = ((p >> 8) & 0xFF) * mg / 255, b = (p & 0xFF) * mb / 255;
+                p = a << 24 | r << 16 | g << 8 | b;
+            }
+        }
+        preparedBytes_ += pixels.size() * 4;
+        it = up.averaged.emplace(key, Averaged{std::move(pixels), frame_}).first;
+    }
+    it->second.lastFrame = frame_;
+    return &it->second.pixels;
+}
+
+// Copies of source blocks up to this many pixels (256 x 256) take well under a millisecond and
+// are made the first time they are asked for.
+constexpr size_t kCheapCopyPixels = 256 * 256;
+
+// The copy of `key` (see PreparedKey) made from the averaged pixels, turned, mirrored and
+// trimmed as its flags say, as a texture. Null when no copy is
+// made: the texture is drawn as it is then (SDL scales and tints it on the way).
 const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Upload& up, const PreparedKey& key) {
     auto it = up.prepared.find(key);
     if (it != up.prepared.end()) {
         it->second.lastFrame = frame_;
         return &it->second;
     }
-    Pixels pixelsOfTexture;
-    const Pixels* src = pixelsOf(texture, pixelsOfTexture);
+    // A new size (or tint) asked for right after the frame before asked for others: an
+    // animation is resizing or fading the sprites of this picture, and a copy made now would
+    // serve a single frame. The copy is made once the same one is asked for two frames running.
+    // Some copies always wait for that: a costly one (a large picture, as a dialog's panel: the
+    // first frame of a pop-in draws it as it is, so the frame that opens a dialog does not pay
+    // for copies it throws away), and one of a picture made in memory (a label, which an
+    // animation renders again at every size it is shown).
+    if (up.missFrame != frame_) {
+        up.missedBefore.clear();
+        if (up.missFrame + 1 == frame_) up.missedBefore.swap(up.missedNow);
+        up.missedNow.clear();
+        up.missFrame = frame_;
+    }
+    const bool held = std::find(up.missedBefore.begin(), up.missedBefore.end(), key) != up.missedBefore.end();
+    const bool resizing = !up.missedBefore.empty() && !held;
+    const bool costly = static_cast<size_t>(key[2]) * key[3] > kCheapCopyPixels;
+    const bool madeInMemory = texture->getPath().empty();
+    if (up.missedNow.size() < 64) up.missedNow.push_back(key);
+    if (resizing || ((costly || madeInMemory) && !held)) return nullptr;
+    const Bitmap& src = texture->getBitmap();
     const int sx = static_cast<int>(key[0]), sy = static_cast<int>(key[1]), sw = static_cast<int>(key[2]),
               sh = static_cast<int>(key[3]);
     int dw = static_cast<int>(key[4]), dh = static_cast<int>(key[5]);
-    if (!src || sx < 0 || sy < 0 || sw <= 0 || sh <= 0 || sx + sw > src->w || sy + sh > src->h || dw <= 0 ||
-        dh <= 0 || dw > sw || dh > sh)
+    if (src.empty() || sx < 0 || sy < 0 || sw <= 0 || sh <= 0 || sx + sw > src.width() || sy + sh > src.height() ||
+        dw <= 0 || dh <= 0 || dw > sw || dh > sh)
         return nullptr;
-    std::vector<uint32_t> argb(static_cast<size_t>(src->w) * src->h);
-    if (SDL_ConvertPixels(src->w, src->h, src->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ARGB8888,
-                          argb.data(), src->w * 4) != 0)
-        return nullptr;
-    const uint32_t* block = argb.data() + static_cast<size_t>(sy) * src->w + sx;
+    // No copies of pictures larger than any art (a damaged package, a giant label): SDL draws
+    // those as they are.
+    if (sw > kMaxImageSide || sh > kMaxImageSide) return nullptr;
+    PreparedKey baseKey = key;
+    baseKey[7] &= 1u;
+    const std::vector<uint32_t>* base = averagedPixels(texture, up, baseKey);
+    const std::vector<uint32_t>* result = base;
     std::vector<uint32_t> pixels;
-    if (dw == sw && dh == sh) {
-        pixels.resize(static_cast<size_t>(dw) * dh);
-        for (int y = 0; y < dh; ++y)
-            std::copy(block + static_cast<size_t>(y) * src->w, block + static_cast<size_t>(y) * src->w + dw,
-                      pixels.begin() + static_cast<size_t>(y) * dw);
-    } else {
-        pixels = areaAverage(block, src->w, sw, sh, dw, dh, (key[7] & 1) != 0);
-    }
-    const uint32_t tint = key[6];
-    if (tint != 0xFFFFFFFFu) {
-        const uint32_t ma = tint >> 24, mr = (tint >> 16) & 0xFF, mg = (tint >> 8) & 0xFF, mb = tint & 0xFF;
-        for (uint32_t& p : pixels) {
-            uint32_t a = (p >> 24) * ma / 255, r = ((p >> 16) & 0xFF) * mr / 255, g = ((p >> 8) & 0xFF) * mg / 255,
-                     b = (p & 0xFF) * mb / 255;
-            p = a << 24 | r << 16 | g << 8 | b;
-        }
-    }
     // A turned copy: mirrored top to bottom first, then turned clockwise by quarter turns.
     const int turn = static_cast<int>((key[7] >> 2) & 3);
     if ((key[7] & 2) && (turn != 0 || (key[7] & 16))) {
         const bool flip = (key[7] & 16) != 0;
         const int ow = turn % 2 ? dh : dw, oh = turn % 2 ? dw : dh;
-        std::vector<uint32_t> turned(pixels.size());
+        pixels.resize(base->size());
         for (int y = 0; y < dh; ++y)
             for (int x = 0; x < dw; ++x) {
                 const int fy = flip ? dh - 1 - y : y;
@@ -265,9 +583,9 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
                 if (turn == 1) X = dh - 1 - fy, Y = x;
                 else if (turn == 2) X = dw - 1 - x, Y = dh - 1 - fy;
                 else if (turn == 3) X = fy, Y = dw - 1 - x;
-                turned[static_cast<size_t>(Y) * ow + X] = pixels[static_cast<size_t>(y) * dw + x];
+                pixels[static_cast<size_t>(Y) * ow + X] = (*base)[static_cast<size_t>(y) * dw + x];
             }
-        pixels.swap(turned);
+        result = &pixels;
         dw = ow;
         dh = oh;
     }
@@ -277,7 +595,7 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
         int x0 = dw, y0 = dh, x1 = -1, y1 = -1;
         for (int y = 0; y < dh; ++y)
             for (int x = 0; x < dw; ++x)
-                if (pixels[static_cast<size_t>(y) * dw + x] >> 24) {
+                if ((*result)[static_cast<size_t>(y) * dw + x] >> 24) {
                     x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
                 }
         box = x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
@@ -287,8 +605,9 @@ const SdlRenderer::Prepared* SdlRenderer::preparedCopy(Texture2D* texture, Uploa
         made.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
         if (!made.texture) return nullptr;
         SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeNearest);
-        SDL_UpdateTexture(made.texture, nullptr, pixels.data() + static_cast<size_t>(box.y) * dw + box.x, dw * 4);
+        SDL_UpdateTexture(made.texture, nullptr, result->data() + static_cast<size_t>(box.y) * dw + box.x, dw * 4);
     }
+    preparedBytes_ += static_cast<size_t>(made.w) * static_cast<size_t>(made.h) * 4;
     return &up.prepared.emplace(key, made).first->second;
 }
 
@@ -301,9 +620,9 @@ static bool isTransposedQuad(const std::vector<SDL_Vertex>& q) {
 // A textured rectangle of one colour, upright, mirrored or turned by quarter turns, goes through
 // SDL_RenderCopy: the software renderer blits such copies about ten times faster than it fills
 // triangles (and its quarter turns are exact).
-bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool premultiplied,
+bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool opaqueQuad, bool premultiplied,
                              const std::vector<SDL_Vertex>& q, const std::vector<int>& indices) {
-    SDL_Texture* tex = up.texture;
+    SDL_Texture* tex = nullptr;  // the whole picture, or the copy drawn instead
     const int texW = up.width, texH = up.height;
     static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
     if (q.size() != 4 || indices.size() != 6 || !std::equal(indices.begin(), indices.end(), kQuad)) return false;
@@ -324,7 +643,14 @@ bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool
         !same(q[0].tex_coord.x, q[3].tex_coord.x) || !same(q[1].tex_coord.x, q[2].tex_coord.x))
         return false;
     float du = q[1].tex_coord.x - q[0].tex_coord.x, dv = q[3].tex_coord.y - q[0].tex_coord.y;
-    float w = std::fabs(upright ? e1.x : e1.y), h = std::fabs(upright ? e2.y : e2.x);
+    // A side a rounding error away from whole pixels is whole: SDL truncates sizes, and a sprite
+    // drawn at its own size (399.99997 pixels after its transforms) would lose a pixel and cost
+    // an area-averaged copy.
+    auto whole = [](float v) {
+        const float r = std::round(v);
+        return std::fabs(v - r) < 1e-3f ? r : v;
+    };
+    float w = whole(std::fabs(upright ? e1.x : e1.y)), h = whole(std::fabs(upright ? e2.y : e2.x));
     if (w < 0.001f || h < 0.001f || du == 0.f || dv == 0.f) return true;  // nothing to draw
     float u0 = std::min(q[0].tex_coord.x, q[1].tex_coord.x), v0 = std::min(q[0].tex_coord.y, q[3].tex_coord.y);
     SDL_Rect src{static_cast<int>(std::lround(u0 * texW)), static_cast<int>(std::lround(v0 * texH)),
@@ -346,6 +672,18 @@ bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool
     SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
     const SDL_Color& c = q[0].color;
     SDL_Color mod = c;
+    if (software_ && !premultiplied && isUniform(texture, up)) {
+        // A picture of one colour (a dimming overlay) is a filled rectangle: nothing to upload
+        // or copy, and SDL fills no slower than it blits.
+        const uint32_t p = up.colour;
+        const uint8_t a = static_cast<uint8_t>((p >> 24) * c.a / 255);
+        SDL_SetRenderDrawColor(renderer_, static_cast<uint8_t>(((p >> 16) & 0xFF) * c.r / 255),
+                               static_cast<uint8_t>(((p >> 8) & 0xFF) * c.g / 255),
+                               static_cast<uint8_t>((p & 0xFF) * c.b / 255), a);
+        SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (a > 0) SDL_RenderFillRectF(renderer_, &dst);
+        return true;
+    }
     if (software_) {
         // SDL copies the rectangle at the truncated size of `dst`; a copy made at that size (or
         // tinted) turns the scaled, modulated blit into a plain one at the same place.
@@ -383,12 +721,19 @@ bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool
                     src = SDL_Rect{0, 0, cw, ch};
                 }
                 mod = SDL_Color{255, 255, 255, 255};
-                if (blendMode == SDL_BLENDMODE_NONE && clear_.a == 255) blendMode = SDL_BLENDMODE_BLEND;
-                if (SDL_SetTextureBlendMode(tex, static_cast<SDL_BlendMode>(blendMode)) != 0)
-                    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+                // SDL copies opaque pictures with non-temporal stores, which costs more than
+                // blending them; only a transparent target needs them unblended.
+                if (clear_.a != 255 && opaqueQuad && isOpaque(texture, up)) blendMode = SDL_BLENDMODE_NONE;
             }
         }
     }
+    if (!tex) {
+        tex = uploaded(texture, up);
+        if (!tex) return true;  // SDL cannot hold the picture: nothing is drawn
+        if (opaqueQuad && isOpaque(texture, up)) blendMode = SDL_BLENDMODE_NONE;
+    }
+    if (SDL_SetTextureBlendMode(tex, static_cast<SDL_BlendMode>(blendMode)) != 0)
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(tex, mod.a);
     if (angle == 0.0 && !flipV)
@@ -410,9 +755,17 @@ static SDL_BlendMode blendMode(BlendFunc blend) {
 void SdlRenderer::drawTriangles(Texture2D* texture, const std::vector<Vertex>& vertices,
                                 const std::vector<int>& indices, BlendFunc blend) {
     if (!renderer_ || vertices.empty()) return;
-    Upload* up = texture ? uploadedTexture(texture) : nullptr;
-    if (texture && !up) return;  // an empty or failed texture draws nothing
-    SDL_Texture* tex = up ? up->texture : nullptr;
+    if (caching())
+        record(Command::Draw, texture, &vertices, &indices, blend, Rect());
+    else
+        drawNow(texture, vertices, indices, blend);
+}
+
+void SdlRenderer::drawNow(Texture2D* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
+                          BlendFunc blend) {
+    clearIfDue();
+    Upload* up = texture ? entryFor(texture) : nullptr;
+    if (texture && !up) return;  // an empty texture draws nothing
     std::vector<SDL_Vertex> out(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& v = vertices[i];
@@ -421,24 +774,35 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const std::vector<Vertex>& v
         out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         out[i].tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
     }
+    if (caching()) {
+        // The draw's share of the target, by the box around its vertices.
+        float x0 = out[0].position.x, x1 = x0, y0 = out[0].position.y, y1 = y0;
+        for (const SDL_Vertex& v : out) {
+            x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+        }
+        const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+        drawnPixels_ += static_cast<double>(std::clamp(x1, 0.f, w) - std::clamp(x0, 0.f, w)) *
+                        (std::clamp(y1, 0.f, h) - std::clamp(y0, 0.f, h));
+    }
     SDL_BlendMode mode = blendMode(blend);
     // Opaque pixels (an opaque texture, or plain colour, at full alpha) look the same unblended,
     // and the software renderer writes them many times faster.
-    bool solid = (!up || up->opaque) &&
-                 std::all_of(out.begin(), out.end(), [](const SDL_Vertex& v) { return v.color.a == 255; });
-    if (solid) mode = SDL_BLENDMODE_NONE;
+    const bool opaqueQuad =
+        std::all_of(out.begin(), out.end(), [](const SDL_Vertex& v) { return v.color.a == 255; });
+    if (up && drawAsCopy(texture, *up, mode, opaqueQuad, blend == BlendFunc::AlphaPremultiplied, out, indices)) {
+        triangles_ += 2;
+        return;
+    }
+    SDL_Texture* tex = up ? uploaded(texture, *up) : nullptr;
+    if (up && !tex) return;
+    if (opaqueQuad && (!up || isOpaque(texture, *up))) mode = SDL_BLENDMODE_NONE;
     if (tex) {
         if (SDL_SetTextureBlendMode(tex, mode) != 0) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    } else if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    }
-    if (tex) {
-        if (drawAsCopy(texture, *up, mode, blend == BlendFunc::AlphaPremultiplied, out, indices)) {
-            triangles_ += 2;
-            return;
-        }
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
+    } else if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
     const std::vector<int>* idx = &indices;
     std::vector<int> fan;
@@ -467,16 +831,34 @@ void SdlRenderer::setClip(const Rect& worldRect) {
         clearClip();  // the renderer culls whatever an empty clip would hide
         return;
     }
+    if (caching())
+        record(Command::Clip, nullptr, nullptr, nullptr, BlendFunc::AlphaNonPremultiplied, worldRect);
+    else
+        clipNow(worldRect);
+}
+
+void SdlRenderer::clipNow(const Rect& worldRect) {
     const Rect pixels = toPixel_.apply(worldRect);
     const float minX = pixels.getMinX(), maxX = pixels.getMaxX(), minY = pixels.getMinY(), maxY = pixels.getMaxY();
     int x0 = static_cast<int>(std::lround(minX)), y0 = static_cast<int>(std::lround(minY));
     int x1 = static_cast<int>(std::lround(maxX)), y1 = static_cast<int>(std::lround(maxY));
     SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
     SDL_RenderSetClipRect(renderer_, &r);
+    clipped_ = true;
+    clipRect_ = PixelRect{r.x, r.y, r.w, r.h};
 }
 
 void SdlRenderer::clearClip() {
-    if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!renderer_) return;
+    if (caching())
+        record(Command::NoClip, nullptr, nullptr, nullptr, BlendFunc::AlphaNonPremultiplied, Rect());
+    else
+        noClipNow();
+}
+
+void SdlRenderer::noClipNow() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
 }
 
 bool SdlRenderer::readPixels(Bitmap&, bool) const { return false; }

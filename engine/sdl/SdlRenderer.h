@@ -13,13 +13,22 @@
 /// smaller than its source, or tinted, is drawn from a copy of the texture made once at the drawn
 /// pixel size (area-averaged) with the tint applied, so the draw becomes a plain 1:1 blit; a copy
 /// drawn pixel for pixel is also kept turned or mirrored and trimmed to its visible pixels. Such
-/// copies are kept per texture, dropped with the texture's upload, when its generation changes,
-/// or after two frames without use.
+/// copies are kept per texture and dropped with the texture's upload, when its generation
+/// changes, or, once they hold more than `setPreparedBytesLimit` bytes, the least recently used
+/// of those not drawn in the last two frames. A sprite whose size an animation changes every
+/// frame is drawn by SDL directly until its size holds for two frames (a copy a frame would cost
+/// more than it saves); so is, for its first frame, one whose source is larger than 256 x 256
+/// (a copy of a dialog's panel costs milliseconds) or that was made in memory rather than read
+/// from a file (labels are rendered again at every size an animation shows them), and pictures
+/// larger than any art (`kMaxImageSide`) are never copied.
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/Renderer.h"
+#include "engine/sdl/Image.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -41,8 +50,9 @@ public:
         PixelsYUp,   ///< one point per pixel, origin at the bottom-left of the target
     };
     void setMapping(Mapping m) { mapping_ = m; }
-    /// Linear filtering of scaled textures (GPU windows); nearest when off (the default: the
-    /// software renderer is exact and fast that way).
+    /// Linear filtering of scaled textures on a GPU window; nearest when off (the default). A
+    /// software renderer always filters what it draws scaled (most of it comes from copies
+    /// averaged at the drawn size anyway).
     void setSmoothScaling(bool smooth) { smooth_ = smooth; }
     /// The colour the target is cleared to by beginFrame (default opaque black).
     void setClearColor(const Color4B& c) override { clear_ = c; }
@@ -63,12 +73,36 @@ public:
     SDL_Renderer* getSdlRenderer() const { return renderer_; }
     /// Number of triangles drawn since the last beginFrame (for benchmarks and tests).
     size_t getTrianglesDrawn() const { return triangles_; }
-    /// Number of textures currently uploaded to this renderer.
+    /// Number of textures this renderer keeps anything of (an upload, copies).
     size_t getUploadedTextureCount() const { return uploads_.size(); }
+    /// Number of textures uploaded whole (one drawn only from resized copies is not).
+    size_t getWholeUploadCount() const;
     /// Drops every uploaded texture copy (they are uploaded again on next use).
     void releaseUploads();
     /// Number of pre-scaled / pre-tinted copies currently kept (software renderers only).
     size_t getPreparedCopyCount() const;
+    /// Bytes of pixels those copies hold.
+    size_t getPreparedBytes() const { return preparedBytes_; }
+    /// Copies not drawn in the last two frames are let go of (least recently drawn first) while
+    /// all copies hold more than this many bytes. Default 4 MiB (the copies of a 14 x 14 board
+    /// and its screen take about 2).
+    void setPreparedBytesLimit(size_t bytes) { preparedLimit_ = bytes; }
+
+    /// Frames that begin as the frame before did (the board under a dialog, a still screen, the
+    /// cells before the one a finger changes) take those pixels back from a snapshot instead of
+    /// drawing them again. Every draw of a frame is named by a hash of all it is given (texture
+    /// serial and generation, vertices, blend, clip), and the target is kept as it was at the
+    /// first draw in which the last frame differed from the one before it (when drawing up to
+    /// there drew at least half the target's pixels). Only a target whose pixels the renderer can read
+    /// (`targetPixels`) does it; off by default.
+    void setFrameCache(bool on) { frameCache_ = on; }
+    /// The least share of the target's pixels the draws up to a snapshot's point must have
+    /// drawn (counted by the rectangles they cover) for the snapshot to be kept; default 0.5 (a
+    /// snapshot costs a copy of the whole target). The count, not the clock, decides, so a
+    /// script gives the same frames every run.
+    void setSnapshotWorth(double targetShare) { snapshotWorth_ = targetShare; }
+    /// How many draws of the last frame came from the snapshot (tests and benchmarks).
+    size_t getCachedDrawCount() const { return cachedDraws_; }
 
 protected:
     /// Takes ownership of `renderer` (may be null: the renderer then draws nothing).
@@ -76,6 +110,9 @@ protected:
     void setTargetSize(int width, int height) { width_ = width; height_ = height; }
     /// The world-to-pixel map for the current frame.
     AffineTransform worldToPixel() const;
+    /// The target's pixels (ARGB8888, rows `pitch` bytes apart) with every queued draw done,
+    /// when the renderer draws into memory it can read and write; null otherwise.
+    virtual uint32_t* targetPixels(int& pitch) { (void)pitch; return nullptr; }
 
     SDL_Renderer* renderer_ = nullptr;
 
@@ -90,18 +127,100 @@ private:
         unsigned lastFrame = 0;
         int x = 0, y = 0, w = 0, h = 0;  // where the texture sits in the copy (trimmed copies)
     };
+    // A copy resized and tinted but not yet turned, trimmed or uploaded: the quarter turns and
+    // mirrors of one picture at one size share it. Key: a PreparedKey with flags 1 at most.
+    struct Averaged {
+        std::vector<uint32_t> pixels;  // ARGB8888, copy w x h
+        unsigned lastFrame = 0;
+    };
+    // What the renderer keeps for one texture of the current generation.
     struct Upload {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // the whole picture; made when first drawn as it is
+        bool uploaded = false;           // `texture` shows the current generation
         unsigned generation = 0;
         int width = 0, height = 0;
-        bool opaque = false;  // every pixel has alpha 255: drawn without blending when it can be
+        int opaque = -1;  // every pixel has alpha 255 (1) or not (0); -1 not looked at yet
+        int uniform = -1;  // every pixel is the same (1) or not (0); -1 not looked at yet
+        uint32_t colour = 0;  // that pixel, ARGB8888, when uniform
         std::map<PreparedKey, Prepared> prepared;
+        std::map<PreparedKey, Averaged> averaged;
+        // The copies asked for that were not there yet, in frame `missFrame` and in the frame
+        // before it (see preparedCopy).
+        std::vector<PreparedKey> missedNow, missedBefore;
+        unsigned missFrame = ~0u - 1;
     };
-    Upload* uploadedTexture(Texture2D* texture);
-    static void dropPrepared(Upload& up);
+    /// The renderer's entry for `texture` (made on first use; emptied when its generation
+    /// changed); null for an empty texture or no renderer.
+    Upload* entryFor(Texture2D* texture);
+    /// The whole picture as an SDL texture, uploaded now if it is not yet; null when SDL fails.
+    SDL_Texture* uploaded(Texture2D* texture, Upload& up);
+    /// Every pixel of the texture is opaque (looked at once per generation).
+    bool isOpaque(Texture2D* texture, Upload& up);
+    /// Every pixel of the texture is the same (up.colour); looked at once per generation, and
+    /// most pictures tell at their second pixel.
+    bool isUniform(Texture2D* texture, Upload& up);
+    /// The resized, tinted pixels a copy is made from (`key` without turn or trim).
+    const std::vector<uint32_t>* averagedPixels(Texture2D* texture, Upload& up, const PreparedKey& key);
+    void dropPrepared(Upload& up);
+    void dropPrepared(std::map<PreparedKey, Prepared>::iterator copy, Upload& up);
+    /// Lets go of copies not drawn lately while the copies hold more than the limit.
+    void trimPrepared();
     const Prepared* preparedCopy(Texture2D* texture, Upload& up, const PreparedKey& key);
-    bool drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool premultiplied,
+    bool drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool opaqueQuad, bool premultiplied,
                     const std::vector<SDL_Vertex>& quad, const std::vector<int>& indices);
+    // ---- the frame cache (setFrameCache) ---------------------------------------------------
+    // One draw as it was asked for, held while the frame still matches the one before (drawn
+    // later, should it part from it before the snapshot's point).
+    struct Command {
+        enum Kind : uint8_t { Draw, Clip, NoClip } kind = Draw;
+        RefPtr<Texture2D> texture;
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+        BlendFunc blend = BlendFunc::AlphaNonPremultiplied;
+        Rect clip;
+    };
+    struct PixelRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    struct Snapshot {
+        bool valid = false;
+        size_t at = 0;  // the pixels after this many draws
+        std::vector<uint32_t> pixels;
+        bool clipped = false;
+        PixelRect clip;
+        double drawnPixels = 0.0;  // what drawing up to its point drew
+    };
+    bool caching() const { return frameCache_ && renderer_ && software_; }
+    /// Takes one draw of the frame: holds it, or draws it now.
+    void record(Command::Kind kind, Texture2D* texture, const std::vector<Vertex>* vertices,
+                const std::vector<int>* indices, BlendFunc blend, const Rect& clip);
+    void execute(const Command& c);
+    void drawNow(Texture2D* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
+                 BlendFunc blend);
+    void clipNow(const Rect& worldRect);
+    void noClipNow();
+    /// The clear beginFrame put off, done before the first pixel is drawn.
+    void clearIfDue();
+    /// Draws the held draws (the frame parted from the last one before the snapshot's point).
+    void drawHeld();
+    void dropHeld();
+    /// The frame first differs from the last one at draw `index`: keep the pixels so far?
+    void firstDifference(size_t index);
+    bool frameCache_ = false;
+    bool clearDue_ = false;
+    bool holding_ = false;  // draws match the last frame's and the snapshot lies ahead
+    bool same_ = false;     // every draw so far matches the last frame's
+    uint64_t context_ = 0, lastContext_ = 0;
+    std::vector<uint64_t> hashes_, lastHashes_;
+    std::vector<Command> held_;
+    size_t heldCount_ = 0;
+    Snapshot snapshot_;
+    bool clipped_ = false;
+    PixelRect clipRect_;
+    double drawnPixels_ = 0.0;  // this frame's, up to now (a restored snapshot counts its own)
+    double snapshotWorth_ = 0.5;
+    size_t cachedDraws_ = 0;
+
     int width_ = 0, height_ = 0;
     Mapping mapping_ = Mapping::View;
     bool smooth_ = false;
@@ -111,6 +230,8 @@ private:
     bool software_ = false;  // pixels are made by SDL's software renderer
     unsigned frame_ = 0;
     std::map<Texture2D*, Upload> uploads_;  // keys are retained
+    size_t preparedBytes_ = 0;
+    size_t preparedLimit_ = 4u << 20;
 };
 
 }  // namespace sdl

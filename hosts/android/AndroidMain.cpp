@@ -1,10 +1,11 @@
 // SDL_main: where SDL's activity starts the game, on the thread it makes for it. The game runs
 // in the run loop every SDL host shares (engine/sdl/WindowLoop.h); what is Android's alone is
-// here: the back button handed to the game, a window that is the whole screen, and the folders
-// the activity names.
+// here: the back button handed to the game, a window that is the whole screen, and where the
+// package and the writable folder are.
 //
 // Arguments (SDL's activity passes the strings its getArguments() returns):
-//   --package DIR   the application package as files (default: "package" in the app's folder)
+//   --package DIR   a folder holding the application package as files (default: none, the
+//                   package is the APK's assets, read in place through SDL's file access)
 //   --data DIR      the writable folder for the store and snapshots (default: the app's folder)
 #include <SDL.h>
 
@@ -46,7 +47,7 @@ int SDL_main(int argc, char* argv[]) {
     }
     const std::string folder = appFolder();
     engine::Files* files = engine::Files::getInstance();
-    files->setPackageRoot(package.empty() ? folder + "package" : package);
+    files->setPackageRoot(package);  // "" (no --package): the APK's assets, through SDL's file access
     files->setWritablePath(data.empty() ? folder : data);
 
     engine::Application* app = initApplicationInstance();

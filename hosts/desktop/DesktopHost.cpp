@@ -334,6 +334,9 @@ std::optional<std::string> DesktopHost::showNativeAlert(const std::string& title
         return identifier;
     }
     // Button n (1-based) reports host index -n: the first is the default, the second cancels.
+    // They are shown as a desktop or phone dialog shows them, read towards the affirmative one:
+    // the third (if any), then the cancelling one, the default last ("Cancel | Erase").
+    const std::vector<std::string> leftToRight = {button3, button2, button1};
     const auto dismiss = [this, identifier](int index) {
         auto found = alerts_.find(identifier);
         if (found != alerts_.end()) {
@@ -343,8 +346,9 @@ std::optional<std::string> DesktopHost::showNativeAlert(const std::string& title
         engine::Runtime::getInstance()->getScheduler()->scheduleOnce(
             [this, identifier, index] { deliverDismissal(identifier, index); }, this, 0.f, "dismiss:" + identifier);
     };
-    engine::RefPtr<DesktopPanel> panel(DesktopPanel::create(title, message, {button1, button2, button3},
-                                                            [dismiss](int button) { dismiss(-(button + 1)); }));
+    // Shown at 0, 1, 2 (from the left): buttons 3, 2, 1, so host indices -3, -2, -1.
+    engine::RefPtr<DesktopPanel> panel(
+        DesktopPanel::create(title, message, leftToRight, [dismiss](int shownAt) { dismiss(shownAt - 3); }));
     if (!panel) return std::nullopt;
     panel->onBack = [dismiss] { dismiss(-2); };  // as a phone's alert: the back key cancels
     panel->onLost = [this, identifier] {

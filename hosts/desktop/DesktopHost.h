@@ -105,8 +105,9 @@ public:
     /// Opens `url` with the opener, as its only argument (no shell), when it is an http, https
     /// or mailto address; anything else is refused and logged.
     void openURL(const std::string& url) override;
-    /// Shows the alert as a panel (button 1 reports index -1, button 2 -2, button 3 -3) and
-    /// returns its identifier ("alert-1", "alert-2", ...). With no running scene it is answered
+    /// Shows the alert as a panel (button 1 reports index -1, button 2 -2, button 3 -3), its
+    /// buttons left to right as a desktop or phone dialog has them: 3, 2 (cancel), 1 (default),
+    /// and returns its identifier ("alert-1", "alert-2", ...). With no running scene it is answered
     /// with button 1 on the next frame.
     std::optional<std::string> showNativeAlert(const std::string& title, const std::string& message,
                                                const std::string& button1, const std::string& button2,

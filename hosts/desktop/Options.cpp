@@ -15,11 +15,18 @@ std::string usage() {
                "  --data DIR        the save folder (default $XDG_DATA_HOME/strandix)\n"
                "  --headless        no window: play --script FILE in frames of 1/60 s\n"
                "  --script FILE     the script of touches and screenshots (see below)\n"
+               "  --frame-times F   headless: draw every frame and write one line per frame to F:\n"
+               "                    frame, script line, new scene (1 or 0), the input, update and drawing\n"
+               "                    time in us, the processor time since the frame before in us,\n"
+               "                    resident memory in kB, the monotonic clock in s\n"
+               "  --real-time       headless: one frame per 1/60 s of the clock, as on a screen (work the\n"
+               "                    game does in the background gets the time it would have)\n"
                "  --frames N        window: quit after N frames\n"
                "  --shot FILE.png   window: write the last frame to FILE.png when quitting\n"
                "  --demo            start the runner's own demo scene instead of the game\n"
                "  --verbose         print the engine's log lines (debug lines, missing files, devices)\n"
-               "script lines (coordinates in design points, y up; # starts a comment):\n") +
+               "script lines (coordinates in the game's points, y up: design points, or 0.42 of one on\n"
+               "  frames 320 pixels wide or less; # starts a comment):\n") +
            scriptForms(96) +
            "  (...cell commands: board cells, column C and row R from the bottom-left, of the board on screen)\n"
            "  (press: the centre of the one visible node PATH; solve: drag every rope that is not yet\n"
@@ -86,6 +93,10 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
             out.headless = true;
         } else if (a == "--script") {
             if (!value(out.scriptFile)) return false;
+        } else if (a == "--frame-times") {
+            if (!value(out.frameTimesFile)) return false;
+        } else if (a == "--real-time") {
+            out.realTime = true;
         } else if (a == "--frames") {
             if (!value(v)) return false;
             if (!parseInt(v.c_str(), out.frames)) {
@@ -107,8 +118,10 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
         error = "--headless needs --script FILE";
         return false;
     }
-    if (!out.headless && !out.scriptFile.empty()) {
-        error = "--script is for --headless runs";
+    if (!out.headless && (!out.scriptFile.empty() || !out.frameTimesFile.empty() || out.realTime)) {
+        error = !out.scriptFile.empty() ? "--script is for --headless runs"
+                : out.realTime          ? "--real-time is for --headless runs"
+                                        : "--frame-times is for --headless runs";
         return false;
     }
     return true;

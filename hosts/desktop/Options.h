@@ -12,6 +12,8 @@ struct Options {
     std::string dataDir;    ///< save data; empty = $XDG_DATA_HOME/strandix
     bool headless = false;
     std::string scriptFile;  ///< headless: the script to play
+    std::string frameTimesFile;  ///< headless: draw every frame and write its timings here
+    bool realTime = false;       ///< headless: frames follow the clock, one per 1/60 s
     bool demo = false;       ///< start the runner's own demo scene instead of the game
     int frames = 0;          ///< window: quit after this many frames (0 = run until closed)
     std::string shotFile;    ///< window: write the last frame as PNG when quitting

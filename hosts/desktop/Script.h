@@ -1,6 +1,7 @@
 #pragma once
-/// The headless script: one command a line, coordinates in design points with y up, "#" starts
-/// a comment (also after a command). Every command is one row of the table in
+/// The headless script: one command a line, coordinates in the game's world points with y up
+/// (design points; on frames 320 pixels wide or less 0.42 of one, the content scale factor), "#"
+/// starts a comment (also after a command). Every command is one row of the table in
 /// ScriptCommands.cpp: its name, the form of its arguments (as `strandix --help` lists them),
 /// what it needs of the finger, how its arguments are checked and how it runs. The whole script
 /// is checked before anything runs, so a bad line never leaves a half run.
@@ -12,6 +13,10 @@
 ///   drag X1 Y1 X2 Y2 STEPS    down at the start, STEPS moves to the end, up (a frame after each)
 ///   shot FILE.png             write the current frame as PNG
 ///   background / foreground   the application goes to / comes back from the background
+///   back                      the back key (a phone's back button, Esc), as the window takes it:
+///                             a desktop panel, else a dialog closes, else the screen's back
+///                             button; then one frame. On the home screen the game ends: the
+///                             run stops with status 0, and a line after it is an error
 ///   downcell C R / movecell C R / upcell C R / tapcell C R
 ///                             the same touches at the centre of board cell (column C, row R;
 ///                             row 0 at the bottom) of the board on screen
@@ -76,6 +81,9 @@ public:
     virtual engine::Application& app() = 0;
     /// Draws the running scene and writes it to `file` as PNG; false when it cannot be written.
     virtual bool shot(const std::string& file) = 0;
+    /// The back key, as the window's run loop takes it; false when there is nothing to go back
+    /// to and the game ends (the stage plays no more frames then).
+    virtual bool back() = 0;
 };
 
 /// The arguments of one line, and the checks a row makes of them. Every check that fails says

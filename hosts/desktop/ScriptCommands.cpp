@@ -272,6 +272,14 @@ const std::vector<ScriptVerb> kVerbs = {
          s.app().applicationWillEnterForeground();
          return true;
      }},
+    {"back", "", Finger::Either, 0, nothing,
+     [](ScriptStage& s, const ScriptCommand&, std::string&) {
+         if (s.back())
+             s.frame();  // as in the window: the key between two frames
+         else
+             std::printf("back: the game ends\n");
+         return true;
+     }},
 
     // ---- touches at board cells -------------------------------------------------------------
     {"downcell", "C R", Finger::Free, 1, cell, onCell(down)},

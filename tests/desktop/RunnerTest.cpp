@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/desktop/ProgramRun.h"
 #include "tests/desktop/SignalAndWait.h"
 #include "tests/support/WindowRun.h"
 
@@ -28,36 +29,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-Outcome run(const std::string& args, const std::string& prefix = "") {
-    std::string cmd = prefix + quote(STRANDIX_PROGRAM) + " " + args + " 2>&1";
-    Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using desktop_test::Outcome;
+using desktop_test::quote;
+using desktop_test::readBytes;
+using desktop_test::run;
 
 class RunnerTest : public ::testing::Test {
 protected:
@@ -175,6 +150,46 @@ TEST_F(RunnerTest, BadInputIsReportedWithoutACrash) {
     r = run("--headless --demo --script " + quote(noBoard.string()) + " --data " + quote((dir / "d").string()));
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find(":2: no board cell 0 0 on screen"), std::string::npos) << r.output;
+}
+
+// --frame-times draws and times every frame: one line per frame of the script, each naming its
+// script line, and the first frame of a new screen marked (the game's first screen, then the
+// world selection the play button leads to).
+TEST_F(RunnerTest, FrameTimesHaveOneLinePerFrameAndMarkEachNewScreen) {
+    fs::path times = dir / "times.tsv";
+    Outcome r = headless("wait 0.5\npress btn_play\nwait 0.25\n", "times", "--frame-times " + quote(times.string()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(times);
+    std::string header;
+    std::getline(in, header);
+    EXPECT_EQ(header, "frame\tline\tnew_scene\tinput_us\tupdate_us\tdraw_us\tcpu_us\tresident_kb\tclock_s");
+    struct Row {
+        int frame, line, newScene;
+        double input, update, draw, cpu;
+        long resident;
+        double clock;
+    };
+    std::vector<Row> rows;
+    for (Row w;
+         in >> w.frame >> w.line >> w.newScene >> w.input >> w.update >> w.draw >> w.cpu >> w.resident >> w.clock;)
+        rows.push_back(w);
+    // The first frame, 30 of the wait, the press's two (down, lift), 15 of the last wait.
+    ASSERT_EQ(rows.size(), 48u);
+    std::vector<int> newScenes;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].frame, static_cast<int>(i));
+        EXPECT_GT(rows[i].draw, 0.0) << "frame " << i << " was not drawn";
+        EXPECT_GT(rows[i].cpu, 0.0) << "frame " << i;
+        EXPECT_GT(rows[i].resident, 0) << "frame " << i;
+        if (rows[i].newScene) newScenes.push_back(static_cast<int>(i));
+    }
+    EXPECT_EQ(rows[1].line, 1);
+    EXPECT_EQ(rows[31].line, 2);
+    EXPECT_GT(rows[32].input, 0.0) << "the press's lift is handled before its frame";
+    EXPECT_EQ(newScenes, (std::vector<int>{0, 32})) << "the lift before frame 32 replaces the screen";
+    Outcome bad = run("--frame-times " + quote(times.string()));
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find("--frame-times is for --headless runs"), std::string::npos) << bad.output;
 }
 
 // A runner busy with a long script (a frame and a picture every few milliseconds) stops at the

@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -559,6 +562,54 @@ TEST(GameTest, ResetInTheSettingsAsksFirstThenErasesEveryPackAndKeepsTheDiamonds
     ASSERT_EQ(after.status, 0) << after.output;
 }
 
+// The back key goes back as the screens' own buttons do: a desktop panel, then a dialog closes
+// first; then the game leaves the level, the pack and the pack list; on the home screen the game
+// ends, and nothing after that line is played.
+TEST(GameTest, TheBackKeyWalksBackFromADialogToTheEndOfTheGame) {
+    GameRun game("back");
+    Outcome r = game.play(
+        "wait 0.5\n" + openFirstLevel("Meadow") +
+        "solve\n"
+        "wait 1\n"
+        "expect-visible dialog\n"
+        "back\n"
+        "wait 0.3\n"
+        "expect-hidden dialog\n"
+        "expect-screen play\n"
+        "back\n"
+        "wait 0.3\n"
+        "expect-screen menu_level\n"
+        "back\n"
+        "wait 0.3\n"
+        "expect-screen menu_world\n" +
+        progress("Meadow", 1) +
+        "back\n"
+        "wait 0.3\n"
+        "expect-screen home\n"
+        // On the home screen the settings dialog and its reset alert come off one by one; the
+        // alert is cancelled, so nothing is erased.
+        "press btn_setting\n"
+        "wait 0.5\n"
+        "press dialog/btn_reset\n"
+        "wait 0.2\n"
+        "expect-visible desktop_panel\n"
+        "back\n"
+        "expect-hidden desktop_panel\n"
+        "expect-visible dialog\n"
+        "expect-label dialog/btn_reset/lbl_text \"Reset progress\"\n"
+        "back\n"
+        "wait 0.3\n"
+        "expect-hidden dialog\n"
+        "expect-screen home\n"
+        "back\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("back: the game ends"), std::string::npos) << r.output;
+
+    Outcome past = game.play("wait 0.5\nback\nwait 0.3\n");
+    EXPECT_EQ(past.status, 1) << past.output;
+    EXPECT_NE(past.output.find(":3: the game has ended"), std::string::npos) << past.output;
+}
+
 TEST(GameTest, TheHomeSoundSwitchSilencesClicksAndMusicAndItsPictureFollows) {
     GameRun game("sound");
     Outcome r = game.play(
@@ -634,6 +685,31 @@ TEST(DesktopTest, TheGameWindowKeepsThePortraitShapeAndFitsASmallDisplay) {
     // (The play button sits at 384, 512 of the design; left of its dark arrow is gold.)
     SDL_Color c = shot.at(engine::Vec2(318.f, 512.f));
     EXPECT_TRUE(golden(c)) << "no play button: " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+}
+
+// The window the player resizes keeps the phone's portrait shape on the display: dragged wider,
+// it stops at the display's height (700 wide would be 1035 tall on a 700-point display); dragged
+// shorter by its bottom edge alone, it gets smaller instead of snapping back to its width.
+TEST(DesktopTest, AResizedWindowKeepsItsShapeOnTheDisplay) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    GameRun game("resize");
+    // Run under the X server: start the game, wait for its window, resize it twice (printing
+    // what the window is after each), then let it finish.
+    const std::string steps =
+        "\"$0\" \"$@\" & game=$!; w=$(xdotool search --sync --name \"^Strandix$\" | head -n 1); sleep 0.5; "
+        "for size in \"700 592\" \"473 500\"; do xdotool windowsize $w $size; sleep 1; "
+        "xwininfo -id $w | grep -E \"^ +(Width|Height):\" | tr -d \" \" | tr \"\\n\" \" \"; echo; done; wait $game";
+    Outcome r = e2e::runProgram(testenv::windowRunEnvironment() + " SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -n " +
+                                    std::to_string(300 + ::getpid() % 600) + " -s '-screen 0 1024x700x24' sh -c " +
+                                    e2e::shellQuote(steps),
+                                "--frames 240 --data " + e2e::shellQuote((game.dir() / "profile").string()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> sizes;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Width:", 0) == 0) sizes.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+    EXPECT_EQ(sizes, (std::vector<std::string>{"Width:473 Height:700", "Width:338 Height:500"})) << r.output;
 }
 
 }  // namespace

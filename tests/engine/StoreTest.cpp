@@ -215,9 +215,10 @@ TEST_F(EngineTest, StoreSetsAsideATableOfAForeignShape) {
         SCOPED_TRACE(c.name);
         const std::string path = env.dataDir() + c.name + ".sqlite";
         runSql(path, c.sql);
+        const std::string found = readAll(path);
         LogCapture log;
         ASSERT_TRUE(store()->open(path));
-        EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
+        EXPECT_EQ(readAll(path + ".damaged"), found) << "the file set aside is kept as it was";
         EXPECT_TRUE(log.contains(std::to_string(c.carried) + " keys saved")) << (log.lines().empty() ? "" : log.lines()[0]);
         if (c.carried) {
             EXPECT_EQ(store()->getStringForKey("a"), "x");

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/Engine.h"
+#include "engine/sdl/PackageFiles.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine;
@@ -127,6 +128,77 @@ TEST_F(EngineTest, FilesReadFromThePackageRoot) {
     EXPECT_EQ(f->getStringFromFile("missing.txt"), "");
     EXPECT_TRUE(f->getDataFromFile("sub").empty());
     EXPECT_EQ(f->getStringFromFile(""), "");
+}
+
+// A package with the root "" is the platform's own (an Android app's assets): its package paths
+// go to the package source, absolute paths are still the file system's, and with no source
+// nothing reads (quietly).
+TEST_F(EngineTest, AnEmptyRootReadsPackagePathsThroughThePackageSource) {
+    struct Served : PackageSource {
+        bool read(const std::string& path, std::vector<uint8_t>& out) const override {
+            if (path != "ui/a.png") return false;
+            out = {'p', 'n', 'g'};
+            return true;
+        }
+        bool isFile(const std::string& path) const override { return path == "ui/a.png"; }
+        std::vector<std::string> list(const std::string& dir) const override {
+            return dir == "ui" ? std::vector<std::string>{"b.png", "a.png"} : std::vector<std::string>{};
+        }
+    } served;
+    Files* f = Files::getInstance();
+    const PackageSource* installed = f->getPackageSource();
+    {
+        std::ofstream(env.dataDir() + "own.txt") << "own";
+    }
+    f->setPackageRoot("");
+    f->setPackageSource(&served);
+    EXPECT_EQ(f->fullPathForFilename("ui/a.png"), "ui/a.png");
+    EXPECT_EQ(f->getStringFromFile("ui/a.png"), "png");
+    EXPECT_TRUE(f->isFileExist(f->fullPathForFilename("ui/a.png")));
+    EXPECT_FALSE(f->isFileExist("ui/missing.png"));
+    EXPECT_EQ(f->getStringFromFile("ui/missing.png"), "");
+    EXPECT_EQ(f->listFiles("ui"), (std::vector<std::string>{"ui/a.png", "ui/b.png"}));
+    EXPECT_EQ(f->getStringFromFile(env.dataDir() + "own.txt"), "own") << "an absolute path is a file";
+    f->setPackageSource(nullptr);
+    EXPECT_EQ(f->getStringFromFile("ui/a.png"), "");
+    EXPECT_FALSE(f->isFileExist("ui/a.png"));
+    EXPECT_TRUE(f->listFiles("ui").empty());
+    f->setPackageSource(installed);
+}
+
+// SDL's file access as the package source: files (an empty one too) read whole, a folder (which
+// some systems open as a file that reads nothing) and a missing file are no files, and a
+// relative path is found where SDL looks for it (off a phone: the working folder).
+TEST_F(EngineTest, SdlFileAccessReadsFilesAndNeitherFoldersNorMissingOnes) {
+    const std::string dir = env.dataDir();
+    std::filesystem::create_directories(dir + "sub");
+    const std::string text("line\n\0bin", 9);
+    std::ofstream(dir + "a.txt", std::ios::binary) << text;
+    std::ofstream(dir + "empty.txt", std::ios::binary).flush();
+    const PackageSource& sdl = sdl::packageFiles();
+    struct Row {
+        std::string path;
+        bool file;
+        std::string bytes;
+    } rows[] = {
+        {dir + "a.txt", true, text}, {dir + "empty.txt", true, ""}, {dir + "sub", false, ""},
+        {dir + "missing.txt", false, ""}, {"", false, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.path);
+        std::vector<uint8_t> out{1, 2};
+        EXPECT_EQ(sdl.isFile(r.path), r.file);
+        EXPECT_EQ(sdl.read(r.path, out), r.file);
+        EXPECT_EQ(std::string(out.begin(), out.end()), r.bytes);
+    }
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(sdl.read("a.txt", out));
+    EXPECT_TRUE(sdl.isFile("a.txt"));
+    EXPECT_TRUE(sdl.list("").empty()) << "SDL cannot list the package";
+    std::filesystem::current_path(before);
+    EXPECT_EQ(out.size(), text.size());
 }
 
 TEST_F(EngineTest, WritablePathIsCreatedAndEndsWithASlash) {

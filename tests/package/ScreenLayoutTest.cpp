@@ -260,6 +260,7 @@ TEST_P(ScreenLayoutTest, DialogsLieOnTheirPanels) {
         NDialog* dialog = NDialog::parse(c.dialog, layer);
         ASSERT_NE(dialog, nullptr);
         if (auto* desc = dialog->getLbl("lbl_desc")) desc->setString("You have completed the level in 14 steps.");
+        env->step(60);  // the dialog's entrance, if it has one, is over
         snapshot(c.dialog);
         Node* panel = dialog->getChildByName("container");
         ASSERT_NE(panel, nullptr);

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "engine/Files.h"
+#include "engine/Label.h"
 #include "engine/sdl/Fonts.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "platform/NativeAlert.h"
@@ -127,27 +129,46 @@ TEST_F(DesktopHostTest, AMissingOpenerOrNoDisplayIsLoggedNotFatal) {
     EXPECT_FALSE(exists(record));
 }
 
+// The label of the panel's shown button `button`.
+std::string buttonText(DesktopPanel* panel, int button) {
+    const engine::Vec2 centre = panel->getButtonCenter(button);
+    for (engine::Node* child : panel->getChildren()) {
+        auto* label = dynamic_cast<engine::Label*>(child);
+        if (label && std::abs(label->getPositionX() - centre.x) < 1.f && std::abs(label->getPositionY() - centre.y) < 1.f)
+            return label->getString();
+    }
+    return "<none>";
+}
+
+// The buttons read left to right towards the affirmative one, as on a desktop or phone dialog:
+// the third, then the cancelling one, the default last; each still answers as its own.
 TEST_F(DesktopHostTest, AnAlertIsAPanelWhoseButtonsAnswerOnTheNextFrame) {
     DesktopHost* host = install({});
     auto* scene = engine::Scene::create();
     env.run(scene);
     struct Row {
-        int button;
+        int shownAt;  // 0 = left
+        const char* label;
         NativeAlert::ButtonType type;
     };
-    for (Row row : {Row{0, NativeAlert::ButtonType::DEFAULT}, Row{1, NativeAlert::ButtonType::CANCEL},
-                    Row{2, NativeAlert::ButtonType::OTHER}}) {
-        SCOPED_TRACE(row.button);
+    int alerts = 0;
+    for (Row row : {Row{2, "Erase", NativeAlert::ButtonType::DEFAULT}, Row{1, "Cancel", NativeAlert::ButtonType::CANCEL},
+                    Row{0, "Later", NativeAlert::ButtonType::OTHER}}) {
+        SCOPED_TRACE(row.label);
         std::vector<std::pair<int, NativeAlert::ButtonType>> calls;
         NativeAlert::showWithCallback("Erase progress?", "This cannot be undone.", "Erase", "Cancel", "Later", 5,
                                       [&](int tag, NativeAlert::ButtonType type) { calls.push_back({tag, type}); });
-        const std::string id = "alert-" + std::to_string(row.button + 1);
+        const std::string id = "alert-" + std::to_string(++alerts);
         DesktopPanel* panel = host->getAlertPanel(id);
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->getParent(), scene);
-        EXPECT_EQ(panel->getButtonCount(), 3);
-        env.touchDown(panel->getButtonCenter(row.button));
-        env.touchUp(panel->getButtonCenter(row.button));
+        ASSERT_EQ(panel->getButtonCount(), 3);
+        EXPECT_EQ(buttonText(panel, 0) + " | " + buttonText(panel, 1) + " | " + buttonText(panel, 2),
+                  "Later | Cancel | Erase");
+        EXPECT_LT(panel->getButtonCenter(0).x, panel->getButtonCenter(1).x);
+        EXPECT_LT(panel->getButtonCenter(1).x, panel->getButtonCenter(2).x);
+        env.touchDown(panel->getButtonCenter(row.shownAt));
+        env.touchUp(panel->getButtonCenter(row.shownAt));
         EXPECT_EQ(host->getAlertPanel(id), nullptr);
         EXPECT_TRUE(calls.empty());  // delivered by the main loop, not inside the touch
         env.step();

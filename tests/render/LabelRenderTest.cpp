@@ -150,6 +150,29 @@ TEST_F(RenderTest, LabelsOutliveClosedFonts) {
     EXPECT_FALSE(litPixels(*renderer).empty());
 }
 
+// Labels are drawn at the size they are shown, so a label that grows asks for a font at every
+// size on the way: only the fonts used last stay open, and a label whose font was closed meanwhile
+// still draws (it looks its font up again).
+TEST_F(RenderTest, AGrowingLabelLeavesFewFontsOpen) {
+    Label* still = Label::createWithSystemFont("still", "Arial", 30);
+    ASSERT_TRUE(still);
+    still->setPosition(384, 900);
+    scene->addChild(still);
+    Label* growing = Label::createWithSystemFont("growing", "Arial", 30);
+    ASSERT_TRUE(growing);
+    growing->setPosition(384, 400);
+    scene->addChild(growing);
+    for (int i = 1; i <= 160; ++i) {  // from a twentieth to eight times its size
+        growing->setScale(0.05f * static_cast<float>(i));
+        frame();
+    }
+    EXPECT_LE(sdl::openFontCount(), 32u);
+    still->setString("still here");
+    frame();
+    EXPECT_GT(still->getContentSize().width, 10.f);
+    EXPECT_FALSE(litPixels(*renderer).empty());
+}
+
 TEST_F(RenderTest, AlignmentPlacesTextInsideItsBox) {
     struct Case {
         TextHAlignment h;

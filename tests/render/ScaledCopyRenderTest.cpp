@@ -12,7 +12,7 @@ int channelDistance(Color4B a, Color4B b) {
 
 TEST_F(RenderTest, AShrunkTintedSpriteCoversItsRectangleInItsTint) {
     // 40 x 20, white with a black top row: at half size 20 x 10 around (100, 200).
-    Sprite* s = Sprite::createWithTexture(paintedTexture(40, 20, [](int, int y) { return y < 2 ? kBlack : kWhite; }));
+    Sprite* s = Sprite::createWithTexture(artTexture("bar.png", 40, 20, [](int, int y) { return y < 2 ? kBlack : kWhite; }));
     s->setPosition(100, 200);
     s->setScale(0.5f);
     s->setColor(Color3B(0, 255, 0));
@@ -39,7 +39,8 @@ TEST_F(RenderTest, AShrunkSpriteAveragesItsImage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Sprite* s = Sprite::createWithTexture(paintedTexture(40, 40, [&](int x, int) { return x % 2 ? c.odd : c.even; }));
+        Sprite* s = Sprite::createWithTexture(
+            artTexture(std::string(c.name) + ".png", 40, 40, [&](int x, int) { return x % 2 ? c.odd : c.even; }));
         s->setPosition(300, 300);
         s->setScale(0.5f);
         scene->addChild(s);
@@ -50,7 +51,7 @@ TEST_F(RenderTest, AShrunkSpriteAveragesItsImage) {
 }
 
 TEST_F(RenderTest, AShrunkSpriteFollowsChangesOfItsImage) {
-    Texture2D* t = solidTexture(40, 40, kRed);
+    Texture2D* t = markedTexture(40, 40, kRed);
     Sprite* s = Sprite::createWithTexture(t);
     s->setPosition(300, 300);
     s->setScale(0.5f);
@@ -63,20 +64,124 @@ TEST_F(RenderTest, AShrunkSpriteFollowsChangesOfItsImage) {
     EXPECT_EQ(at(300.5f, 300.5f), kBlue);
 }
 
-TEST_F(RenderTest, AnAnimatedSizeKeepsOnlyTheCopiesInUse) {
-    Sprite* s = Sprite::createWithTexture(solidTexture(100, 100, kRed));
+// A size that changes every frame makes no copies (each would serve one frame); the size the
+// animation ends on gets its copy once it holds for two frames.
+TEST_F(RenderTest, AnAnimatedSizeIsCopiedOnlyOnceItHolds) {
+    Sprite* s = Sprite::createWithTexture(artTexture("stripes.png", 100, 100, [](int x, int) { return x % 2 ? kRed : kBlue; }));
     s->setPosition(300, 300);
     scene->addChild(s);
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i <= 20; ++i) {  // from 0.9 down to 0.5
         s->setScale(0.9f - 0.02f * static_cast<float>(i));
         frame();
-        EXPECT_EQ(at(300.5f, 300.5f), kRed);
+        const Color4B c = at(300.5f, 300.5f);
+        EXPECT_TRUE(c.g == 0 && c.r + c.b >= 250) << "drawn in every frame: " << c;
     }
-    EXPECT_LE(renderer->getPreparedCopyCount(), 3u);
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 1u) << "the first frame's";
+    frame();
+    frame();
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 2u) << "and the size it ended on";
+    EXPECT_LE(channelDistance(at(300.5f, 300.5f), Color4B(128, 0, 128, 255)), 2) << "and it is averaged";
     s->removeFromParent();
+    env.runtime().getTextureCache()->removeAllTextures();
+    env.runtime().getTextureCache()->removeKeptImages();
     frame();
     frame();
     EXPECT_EQ(renderer->getPreparedCopyCount(), 0u) << "copies go with the texture's upload";
+}
+
+// A large picture is drawn as it is in its first frame at a size (the frame that opens a dialog
+// does not pay for a copy a pop-in animation would not use again), and copied once the size holds.
+TEST_F(RenderTest, ALargePictureIsCopiedOnceItsSizeHolds) {
+    Sprite* s = Sprite::createWithTexture(markedArt("large.png", 300, 300, kRed));
+    s->setPosition(300, 300);
+    s->setScale(0.5f);
+    scene->addChild(s);
+    frame();
+    EXPECT_EQ(at(300.5f, 300.5f), kRed);
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 0u);
+    frame();
+    EXPECT_EQ(at(300.5f, 300.5f), kRed);
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 1u);
+}
+
+// A picture made in memory (a label: an animation renders it again at every size it shows it)
+// is drawn as it is in its first frame at a size, and copied once the size holds.
+TEST_F(RenderTest, APictureMadeInMemoryIsCopiedOnceItsSizeHolds) {
+    Sprite* s = Sprite::createWithTexture(markedTexture(100, 100, kRed));
+    s->setPosition(300, 300);
+    s->setScale(0.5f);
+    scene->addChild(s);
+    frame();
+    EXPECT_EQ(at(300.5f, 300.5f), kRed);
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 0u);
+    frame();
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 1u);
+    EXPECT_EQ(at(300.5f, 300.5f), kRed);
+}
+
+// A picture of one colour (a dimming overlay) is a filled rectangle: it is neither uploaded nor
+// copied, and it blends as a picture does.
+TEST_F(RenderTest, APictureOfOneColourIsFilledWithoutUploadOrCopy) {
+    Sprite* under = Sprite::createWithTexture(markedTexture(200, 200, kWhite));
+    under->setPosition(384, 568);
+    scene->addChild(under);
+    Sprite* dim = Sprite::createWithTexture(solidTexture(800, 1200, Color4B(0, 0, 0, 128)));
+    dim->setPosition(384, 568);
+    scene->addChild(dim);
+    Sprite* small = Sprite::createWithTexture(solidTexture(40, 40, kRed));
+    small->setPosition(100, 100);
+    small->setScale(0.5f);
+    small->setColor(Color3B(255, 0, 255));
+    scene->addChild(small);
+    frame();
+    const Color4B grey = at(384.5f, 568.5f);
+    EXPECT_NEAR(grey.r, 127, 1);
+    EXPECT_EQ(grey.r, grey.g);
+    EXPECT_EQ(at(700.5f, 568.5f), kBlack);
+    EXPECT_EQ(at(100.5f, 100.5f), kRed) << "tinted in magenta, red stays red";
+    EXPECT_EQ(at(111.5f, 100.5f), kBlack) << "at its drawn size";
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 0u);
+    EXPECT_EQ(renderer->getWholeUploadCount(), 1u) << "only the white picture is uploaded";
+}
+
+// A picture drawn only from its resized copy (the board's art) is never uploaded whole; drawn at
+// its own size it is.
+TEST_F(RenderTest, APictureDrawnOnlyFromCopiesIsNotUploadedWhole) {
+    Sprite* s = Sprite::createWithTexture(markedArt("art.png", 100, 100, kRed));
+    s->setPosition(300, 300);
+    s->setScale(0.5f);
+    scene->addChild(s);
+    frame();
+    EXPECT_EQ(at(300.5f, 300.5f), kRed);
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 1u);
+    EXPECT_EQ(renderer->getWholeUploadCount(), 0u);
+    s->setScale(1.f);
+    frame();
+    EXPECT_EQ(at(340.5f, 300.5f), kRed);
+    EXPECT_EQ(renderer->getWholeUploadCount(), 1u);
+}
+
+// Copies outlive the frames they were drawn in while they fit their budget, so a picture shown
+// again soon after (the next screen, the same art) is not copied again; beyond the budget the
+// least recently drawn go once they have not been drawn for two frames.
+TEST_F(RenderTest, CopiesAreKeptWithinTheirBudget) {
+    Texture2D* t = markedArt("kept.png", 100, 100, kRed);
+    engine::RefPtr<Texture2D> held(t);  // the texture stays uploaded while hidden
+    Sprite* s = Sprite::createWithTexture(t);
+    s->setPosition(300, 300);
+    s->setScale(0.5f);
+    scene->addChild(s);
+    frame();
+    ASSERT_EQ(renderer->getPreparedCopyCount(), 1u);
+    s->setVisible(false);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 1u) << "within the budget";
+    EXPECT_EQ(renderer->getPreparedBytes(), 50u * 50u * 4u) << "(the averaged pixels it was made from are gone)";
+    renderer->setPreparedBytesLimit(0);
+    frame();
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 0u);
+    EXPECT_EQ(renderer->getPreparedBytes(), 0u);
+    renderer->setPreparedBytesLimit(4u << 20);
 }
 
 }  // namespace

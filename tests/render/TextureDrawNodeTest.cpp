@@ -1,7 +1,10 @@
 // Images from files, the texture cache, and filled polygons.
 #include <SDL_image.h>
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "tests/render/RenderFixture.h"
 
@@ -40,6 +43,72 @@ TEST_F(RenderTest, TextureCacheSharesOneTexturePerPath) {
     EXPECT_EQ(at(100.5f, 100.5f), kGreen) << "the sprite keeps the texture it holds";
     Texture2D* b = cache->addImage(path);
     EXPECT_NE(b, nullptr);
+}
+
+// Emptying the cache (every screen does when it goes) keeps the decoded images within a bound:
+// a path asked for again comes back as the same texture without its file being read (the files
+// are gone), the least recently dropped go first when the bound is reached, and
+// removeKeptImages lets go of the rest.
+TEST_F(RenderTest, AnEmptiedCacheKeepsDecodedImagesWithinABound) {
+    TextureCache* cache = env.runtime().getTextureCache();
+    const std::string a = writePng(env.dataDir(), "a.png", 16, 16, kRed);
+    const std::string b = writePng(env.dataDir(), "b.png", 16, 16, kGreen);
+    const std::string c = writePng(env.dataDir(), "c.png", 16, 16, kBlue);
+    const size_t bytes = 16 * 16 * 4;
+    Texture2D* ta = cache->addImage(a);
+    ASSERT_TRUE(ta);
+    ASSERT_TRUE(cache->addImage(b));
+    cache->removeAllTextures();
+    EXPECT_EQ(cache->size(), 0u);
+    EXPECT_EQ(cache->getTextureForKey(a), nullptr) << "kept images are not in the cache";
+    EXPECT_EQ(cache->getKeptBytes(), 2 * bytes);
+    std::remove(a.c_str());
+    std::remove(b.c_str());
+    EXPECT_EQ(cache->addImage(a), ta) << "taken back without reading the file";
+    EXPECT_EQ(ta->getPixel(3, 3), kRed);
+    EXPECT_EQ(cache->getKeptCount(), 1u);
+
+    ASSERT_TRUE(cache->addImage(c));
+    cache->setKeptBytesLimit(2 * bytes);
+    cache->removeAllTextures();  // kept, oldest first: b, then a and c
+    EXPECT_EQ(cache->getKeptCount(), 2u);
+    EXPECT_EQ(cache->addImage(b), nullptr) << "b was dropped first, and its file is gone";
+    cache->removeKeptImages();
+    EXPECT_EQ(cache->getKeptCount(), 0u);
+    EXPECT_EQ(cache->getKeptBytes(), 0u);
+    EXPECT_EQ(cache->addImage(a), nullptr);
+    cache->setKeptBytesLimit(32u << 20);
+}
+
+// Images decoded ahead on the worker are what addImage returns afterwards (their files are gone
+// by then); one the worker cannot decode is left to addImage, which says why in one log line;
+// removeKeptImages lets go of the rest.
+TEST_F(RenderTest, PreloadedImagesAreTakenWithoutReadingTheirFiles) {
+    TextureCache* cache = env.runtime().getTextureCache();
+    const std::string a = writePng(env.dataDir(), "pa.png", 8, 8, kRed);
+    const std::string b = writePng(env.dataDir(), "pb.png", 8, 8, kGreen);
+    const std::string c = writePng(env.dataDir(), "pc.png", 8, 8, kBlue);
+    const std::string broken = env.dataDir() + "broken.png";
+    std::ofstream(broken) << "not a picture";
+    cache->preloadImages({a, b, broken, c, a, env.dataDir() + "missing.png"});
+    for (int i = 0; i < 500 && cache->getPreloadedCount() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(cache->getPreloadedCount(), 3u) << "the three pictures, each once";
+    for (const std::string& f : {a, b, c}) std::remove(f.c_str());
+    Texture2D* ta = cache->addImage(a);
+    ASSERT_TRUE(ta);
+    EXPECT_EQ(ta->getPixel(2, 2), kRed);
+    EXPECT_EQ(ta->getPath(), a);
+    EXPECT_EQ(cache->addImage(a), ta) << "cached from then on";
+    EXPECT_EQ(cache->getPreloadedCount(), 2u);
+    {
+        testenv::LogCapture log;
+        EXPECT_EQ(cache->addImage(broken), nullptr);
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+    cache->removeKeptImages();
+    EXPECT_EQ(cache->getPreloadedCount(), 0u);
+    EXPECT_EQ(cache->addImage(b), nullptr) << "let go of, and its file is gone";
 }
 
 TEST_F(RenderTest, UnloadableImagesGiveNothing) {

@@ -155,6 +155,43 @@ TEST_F(CompletedTest, OnTheWorldsLastLevelThePackIsCompleteInsteadOfNextElseNext
     EXPECT_EQ(labelText(screen(), "lbl_header"), "Level 6");
 }
 
+// In a locked world next leads only to an open level. Played in order, the level after the one
+// just solved is open (the solve counts first); with progress stored while locks did not lock
+// (Classic levels 1 and 3 solved, level 2 not) replaying level 3 offers no next into the locked
+// level 4, while replaying level 1 offers level 2, the first unsolved one.
+TEST_F(CompletedTest, InALockedWorldNextStopsAtTheFirstUnsolvedLevel) {
+    struct Row {
+        const char* what;
+        int level;
+        bool next;
+    };
+    auto solve = [&](const Row& row) {
+        SCOPED_TRACE(row.what);
+        Level::getInstance()->setCurrentWorld("classic");
+        Level::getInstance()->setCurrentLevel(row.level);
+        show(GameLayer::createScene());
+        solveBoard();
+        tick();
+        NDialog* d = dialog();
+        ASSERT_NE(d, nullptr);
+        ASSERT_NE(d->getBtn("btn_next"), nullptr);
+        EXPECT_EQ(d->getBtn("btn_next")->isVisible(), row.next);
+        EXPECT_FALSE(d->getLbl("lbl_pack_done")->isVisible());
+        if (!row.next) return;
+        tapNode(d->getBtn("btn_next"));
+        env.step();
+        EXPECT_EQ(Level::getInstance()->getCurrentLevel(), row.level + 1);
+        EXPECT_NE(screenAs<GameLayer>(), nullptr);
+    };
+    solve({"a fresh world's first level", 0, true});
+
+    engine::Store* store = engine::Store::getInstance();
+    store->setStringForKey("lvl_wld_classic", "2,3");
+    store->setStringForKey("lvl_wld_progress_classic", "0,9,3,0;2,9,3,0");
+    Level::getInstance()->setup();
+    for (const Row& row : {Row{"level 3 again", 2, false}, Row{"level 1 again", 0, true}}) solve(row);
+}
+
 TEST_F(CompletedTest, ReplayRestartsTheLevelAndMenuOpensTheWorldSelection) {
     GameLayer* before = play(2);
     tapNode(open("2,9,1,0")->getBtn("btn_reset"));
