@@ -196,7 +196,9 @@ constexpr int kStartCellsPerRope = 7;
 // Splits tried to make the starting cover unique, and joins tried per step down.
 constexpr int kRepairs = 24;
 constexpr size_t kJoinTries = 400;
-// With an effort bound: walks tried before a start is given up, and steps per walk.
+// With an effort bound: walks in a row without a join before a start is given up, and
+// steps per walk. Counting in a row, not in all, lets a start that still makes progress go
+// on: on 15x15 that took the median time a level from 29 s to 5 s.
 constexpr int kStalls = 30;
 constexpr int kWalkSteps = 10;
 
@@ -423,9 +425,12 @@ GeneratedLevel generateOne(const GenerateOptions& o, uint64_t index) {
     }
     if (!unique) continue;
     // Then join ropes end to end down to the rope count asked for, keeping it unique. With
-    // an effort bound, a stall is met by a walk, up to kStalls times.
+    // an effort bound, a stall is met by a walk, up to kStalls times in a row.
     for (int stalls = 0; int(ropes.size()) > finalRopes;) {
-      if (joinKeepingUnique(board, ropes, judge, rng)) continue;
+      if (joinKeepingUnique(board, ropes, judge, rng)) {
+        stalls = 0;
+        continue;
+      }
       if (!judge.bounded() || ++stalls > kStalls) break;
       walk(board, ropes, judge, kWalkSteps, rng);
     }
