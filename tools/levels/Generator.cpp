@@ -406,7 +406,8 @@ GeneratedLevel generateOne(const GenerateOptions& o, uint64_t index) {
   const int minRopes = o.minRopes > 0 ? o.minRopes : std::max(2, side - 1);
   const int maxRopes = std::min(kMaxRopes, o.maxRopes > 0 ? o.maxRopes : std::max(minRopes, side + 1));
   Rng rng(o.seed * 0x9E3779B97F4A7C15ull + index * 0xD1B54A32D192ED03ull + 0x5EED);
-  const Judge judge(o.columns, o.rows, o.effort);
+  const uint64_t effort = o.effort > 0 ? o.effort : board.cells() > kSatJudgedCells ? kBoundedEffort : 0;
+  const Judge judge(o.columns, o.rows, effort);
   const bool decision = needsDecision(o, index);
   for (int attempt = 0; attempt < 100000; ++attempt) {
     const int finalRopes = minRopes + rng.below(maxRopes - minRopes + 1);
@@ -436,10 +437,10 @@ GeneratedLevel generateOne(const GenerateOptions& o, uint64_t index) {
     }
     if (int(ropes.size()) > maxRopes || int(ropes.size()) < minRopes) continue;
     Level level{o.columns, o.rows, {}, ropes};
-    const uint64_t effort = effortOf(level);
-    if (decision && effort == 0) continue;
+    const uint64_t measured = effortOf(level);
+    if (decision && measured == 0) continue;
     if (o.tunnels > 0) placeTunnels(board, level, o.tunnels, rng);
-    return {level, effort};
+    return {level, measured};
   }
   return {};  // no level found: the caller reports it
 }
