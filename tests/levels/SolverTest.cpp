@@ -158,7 +158,7 @@ TEST(SolverTest, BudgetStopsTheSearchAndSaysSo) {
 // random covers of the larger boards (nearly all with several solutions).
 TEST(SolverTest, FastPathAgreesWithTheSearchOnShippedLevelsAndLargeCovers) {
   int compared = 0;
-  for (const char* slug : {"meadow", "classic", "tunnels", "grand"}) {
+  for (const char* slug : {"meadow", "classic", "tunnels", "grand", "expanse", "frontier", "summit"}) {
     std::ifstream in(std::string(STRANDIX_SOURCE_DIR "/assets/worlds/") + slug + ".wld", std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -175,7 +175,7 @@ TEST(SolverTest, FastPathAgreesWithTheSearchOnShippedLevelsAndLargeCovers) {
       ++compared;
     }
   }
-  EXPECT_GE(compared, 620);
+  EXPECT_GE(compared, 980);
   int covers = 0;
   for (int side = 9; side <= 11; ++side) {
     for (uint64_t seed = 1; seed <= 6; ++seed) {
