@@ -75,6 +75,51 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(100)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
 
+// One frame of a dialog's entrance: a 600 x 720 panel with a banner, a pill and four buttons in
+// a container that grows from 0.8 to full size and fades in over 16 frames (then again), over a
+// full-screen background. Every frame draws the dialog at a new size and opacity, so no resized
+// copy serves it: this is the cost of the pixels an animation scales and fades.
+void BM_PopInFrame(benchmark::State& state) {
+    sdl::install();
+    Runtime* rt = Runtime::getInstance();
+    rt->setView(std::make_unique<View>(Size(768, 1136)));
+    auto renderer = sdl::OffscreenRenderer::create(768, 1136);
+    Scene* scene = Scene::create();
+    scene->retain();
+    Sprite* bg = Sprite::createWithTexture(gradientTexture(768, 1136, 30, 60, 90, false));
+    bg->setAnchorPoint(Vec2(0, 0));
+        scene->addChild(bg, -1);
+    Node* dialog = Node::create();
+    dialog->setPosition(384, 568);
+    scene->addChild(dialog);
+    Sprite* panel = Sprite::createWithTexture(gradientTexture(600, 720, 240, 230, 210, false));
+    dialog->addChild(panel);
+    Sprite* banner = Sprite::createWithTexture(gradientTexture(460, 150, 250, 200, 40, false));
+    banner->setPosition(0, 200);
+    dialog->addChild(banner);
+    Sprite* pill = Sprite::createWithTexture(gradientTexture(400, 104, 60, 160, 90, false));
+    pill->setPosition(0, -150);
+    dialog->addChild(pill);
+    for (int i = 0; i < 4; ++i) {
+        Sprite* button = Sprite::createWithTexture(gradientTexture(100, 100, 200, 80, 60, true));
+        button->setPosition(-225.f + 150.f * static_cast<float>(i), -280.f);
+        dialog->addChild(button);
+    }
+    AutoreleasePool::drain();
+    int step = 0;
+    for (auto _ : state) {
+        const float t = static_cast<float>(step++ % 16) / 15.f;
+        dialog->setScale(0.8f + 0.2f * t);
+        dialog->setOpacity(static_cast<uint8_t>(255.f * t));
+        renderer->renderScene(scene);
+        benchmark::DoNotOptimize(renderer->getSurface()->pixels);
+    }
+    scene->release();
+    rt->reset();
+    rt->setView(nullptr);
+}
+BENCHMARK(BM_PopInFrame)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -498,9 +498,11 @@ bool Store::foldLog(const std::string& path) {
     return rc == SQLITE_OK;
 }
 
+std::string Store::defaultPath() { return Files::getInstance()->getWritablePath() + "store.sqlite"; }
+
 void Store::ensureOpen() {
     if (db_ || openAttempted_) return;
-    open(Files::getInstance()->getWritablePath() + "store.sqlite");
+    open(defaultPath());
 }
 
 bool Store::checkpoint() {

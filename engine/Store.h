@@ -27,9 +27,11 @@ class Store {
 public:
     static Store* getInstance();
     /// Opens (or creates) the store file; closes a store that was open. Opened lazily at
-    /// "<writable path>/store.sqlite" on first use when never called. True when values read
-    /// (false: the session runs without a store, and every get reads the default).
+    /// defaultPath() on first use when never called. True when values read (false: the session
+    /// runs without a store, and every get reads the default).
     bool open(const std::string& filePath);
+    /// "<writable path>store.sqlite": the file of the game's store.
+    static std::string defaultPath();
     /// Folds the log into the store file, syncs it and closes the store (a few milliseconds of
     /// disk work; for the game's end). The next use opens the default path again.
     void close();

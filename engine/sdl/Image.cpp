@@ -106,6 +106,47 @@ SDL_Surface* copySurfaceRGBA(SDL_Surface* src, bool flipRows) {
     return out;
 }
 
+namespace {
+
+// Gives every fully transparent pixel the colour of its visible neighbours (alpha weighted), its
+// alpha left at 0. A filtered draw mixes neighbouring texels colour by colour; the transparent
+// pixels of art files are mostly black, so without this every scaled edge got a dark rim (the
+// joints of a rope showed as dark arcs). Unfiltered draws and alpha-weighted copies are alike
+// either way: a transparent texel adds nothing to them.
+void colourTransparentEdges(SDL_Surface* rgba) {
+    auto* px = static_cast<uint8_t*>(rgba->pixels);
+    const int w = rgba->w, h = rgba->h;
+    auto pixel = [&](int x, int y) { return px + static_cast<size_t>(y) * rgba->pitch + x * 4; };
+    // seen[x + 1]: whether a pixel of column x in the rows y-1..y+1 is visible (most transparent
+    // pixels lie in wide empty areas, and this passes over them at a glance).
+    std::vector<uint8_t> seen(static_cast<size_t>(w) + 2, 0);
+    for (int y = 0; y < h; ++y) {
+        const int top = std::max(0, y - 1), bottom = std::min(h - 1, y + 1);
+        for (int x = 0; x < w; ++x) {
+            uint8_t any = 0;
+            for (int ny = top; ny <= bottom; ++ny) any |= pixel(x, ny)[3];
+            seen[static_cast<size_t>(x) + 1] = any;
+        }
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = pixel(x, y);
+            if (p[3] != 0 || (seen[static_cast<size_t>(x)] | seen[static_cast<size_t>(x) + 1] |
+                              seen[static_cast<size_t>(x) + 2]) == 0)
+                continue;
+            unsigned sum[3] = {0, 0, 0}, weight = 0;
+            for (int ny = top; ny <= bottom; ++ny)
+                for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {
+                    // Only visible pixels lend colour, and those are never changed here.
+                    const uint8_t* n = pixel(nx, ny);
+                    for (int c = 0; c < 3; ++c) sum[c] += n[c] * n[3];
+                    weight += n[3];
+                }
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((sum[c] + weight / 2) / weight);
+        }
+    }
+}
+
+}  // namespace
+
 SDL_Surface* decodeImageRGBA(const std::string& fullPath, std::string& error) {
     initImageOnce();
     auto tooLarge = [&](long w, long h) {
@@ -134,7 +175,10 @@ SDL_Surface* decodeImageRGBA(const std::string& fullPath, std::string& error) {
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    if (!rgba) error = SDL_GetError();
+    if (rgba)
+        colourTransparentEdges(rgba);
+    else
+        error = SDL_GetError();
     return rgba;
 }
 

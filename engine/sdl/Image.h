@@ -17,8 +17,9 @@ constexpr int kMaxImageSide = 2048;
 /// Decodes an image file (a full path of engine::Files, read through it, so from wherever the
 /// package is) to a new RGBA32 surface; null when it cannot, or when it is larger
 /// than kMaxImageSide on a side (PNG, JPEG, GIF and BMP files are measured from their header,
-/// before anything is decoded), with the reason in `error`. Logs nothing, so any thread may
-/// call it.
+/// before anything is decoded), with the reason in `error`. Fully transparent pixels take the
+/// colour of their visible neighbours, so filtered scaling gives edges no dark rim. Logs
+/// nothing, so any thread may call it.
 SDL_Surface* decodeImageRGBA(const std::string& fullPath, std::string& error);
 /// decodeImageRGBA with one log line when it fails.
 SDL_Surface* loadImageRGBA(const std::string& fullPath);

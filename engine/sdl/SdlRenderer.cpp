@@ -254,7 +254,18 @@ void SdlRenderer::execute(const Command& c) {
 void SdlRenderer::firstDifference(size_t index) {
     // The pixels now on the target are those of the first `index` draws, which this frame and
     // the last one share: the frame after this one will likely begin the same way.
+    recentDifferences_[recentCount_++ % kRecentFrames] = index;
     if (snapshot_.valid && snapshot_.at == index) return;
+    if (snapshot_.valid && snapshot_.at < index) {
+        // The snapshot serves this frame as well. One at `index` would serve it better, but not
+        // a frame that parts earlier again (a label that changes at every tick, under a dialog
+        // that animates every frame): it moves on only once every one of the last frames parted
+        // later than its point.
+        const size_t n = std::min(recentCount_, kRecentFrames);
+        if (*std::min_element(recentDifferences_.begin(), recentDifferences_.begin() + static_cast<long>(n)) <=
+            snapshot_.at)
+            return;
+    }
     if (index == 0 || drawnPixels_ < snapshotWorth_ * width_ * height_) {
         if (snapshot_.valid && snapshot_.at > index) snapshot_.valid = false;  // no longer shared
         return;

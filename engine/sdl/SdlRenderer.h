@@ -93,8 +93,11 @@ public:
     /// drawing them again. Every draw of a frame is named by a hash of all it is given (texture
     /// serial and generation, vertices, blend, clip), and the target is kept as it was at the
     /// first draw in which the last frame differed from the one before it (when drawing up to
-    /// there drew at least half the target's pixels). Only a target whose pixels the renderer can read
-    /// (`targetPixels`) does it; off by default.
+    /// there drew at least half the target's pixels). A snapshot that still serves moves to a
+    /// later point only once each of the last 16 frames parted later than it, so a label that
+    /// changes at every tick under a dialog that animates every frame leaves the screen beneath
+    /// them cached. Only a target whose pixels the renderer can read (`targetPixels`) does it;
+    /// off by default.
     void setFrameCache(bool on) { frameCache_ = on; }
     /// The least share of the target's pixels the draws up to a snapshot's point must have
     /// drawn (counted by the rectangles they cover) for the snapshot to be kept; default 0.5 (a
@@ -220,6 +223,10 @@ private:
     double drawnPixels_ = 0.0;  // this frame's, up to now (a restored snapshot counts its own)
     double snapshotWorth_ = 0.5;
     size_t cachedDraws_ = 0;
+    // Where the last frames first parted from the frame before them (a ring).
+    static constexpr size_t kRecentFrames = 16;
+    std::array<size_t, kRecentFrames> recentDifferences_{};
+    size_t recentCount_ = 0;
 
     int width_ = 0, height_ = 0;
     Mapping mapping_ = Mapping::View;

@@ -51,8 +51,6 @@ bool waitFor(const std::atomic<bool>& done, int ms) {
     return true;
 }
 
-const char* signalName(int sig) { return sig == SIGINT ? "SIGINT" : "SIGTERM"; }
-
 void endProcess(const char* why) {
     const int sig = g_signal.load();
     const bool folded = engine::Store::foldLog(g_storePath);
@@ -97,5 +95,7 @@ bool stopRequested() {
 }
 
 int signalNumber() { return g_signal.load(); }
+
+const char* signalName(int sig) { return sig == SIGINT ? "SIGINT" : "SIGTERM"; }
 
 }  // namespace desktop::termination

@@ -20,5 +20,7 @@ void install(const std::string& storePath);
 bool stopRequested();
 /// The signal that asked the runner to stop; 0 if none did.
 int signalNumber();
+/// "SIGINT" or "SIGTERM", the two signals taken over.
+const char* signalName(int sig);
 
 }  // namespace desktop::termination

@@ -2,7 +2,6 @@
 // writes screenshots.
 #include <SDL.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -108,7 +107,7 @@ int main(int argc, char** argv) {
     if (!ec) data = absoluteData;
     engine::Files::getInstance()->setPackageRoot(assets);
     engine::Files::getInstance()->setWritablePath(data);
-    desktop::termination::install(engine::Files::getInstance()->getWritablePath() + "store.sqlite");
+    desktop::termination::install(engine::Store::defaultPath());
 
     installDesktopHost();
 
@@ -125,7 +124,7 @@ int main(int argc, char** argv) {
     engine::sdl::closeAllFonts();
     SDL_Quit();
     if (const int sig = desktop::termination::signalNumber()) {
-        std::fprintf(stderr, "strandix: stopped by %s\n", sig == SIGINT ? "SIGINT" : "SIGTERM");
+        std::fprintf(stderr, "strandix: stopped by %s\n", desktop::termination::signalName(sig));
         return 128 + sig;
     }
     return status;

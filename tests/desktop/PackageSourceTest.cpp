@@ -34,14 +34,14 @@
 #include "progress/Level.h"
 #include "screens/HomeLayer.h"
 #include "screens/ScreenSupport.h"
-#include "tests/desktop/ProgramRun.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using desktop_test::quote;
-using desktop_test::readBytes;
+using testrun::quote;
+using testrun::readBytes;
 
 /// The built package held in memory, by package path; it remembers what was read from it.
 class MemoryPackage : public engine::PackageSource {
@@ -140,7 +140,7 @@ protected:
     void playFromTheFolder() {
         const fs::path script = dir / "folder.txt";
         std::ofstream(script) << walk("folder");
-        const desktop_test::Outcome r = desktop_test::run("--headless --size 384x568 --script " + quote(script.string()) +
+        const testrun::Outcome r = testrun::run("--headless --size 384x568 --script " + quote(script.string()) +
                                                           " --data " + quote((dir / "folder-data").string()));
         ASSERT_EQ(r.status, 0) << r.output;
     }

@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/desktop/ProgramRun.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/desktop/SignalAndWait.h"
 #include "tests/support/WindowRun.h"
 
@@ -29,10 +29,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using desktop_test::Outcome;
-using desktop_test::quote;
-using desktop_test::readBytes;
-using desktop_test::run;
+using testrun::Outcome;
+using testrun::quote;
+using testrun::readBytes;
+using testrun::run;
 
 class RunnerTest : public ::testing::Test {
 protected:

@@ -1,7 +1,6 @@
 #include "tests/e2e/GameRun.h"
 
 #include <SDL_image.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,24 +13,6 @@
 namespace e2e {
 
 namespace fs = std::filesystem;
-
-std::string shellQuote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-Outcome runProgram(const std::string& prefix, const std::string& args) {
-    std::string cmd = prefix + " " + shellQuote(STRANDIX_PROGRAM) + " " + args + " 2>&1";
-    Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
 
 GameRun::GameRun(const std::string& tag) {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -60,10 +41,11 @@ Outcome GameRun::play(const std::string& script, const std::string& env, const s
     std::ofstream(file) << s;
     // The dummy drivers are set for the child itself: the runs never need a display or a sound
     // card, whatever the environment of the test.
-    return runProgram("env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + env,
-                      "--headless --size " + (size.empty() ? std::to_string(kWidth) + "x" + std::to_string(kHeight) : size) +
-                          " --script " +
-                          shellQuote(file.string()) + " --data " + shellQuote((dir_ / "profile").string()));
+    return testrun::run("--headless --size " +
+                            (size.empty() ? std::to_string(kWidth) + "x" + std::to_string(kHeight) : size) +
+                            " --script " + testrun::quote(file.string()) + " --data " +
+                            testrun::quote((dir_ / "profile").string()),
+                        "env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + env);
 }
 
 bool dumpedPoint(const std::string& output, const std::string& prefix, engine::Vec2& world) {

@@ -7,19 +7,11 @@
 #include <string>
 
 #include "engine/Types.h"
+#include "tests/support/ProgramRun.h"
 
 namespace e2e {
 
-struct Outcome {
-    int status = -1;
-    std::string output;  ///< stdout and stderr of the run
-};
-
-/// Runs `prefix` (environment settings, a wrapper) + the program + `args`; the output of both
-/// streams is collected.
-Outcome runProgram(const std::string& prefix, const std::string& args);
-/// `s` quoted for the shell.
-std::string shellQuote(const std::string& s);
+using testrun::Outcome;
 
 class GameRun {
 public:

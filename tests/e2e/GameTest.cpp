@@ -657,9 +657,9 @@ TEST(DesktopTest, SavesGoToTheDataHomeWhenNoFolderIsGiven) {
     GameRun game("xdg");
     std::filesystem::path script = game.dir() / "home.script";
     std::ofstream(script) << "wait 0.3\nexpect-screen home\n";
-    Outcome r = e2e::runProgram(
-        "env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy XDG_DATA_HOME=" + e2e::shellQuote(game.dir().string()),
-        "--headless --script " + e2e::shellQuote(script.string()));
+    Outcome r = testrun::run(
+        "--headless --script " + testrun::quote(script.string()),
+        "env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy XDG_DATA_HOME=" + testrun::quote(game.dir().string()));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(game.dir() / "strandix" / "store.sqlite")) << r.output;
 }
@@ -668,13 +668,13 @@ TEST(DesktopTest, TheGameWindowKeepsThePortraitShapeAndFitsASmallDisplay) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     GameRun game("window");
     std::filesystem::path png = game.dir() / "window.png";
-    Outcome r = e2e::runProgram(
+    Outcome r = testrun::run(
+        "--frames 40 --shot " + testrun::quote(png.string()) + " --data " +
+            testrun::quote((game.dir() / "profile").string()),
         // The display number search starts at a number of this process, so parallel tests that
         // start their own X servers do not race for the same one.
         testenv::windowRunEnvironment() + " SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -n " +
-            std::to_string(200 + ::getpid() % 600) + " -s '-screen 0 1024x700x24'",
-        "--frames 40 --shot " + e2e::shellQuote(png.string()) + " --data " +
-            e2e::shellQuote((game.dir() / "profile").string()));
+            std::to_string(200 + ::getpid() % 600) + " -s '-screen 0 1024x700x24'");
     ASSERT_EQ(r.status, 0) << r.output;
     e2e::Shot shot(png);
     ASSERT_TRUE(shot.loaded()) << r.output;
@@ -700,10 +700,10 @@ TEST(DesktopTest, AResizedWindowKeepsItsShapeOnTheDisplay) {
         "\"$0\" \"$@\" & game=$!; w=$(xdotool search --sync --name \"^Strandix$\" | head -n 1); sleep 0.5; "
         "for size in \"700 592\" \"473 500\"; do xdotool windowsize $w $size; sleep 1; "
         "xwininfo -id $w | grep -E \"^ +(Width|Height):\" | tr -d \" \" | tr \"\\n\" \" \"; echo; done; wait $game";
-    Outcome r = e2e::runProgram(testenv::windowRunEnvironment() + " SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -n " +
-                                    std::to_string(300 + ::getpid() % 600) + " -s '-screen 0 1024x700x24' sh -c " +
-                                    e2e::shellQuote(steps),
-                                "--frames 240 --data " + e2e::shellQuote((game.dir() / "profile").string()));
+    Outcome r = testrun::run("--frames 240 --data " + testrun::quote((game.dir() / "profile").string()),
+                             testenv::windowRunEnvironment() + " SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -n " +
+                                 std::to_string(300 + ::getpid() % 600) + " -s '-screen 0 1024x700x24' sh -c " +
+                                 testrun::quote(steps));
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> sizes;
     std::istringstream lines(r.output);
@@ -723,11 +723,11 @@ TEST(DesktopTest, TheDemoScriptPlaysToTheLevelCompletedDialog) {
     for (const char* size : {"", "320x480", "1080x2340"}) {
         SCOPED_TRACE(*size ? size : "default size");
         GameRun game(std::string("demo") + size);
-        Outcome r = e2e::runProgram(
-            "cd " + e2e::shellQuote(game.dir().string()) + " && env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy",
+        Outcome r = testrun::run(
             std::string(*size ? "--size " + std::string(size) + " " : "") + "--headless --script " +
-                e2e::shellQuote(std::string(STRANDIX_SOURCE_DIR) + "/hosts/desktop/scripts/demo.script") + " --data " +
-                e2e::shellQuote((game.dir() / "profile").string()));
+                testrun::quote(std::string(STRANDIX_SOURCE_DIR) + "/hosts/desktop/scripts/demo.script") + " --data " +
+                testrun::quote((game.dir() / "profile").string()),
+            "cd " + testrun::quote(game.dir().string()) + " && env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy");
         ASSERT_EQ(r.status, 0) << r.output;
         for (const char* name : {"01-home.png", "02-worlds.png", "03-levels.png", "04-level.png", "05-first-rope.png",
                                  "06-level-completed.png"}) {

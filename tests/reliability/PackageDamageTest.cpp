@@ -2,9 +2,6 @@
 // headless through the real screens. The game must start, go where the player taps and end
 // normally; what is missing is skipped (no levels for a missing level file, no picture for an
 // image that does not decode, silence for a sound that does not).
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,33 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ProgramRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
+using testrun::Outcome;
+using testrun::quote;
 
 Outcome runGame(const fs::path& assets, const fs::path& data, const fs::path& script) {
-    const std::string cmd = quote(STRANDIX_PROGRAM) + " --headless --size 384x568 --assets " + quote(assets.string()) +
-                            " --data " + quote(data.string()) + " --script " + quote(script.string()) + " 2>&1";
-    Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return testrun::run("--headless --size 384x568 --assets " + quote(assets.string()) + " --data " +
+                        quote(data.string()) + " --script " + quote(script.string()));
 }
 
 void overwrite(const fs::path& file, const std::string& bytes) {

@@ -115,5 +115,33 @@ TEST_F(FrameCacheTest, AStillScreenComesBackFromItsSnapshot) {
     EXPECT_EQ(at(40.5f, 300.5f), kGreen);
 }
 
+// A label that changes at every tick (every sixth frame) drawn over a screen, under a panel that
+// changes every frame: every frame takes the screen back from the snapshot, the tick's frames
+// included (the snapshot stays before the label instead of following the panel).
+TEST_F(FrameCacheTest, ADrawThatChangesNowAndThenKeepsTheScreenBeneathCached) {
+    constexpr size_t kScreen = 30;
+    for (size_t i = 0; i < kScreen; ++i) {
+        Sprite* s = Sprite::createWithTexture(solidTexture(40, 40, i % 2 ? kRed : kGreen));
+        s->setPosition(40.f + 20.f * static_cast<float>(i), 300.f);
+        scene->addChild(s, 0);
+    }
+    Texture2D* ticking = solidTexture(30, 30, kWhite);
+    Sprite* label = Sprite::createWithTexture(ticking);
+    label->setPosition(100, 900);
+    scene->addChild(label, 1);
+    Sprite* panel = Sprite::createWithTexture(solidTexture(200, 200, kBlue));
+    panel->setPosition(384, 600);
+    scene->addChild(panel, 2);
+    for (int f = 0; f < 40; ++f) {
+        SCOPED_TRACE(f);
+        panel->setOpacity(static_cast<uint8_t>(100 + f));
+        if (f % 6 == 0) label->setPosition(100.f + static_cast<float>(f), 900.f);
+        EXPECT_TRUE(same());
+        if (f >= 8) {
+            EXPECT_GE(renderer->getCachedDrawCount(), kScreen);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rendertest

@@ -225,5 +225,26 @@ TEST_F(RenderTest, ChangedTexturePixelsAreUploadedAgain) {
     EXPECT_EQ(at(50.5f, 50.5f), kBlue);
 }
 
+// Art files keep black in their transparent pixels; a picture drawn larger than it is, filtered,
+// must still fade its edge in its own colour, not through a dark rim (the joints of ropes, where
+// one piece's rounded end lies over the next, showed as dark arcs).
+TEST_F(RenderTest, AnEnlargedPictureFadesItsEdgeInItsOwnColour) {
+    Sprite* paper = Sprite::createWithTexture(solidTexture(200, 200, kWhite));
+    paper->setPosition(400, 400);
+    scene->addChild(paper);
+    // Left half transparent black, right half opaque red; drawn three times its size.
+    Sprite* s = Sprite::createWithTexture(
+        artTexture("edge.png", 20, 20, [](int x, int) { return x < 10 ? Color4B(0, 0, 0, 0) : kRed; }));
+    s->setPosition(400, 400);
+    s->setScale(3.f);
+    scene->addChild(s);
+    frame();
+    for (float x = 360.5f; x < 440.f; x += 1.f) {
+        const Color4B c = at(x, 400.5f);
+        EXPECT_GE(c.r, 250) << "at x " << x << ": " << c << " is darker than red over white";
+        EXPECT_NEAR(c.g, c.b, 2) << "at x " << x << ": " << c;
+    }
+}
+
 }  // namespace
 }  // namespace rendertest

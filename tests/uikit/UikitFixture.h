@@ -18,6 +18,7 @@
 #include "config/XmlSetting.h"
 #include "engine/Audio.h"
 #include "engine/Node.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
 #include "uikit/NLayer.h"
 
@@ -35,27 +36,30 @@ inline void writePng(const fs::path& path, int w, int h, Uint32 rgba) {
     SDL_FreeSurface(s);
 }
 
-/// The test package, made once per test program: img/w<W>h<H>.png for the sizes the tests use,
+/// Fills `root` with the test package: img/w<W>h<H>.png for the sizes the tests use,
 /// fonts/DejaVuSans.ttf (copied from the system), sounds/tab.mp3 (bytes only: the recording
-/// audio back end never decodes it).
+/// audio back end never decodes it). Returns `root`.
+inline std::string fillPackage(const fs::path& root) {
+    fs::create_directories(root / "fonts");
+    fs::create_directories(root / "sounds");
+    const int sizes[][2] = {{100, 40}, {40, 40}, {200, 100}, {60, 20}, {10, 10}, {768, 1136}, {300, 400}};
+    for (auto& s : sizes)
+        writePng(root / "img" / ("w" + std::to_string(s[0]) + "h" + std::to_string(s[1]) + ".png"), s[0], s[1],
+                 0x3366ccff);
+    writePng(root / "img" / "music_on.png", 50, 50, 0x00ff00ff);
+    writePng(root / "img" / "music_off.png", 30, 30, 0xff0000ff);
+    const char* systemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::error_code ec;
+    fs::copy_file(systemFont, root / "fonts" / "DejaVuSans.ttf", fs::copy_options::overwrite_existing, ec);
+    std::ofstream(root / "sounds" / "tab.mp3") << "not decoded";
+    return root.string();
+}
+
+/// The test package: made once per test program and removed when the program ends.
 inline const std::string& packageDir() {
-    static std::string dir = [] {
-        fs::path root = fs::temp_directory_path() / ("strandix-uikit-pkg-" + std::to_string(::getpid()));
-        fs::create_directories(root / "fonts");
-        fs::create_directories(root / "sounds");
-        const int sizes[][2] = {{100, 40}, {40, 40}, {200, 100}, {60, 20}, {10, 10}, {768, 1136}, {300, 400}};
-        for (auto& s : sizes)
-            writePng(root / "img" / ("w" + std::to_string(s[0]) + "h" + std::to_string(s[1]) + ".png"), s[0], s[1],
-                     0x3366ccff);
-        writePng(root / "img" / "music_on.png", 50, 50, 0x00ff00ff);
-        writePng(root / "img" / "music_off.png", 30, 30, 0xff0000ff);
-        const char* systemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-        std::error_code ec;
-        fs::copy_file(systemFont, root / "fonts" / "DejaVuSans.ttf", fs::copy_options::overwrite_existing, ec);
-        std::ofstream(root / "sounds" / "tab.mp3") << "not decoded";
-        return root.string();
-    }();
-    return dir;
+    static const testenv::TempDir dir("strandix-uikit-pkg");
+    static const std::string root = dir.made() ? fillPackage(dir.path()) : ".";
+    return root;
 }
 
 /// Records the effects played, in order.

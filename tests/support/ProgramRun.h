@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-namespace desktop_test {
+namespace testrun {
 
 struct Outcome {
     int status = -1;
@@ -25,7 +25,7 @@ inline std::string quote(const std::string& s) {
 /// Runs `prefix` (environment settings, a wrapper) + the program + `args`, both output streams
 /// collected.
 inline Outcome run(const std::string& args, const std::string& prefix = "") {
-    std::string cmd = prefix + quote(STRANDIX_PROGRAM) + " " + args + " 2>&1";
+    std::string cmd = prefix + " " + quote(STRANDIX_PROGRAM) + " " + args + " 2>&1";
     Outcome r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -45,4 +45,4 @@ inline std::string readBytes(const std::filesystem::path& p) {
     return s.str();
 }
 
-}  // namespace desktop_test
+}  // namespace testrun
