@@ -49,6 +49,10 @@ void AppDelegate::updateResolutionSize(const engine::Size& frameSize) {
     // every size into NaN or zero, so the sizes are left as they are.
     if (!(w > 0.f) || !(h > 0.f) || !std::isfinite(w) || !std::isfinite(h)) return;
     const float r = std::min(w, h) / std::max(w, h);
+    // Always from the initial sizes: a second launch in the same process (an Android app whose
+    // library stays loaded runs SDL_main again) must not adapt sizes already adapted to another
+    // frame.
+    resetResolutionSizes();
     engine::Size* sizes[] = {&designResolutionSize, &smallResolutionSize, &mediumResolutionSize};
     const bool squarerThanDesign = designResolutionSize.width / designResolutionSize.height < r;
     for (engine::Size* s : sizes) {

@@ -38,14 +38,15 @@ public:
     /// the world and the world list; on the home screen it returns false.
     bool applicationDidPressBack() override;
 
-    /// Adapts the three resolution sizes in place to the aspect ratio of `frameSize` (pixels):
-    /// widths are kept and heights grown when the screen is squarer than the design, otherwise
-    /// heights are kept and widths narrowed.
+    /// Adapts the three resolution sizes, from their initial values, to the aspect ratio of
+    /// `frameSize` (pixels): widths are kept and heights grown when the screen is squarer than
+    /// the design, otherwise heights are kept and widths narrowed. A frame without area leaves
+    /// them as they are.
     static void updateResolutionSize(const engine::Size& frameSize);
     /// The content scale factor for a frame `frameWidth` pixels wide, from the adapted sizes:
     /// the small resource size for frames no wider than it, the medium one otherwise.
     static float chooseContentScaleFactor(float frameWidth);
-    /// Restores the three resolution sizes to their initial values (tests; a new process).
+    /// Restores the three resolution sizes to their initial values.
     static void resetResolutionSizes();
 
 private:

@@ -91,6 +91,9 @@ void checkSet(benchmark::State& state, const std::vector<Puzzle>* set, SolveFn f
   state.counters["worst_ms"] = ms.back();
 }
 
+// The check's way: the direct search with a small budget first, then the SAT path.
+SolveResult proveFn(const Puzzle& p, int, uint64_t) { return prove(p); }
+
 // Only the first solution, for comparison with the proof above.
 void findOne(benchmark::State& state, const std::vector<Puzzle>* set) {
   for (auto _ : state)
@@ -117,12 +120,16 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("check_hardest5/" + s.name).c_str(), checkSet, &s.hardest, &solve)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("search_hardest5/" + s.name).c_str(), checkSet, &s.hardest, &search)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("check_all/" + s.name).c_str(), checkSet, &s.all, &solve)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("prove_all/" + s.name).c_str(), checkSet, &s.all, &proveFn)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("find_one_hardest5/" + s.name).c_str(), findOne, &s.hardest)->Unit(benchmark::kMillisecond);
   }
   static const std::vector<Puzzle> covers[] = {randomCovers(13), randomCovers(14), randomCovers(15)};
   for (int i = 0; i < 3; ++i) {
     const std::string size = std::to_string(13 + i) + "x" + std::to_string(13 + i);
     benchmark::RegisterBenchmark(("random_covers/" + size).c_str(), checkSet, &covers[i], &solve)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark(("prove_random_covers/" + size).c_str(), checkSet, &covers[i], &proveFn)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
   }

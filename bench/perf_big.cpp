@@ -57,6 +57,13 @@ struct BenchPackage {
     fs::path root;
 };
 
+// The game below is never torn down (nor are the engine's services); its package folder is
+// removed when the program ends.
+BenchPackage& benchPackage() {
+    static BenchPackage package;
+    return package;
+}
+
 struct Game {
     Game() {
         engine::Files::getInstance()->setPackageRoot((package.root / "package").string());
@@ -87,7 +94,7 @@ struct Game {
         level->setCurrentWorld(slug);
         level->setCurrentLevel(-1);
     }
-    BenchPackage package;
+    BenchPackage& package = benchPackage();
     AppDelegate app{&HomeLayer::createScene};
     engine::Runtime* rt = nullptr;
 };

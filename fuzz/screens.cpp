@@ -97,9 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const engine::Size frames[] = {{768, 1136}, {320, 480}, {1080, 2340}, {1536, 2048}, {600, 600}};
     const engine::Size frame = frames[in.range(0, 4)];
     rt()->setView(std::make_unique<engine::View>(frame));
-    // A process launches once; the launch adapts the design sizes in place, so every input
-    // starts from the shipped ones (otherwise they compound from input to input).
-    AppDelegate::resetResolutionSizes();
     AppDelegate app(&HomeLayer::createScene);
     app.applicationDidFinishLaunching();
     // Drawn small: the layout is that of the frame, the pixels only a sample of the drawing.

@@ -112,6 +112,25 @@ TEST_F(AppTest, ResolutionAdaptsToTheFrame) {
     EXPECT_NEAR(480.f / 1136.f, 0.42f, 0.003f);
 }
 
+// A second launch in the same process (an Android app's library stays loaded) adapts the sizes
+// to its own frame, whatever the first one was.
+TEST_F(AppTest, EachLaunchAdaptsTheInitialSizesToItsFrame) {
+    const engine::Size frames[] = {{1080, 2340}, {1536, 2048}, {320, 480}, {1000, 1000}, {768, 1136}};
+    for (const engine::Size& first : frames) {
+        for (const engine::Size& second : frames) {
+            AppDelegate::resetResolutionSizes();
+            AppDelegate::updateResolutionSize(second);
+            const engine::Size design = designResolutionSize, small = smallResolutionSize;
+            AppDelegate::updateResolutionSize(first);
+            AppDelegate::updateResolutionSize(second);
+            const std::string at = std::to_string(first.width) + "x" + std::to_string(first.height) + " then " +
+                                   std::to_string(second.width) + "x" + std::to_string(second.height);
+            EXPECT_EQ(designResolutionSize, design) << at;
+            EXPECT_EQ(smallResolutionSize, small) << at;
+        }
+    }
+}
+
 TEST_F(AppTest, AFrameWithoutAreaLeavesTheSizesAlone) {
     for (engine::Size frame : {engine::Size(0, 0), engine::Size(0, 480), engine::Size(320, -1)}) {
         AppDelegate::resetResolutionSizes();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Store.h"
+#include "tests/support/TempDir.h"
 
 extern char** environ;
 
@@ -35,9 +36,8 @@ int runRunner(const std::vector<std::string>& args) {
 class HeadlessStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "strandix-start-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(folder.made());
+        dir = folder.path();
         script = (dir / "start.txt").string();
         std::ofstream(script) << "wait 0.5\nbackground\nwait 0.1\nforeground\nwait 0.2\n";
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -45,8 +45,6 @@ protected:
     }
     void TearDown() override {
         engine::Store::getInstance()->close();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
     int start() {
         return runRunner({runner, "--headless", "--script", script, "--assets", STRANDIX_PACKAGE_DIR, "--data",
@@ -58,6 +56,7 @@ protected:
         return store;
     }
     const std::string runner = std::string(STRANDIX_BINARY_DIR) + "/hosts/desktop/strandix";
+    testenv::TempDir folder{"strandix-start"};
     fs::path dir;
     std::string script;
 };

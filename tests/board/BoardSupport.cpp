@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "board/BoardEvents.h"
 #include "progress/LevelLine.h"
+#include "tests/support/TempDir.h"
 
 namespace boardtest {
 
@@ -50,12 +50,8 @@ struct Picture {
     void save(const fs::path& file) { IMG_SavePNG(s, file.string().c_str()); }
 };
 
-std::string makePackage() {
-    std::string pattern = (fs::temp_directory_path() / "strandix-board-pkg-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) return ".";
-    const fs::path root(buf.data());
+// Fills `root` with the board's pictures and a level file; returns `root`.
+std::string fillPackage(const fs::path& root) {
     fs::create_directories(root / "flow");
 
     { Picture p; p.save(root / "blank.png"); }
@@ -87,14 +83,9 @@ std::string makePackage() {
 
 const std::string& packageDir() {
     // Made once per run and removed when the test program ends.
-    static const struct Package {
-        std::string dir = makePackage();
-        ~Package() {
-            std::error_code ec;
-            if (dir != ".") fs::remove_all(dir, ec);
-        }
-    } package;
-    return package.dir;
+    static const testenv::TempDir dir("strandix-board-pkg");
+    static const std::string root = dir.made() ? fillPackage(dir.path()) : ".";
+    return root;
 }
 
 BoardEnv::BoardEnv() {

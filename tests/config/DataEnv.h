@@ -5,8 +5,6 @@
 // clock) back to its start.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +14,7 @@
 #include "config/Util.h"
 #include "config/XmlSetting.h"
 #include "engine/Store.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
 
 namespace testdata {
@@ -25,9 +24,9 @@ namespace fs = std::filesystem;
 class DataEnv : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "strandix-data-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        packageDir_ = pattern;
+        package_ = std::make_unique<testenv::TempDir>("strandix-data");
+        ASSERT_TRUE(package_->made());
+        packageDir_ = package_->path();
         testenv::TestEnv::Options options;
         options.packageDir = packageDir_;
         env = std::make_unique<testenv::TestEnv>(options);
@@ -41,8 +40,7 @@ protected:
         Util::setClock(nullptr);
         XmlSetting::getInstance()->clear();
         Cache::getInstance()->clear();
-        std::error_code ignored;
-        fs::remove_all(packageDir_, ignored);
+        package_.reset();
     }
 
     const std::string& packageDir() const { return packageDir_; }
@@ -63,6 +61,7 @@ protected:
     }
 
     std::unique_ptr<testenv::TestEnv> env;
+    std::unique_ptr<testenv::TempDir> package_;
     std::string packageDir_;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/Store.h"
 #include "hosts/desktop/Termination.h"
 #include "tests/desktop/SignalAndWait.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ int readKey(const fs::path& store, const char* key) {
 }
 
 TEST(TerminationTest, ASignalDuringAFrameThatNeverEndsEndsTheProcessWithTheStoreFolded) {
-    const fs::path dir = fs::temp_directory_path() / ("strandix-termination-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testenv::TempDir folder("strandix-termination");
+    ASSERT_TRUE(folder.made());
+    const fs::path dir = folder.path();
     const fs::path store = dir / "store.sqlite";
 
     int ready[2];
@@ -72,7 +73,6 @@ TEST(TerminationTest, ASignalDuringAFrameThatNeverEndsEndsTheProcessWithTheStore
     EXPECT_EQ(readKey(store, "level"), 7);
     close(ready[0]);
     close(ready[1]);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -38,8 +38,9 @@ TEST(CatalogueTest, EveryWorldMatchesItsLevelFile) {
   ASSERT_EQ(doc.LoadFile(STRANDIX_SOURCE_DIR "/assets/worlds.xml"), tinyxml2::XML_SUCCESS);
   const tinyxml2::XMLElement* root = doc.RootElement();
   ASSERT_NE(root, nullptr);
-  int worlds = 0, levelsInAll = 0, locked = 0, withTunnels = 0, largest = 0;
+  int worlds = 0, levelsInAll = 0, locked = 0, withTunnels = 0;
   std::map<std::string, int> slugs;
+  std::map<int, int> squaresOfSide;  // levels on square boards, by side
   for (const tinyxml2::XMLElement* w = root->FirstChildElement(); w; w = w->NextSiblingElement(), ++worlds) {
     EXPECT_STREQ(w->Name(), "world");
     const std::string slug = childText(w, "slug");
@@ -113,7 +114,7 @@ TEST(CatalogueTest, EveryWorldMatchesItsLevelFile) {
         EXPECT_EQ(parsed.columns(), groups[g].width) << "level " << i;
         EXPECT_EQ(parsed.height(), groups[g].height) << "level " << i;
         withTunnels += !parsed.tunnels().empty();
-        largest = std::max(largest, parsed.columns());
+        if (parsed.columns() == parsed.height()) ++squaresOfSide[parsed.columns()];
       }
     }
     // Ropes of two cells (endpoints side by side) are no puzzle: at most one level in ten.
@@ -125,7 +126,11 @@ TEST(CatalogueTest, EveryWorldMatchesItsLevelFile) {
   EXPECT_GE(levelsInAll, 400);
   EXPECT_GE(locked, 3);
   EXPECT_GT(withTunnels, 0);
-  EXPECT_GE(largest, 11);
+  // The big boards a player of the genre expects, each with at most sixteen ropes (one
+  // colour each; the shape check above holds every level to that).
+  for (int side = 13; side <= 15; ++side) {
+    EXPECT_GE(squaresOfSide[side], 120) << side << "x" << side;
+  }
 }
 
 }  // namespace

@@ -62,6 +62,25 @@ TEST(GeneratorTest, TheAskedShareOfLevelsNeedsADecision) {
   EXPECT_GE(deciding, 5);
 }
 
+// Beyond 144 cells the bounded direct search judges the candidates (the SAT check's joins
+// stall well above sixteen ropes there): the levels must still be unique under the full
+// check, within the ropes asked for, and the same whatever the threads.
+TEST(GeneratorTest, BigBoardsAreUniqueWithinSixteenRopes) {
+  GenerateOptions o;
+  o.columns = o.rows = 13, o.count = 2, o.seed = 1301, o.minRopes = 14, o.maxRopes = 16;
+  const std::vector<GeneratedLevel> made = generate(o);
+  ASSERT_EQ(made.size(), 2u);
+  for (const GeneratedLevel& g : made) {
+    const std::string line = formatLine(g.level);
+    EXPECT_EQ(judgeLine(line), "") << line;
+    EXPECT_GE(g.level.ropes.size(), 14u) << line;
+    EXPECT_LE(g.level.ropes.size(), 16u) << line;
+    EXPECT_LE(g.effort, kBoundedEffort) << line;
+  }
+  o.threads = 2;
+  EXPECT_EQ(lines(generate(o)), lines(made));
+}
+
 TEST(GeneratorTest, RectangularBoards) {
   GenerateOptions o;
   o.columns = 4, o.rows = 7, o.count = 3, o.seed = 9;

@@ -158,7 +158,7 @@ TEST(SolverTest, BudgetStopsTheSearchAndSaysSo) {
 // random covers of the larger boards (nearly all with several solutions).
 TEST(SolverTest, FastPathAgreesWithTheSearchOnShippedLevelsAndLargeCovers) {
   int compared = 0;
-  for (const char* slug : {"meadow", "classic", "tunnels", "grand"}) {
+  for (const char* slug : {"meadow", "classic", "tunnels", "grand", "expanse", "frontier", "summit"}) {
     std::ifstream in(std::string(STRANDIX_SOURCE_DIR "/assets/worlds/") + slug + ".wld", std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -175,7 +175,7 @@ TEST(SolverTest, FastPathAgreesWithTheSearchOnShippedLevelsAndLargeCovers) {
       ++compared;
     }
   }
-  EXPECT_GE(compared, 620);
+  EXPECT_GE(compared, 980);
   int covers = 0;
   for (int side = 9; side <= 11; ++side) {
     for (uint64_t seed = 1; seed <= 6; ++seed) {
@@ -189,6 +189,40 @@ TEST(SolverTest, FastPathAgreesWithTheSearchOnShippedLevelsAndLargeCovers) {
   }
   std::printf("compared %d shipped levels and %d random covers\n", compared, covers);
   EXPECT_GE(covers, 9);
+}
+
+// The check's way to count: the direct search while it settles the puzzle within a few
+// branch points, the SAT path past that. Either way the answer is the SAT path's.
+TEST(SolverTest, ProveAnswersAsTheSatPathWhicheverSolverSettlesIt) {
+  // A 13x13 level with one solution that the direct search cannot settle quickly.
+  const std::string hard =
+      "13,13,0,0,0;53,52,39,40,27,28,15,2,3,4;5,18,17,16,29,42,41,54,55,56,43,44,45;30,31,32,19,6,7,8,9,10,11,12,25;"
+      "46,33,20,21,22,23,24,37,38,51,50,49,48,61,74,73,72,71,84,83,82,95,94,107,120,119;26,13,0,1,14;151,152,153,154,141;"
+      "76,89,102,101,100,87,86,85,98,99,112,111,110,97,96;157,156,143,144,145,158,159,160,161;92,79,66,67;"
+      "118,105,106,93,80,81,68,69,70,57,58,59,60,47,34,35,36;134,121,108,109,122,123,124,125,138,139,140,127,126,113,114,115,128;"
+      "65,78,91,104,117,130,131,132,133,146,147,148,135,136,137,150,149,162,163,164,165,166,167,168,155,142,129,116,103,90,"
+      "77,64,63,62,75,88";
+  Level hardLevel;
+  ASSERT_EQ(checkShape(parseLine(hard), hardLevel), "");
+  struct Case { const char* name; Puzzle puzzle; bool searchSettles; };
+  const Case cases[] = {
+      {"small, two solutions", {3, 3, {{0, 8}}}, true},
+      {"small, no solution", {3, 3, {{0, 6}, {2, 8}}}, true},
+      {"hard 13x13, one solution", puzzleOf(hardLevel), false},
+      {"open 15x15 cover, several", puzzleOf(randomCoverLevel(15, 15, 14, 3)), false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(search(c.puzzle, 2, kQuickSearchBudget).exhausted, c.searchSettles) << c.name;
+    const SolveResult sat = solve(c.puzzle, 2, kCheckBudget), both = prove(c.puzzle);
+    EXPECT_TRUE(both.exhausted) << c.name;
+    EXPECT_EQ(both.count, sat.count) << c.name;
+    if (sat.count == 1) {
+      EXPECT_EQ(both.found, sat.found) << c.name;
+    }
+  }
+  EXPECT_EQ(judgeLine(hard), "") << "the SAT path proves what the quick search leaves open";
+  // Neither settles one rope over an open 12x12 board within a small budget: the check says so.
+  EXPECT_FALSE(prove({12, 12, {{0, 13}}}, 500).exhausted);
 }
 
 }  // namespace

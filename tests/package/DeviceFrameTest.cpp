@@ -146,7 +146,6 @@ protected:
         Level::getInstance()->setCurrentWorld("");
         Level::getInstance()->setCurrentLevel(-1);
 
-        AppDelegate::resetResolutionSizes();
         app.initGLContextAttrs();
         ASSERT_TRUE(app.applicationDidFinishLaunching());
         BDiamonds::getInstance()->load();

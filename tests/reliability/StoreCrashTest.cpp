@@ -26,6 +26,7 @@
 #include "config/Settings.h"
 #include "engine/Store.h"
 #include "tests/reliability/SaveModel.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
 
 extern char** environ;
@@ -34,11 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::Store;
-
-std::string makeTempDir(const char* tag) {
-    std::string pattern = (fs::temp_directory_path() / (std::string("strandix-") + tag + "-XXXXXX")).string();
-    return mkdtemp(pattern.data()) ? pattern : std::string();
-}
 
 // The value the store holds under `key`, in the model's text form; false when absent.
 bool stored(Store* store, const std::string& key, std::string& out) {
@@ -58,8 +54,9 @@ std::string describe(const std::map<std::string, std::string>& values, const std
 TEST(StoreCrashTest, EveryKeyKeepsTheLastReturnedWriteOrTheOneInFlightAcrossKills) {
     const char* killsText = std::getenv("STRANDIX_KILLS");
     const int kills = killsText ? std::atoi(killsText) : 1000;
-    const std::string dir = makeTempDir("kills");
-    ASSERT_FALSE(dir.empty());
+    const testenv::TempDir folder("strandix-kills");
+    ASSERT_TRUE(folder.made());
+    const std::string& dir = folder.path();
     const std::string storePath = dir + "/store.sqlite";
     savemodel::writeLevelFile(savemodel::packageOf(dir));
     std::mt19937 rng(20261222u);
@@ -161,29 +158,26 @@ TEST(StoreCrashTest, EveryKeyKeepsTheLastReturnedWriteOrTheOneInFlightAcrossKill
     RecordProperty("writes", lastAck);
     RecordProperty("start_us", startUs);
     RecordProperty("disagreeing", disagreeing);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 // A folder on its own small file system (a tmpfs, when this process may mount one).
 class SmallDisk {
 public:
-    explicit SmallDisk(const char* size) : dir_(makeTempDir("disk")) {
-        mounted_ = !dir_.empty() && mount("tmpfs", dir_.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+    explicit SmallDisk(const char* size) : folder_("strandix-disk") {
+        mounted_ = folder_.made() &&
+                   mount("tmpfs", dir().c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
     }
     ~SmallDisk() {
-        if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        if (mounted_) umount2(dir().c_str(), MNT_DETACH);  // the folder itself goes after this
     }
     bool mounted() const { return mounted_; }
     bool makeReadOnly() {
-        return mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        return mount(nullptr, dir().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
-    const std::string& dir() const { return dir_; }
+    const std::string& dir() const { return folder_.path(); }
 
 private:
-    std::string dir_;
+    testenv::TempDir folder_;
     bool mounted_ = false;
 };
 

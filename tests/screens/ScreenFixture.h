@@ -5,8 +5,6 @@
 // to open and the pictures it is asked to share.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -32,6 +30,7 @@
 #include "progress/BDiamonds.h"
 #include "progress/Level.h"
 #include "progress/LvlWorld.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
 #include "uikit/NButton.h"
 #include "uikit/NDialog.h"
@@ -109,9 +108,8 @@ class PackageOverlay {
 public:
     PackageOverlay() {
         namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "strandix-package-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot create a package folder";
-        dir_ = pattern + "/";
+        if (!folder_.made()) ADD_FAILURE() << "cannot create a package folder";
+        dir_ = folder_.path() + "/";
         const fs::path built(STRANDIX_PACKAGE_DIR);
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(built, ec)) {
@@ -125,10 +123,6 @@ public:
                 fs::create_symlink(level.path(), dir_ / name / level.path().filename(), ec);
         }
     }
-    ~PackageOverlay() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
     const std::string& dir() const { return dir_; }
     /// Gives world `slug` a level file of `levels` playable levels, unless it has one.
     void addLevels(const std::string& slug, int levels) const {
@@ -139,6 +133,7 @@ public:
     }
 
 private:
+    testenv::TempDir folder_{"strandix-package"};
     std::string dir_;
 };
 

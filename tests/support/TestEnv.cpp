@@ -1,8 +1,5 @@
 #include "tests/support/TestEnv.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <vector>
 
 #include "engine/Files.h"
@@ -12,8 +9,6 @@
 #include "engine/View.h"
 
 namespace testenv {
-
-namespace fs = std::filesystem;
 
 TestEnv::TestEnv() : TestEnv(Options{}) {}
 
@@ -29,11 +24,8 @@ void TestEnv::start(const Options& options) {
 #else
     packageDir_ = options.packageDir.empty() ? std::string(".") : options.packageDir;
 #endif
-    std::string pattern = (fs::temp_directory_path() / "strandix-test-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) ADD_FAILURE() << "cannot create a temporary data folder";
-    dataDir_ = std::string(buf.data()) + "/";
+    if (!data_.made()) ADD_FAILURE() << "cannot create a temporary data folder";
+    dataDir_ = (data_.made() ? data_.path() : std::string(".")) + "/";
 
     engine::Files::getInstance()->setPackageRoot(packageDir_);
     engine::Files::getInstance()->setWritablePath(dataDir_);
@@ -53,8 +45,6 @@ TestEnv::~TestEnv() {
     rt->setView(nullptr);
     engine::Store::getInstance()->close();
     engine::Files::getInstance()->setPackageRoot(".");
-    std::error_code ec;
-    fs::remove_all(dataDir_, ec);
 }
 
 void TestEnv::run(engine::Scene* scene) { runtime().runWithScene(scene); }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Runtime.h"
+#include "tests/support/TempDir.h"
 
 namespace testenv {
 
@@ -59,6 +60,7 @@ public:
 
 private:
     void start(const Options& options);
+    TempDir data_{"strandix-test"};
     std::string dataDir_;
     std::string packageDir_;
     std::map<int, engine::Touch*> touches_;

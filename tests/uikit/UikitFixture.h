@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "config/XmlSetting.h"
 #include "engine/Audio.h"
 #include "engine/Node.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
 #include "uikit/NLayer.h"
 
@@ -36,16 +36,10 @@ inline void writePng(const fs::path& path, int w, int h, Uint32 rgba) {
     SDL_FreeSurface(s);
 }
 
-/// Makes the test package: img/w<W>h<H>.png for the sizes the tests use, fonts/DejaVuSans.ttf
-/// (copied from the system), sounds/tab.mp3 (bytes only: the recording audio back end never
-/// decodes it).
-inline std::string makePackage() {
-    std::string pattern = (fs::temp_directory_path() / "strandix-uikit-pkg-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        ADD_FAILURE() << "cannot create a package folder";
-        return ".";
-    }
-    const fs::path root(pattern);
+/// Fills `root` with the test package: img/w<W>h<H>.png for the sizes the tests use,
+/// fonts/DejaVuSans.ttf (copied from the system), sounds/tab.mp3 (bytes only: the recording
+/// audio back end never decodes it). Returns `root`.
+inline std::string fillPackage(const fs::path& root) {
     fs::create_directories(root / "fonts");
     fs::create_directories(root / "sounds");
     const int sizes[][2] = {{100, 40}, {40, 40}, {200, 100}, {60, 20}, {10, 10}, {768, 1136}, {300, 400}};
@@ -63,14 +57,9 @@ inline std::string makePackage() {
 
 /// The test package: made once per test program and removed when the program ends.
 inline const std::string& packageDir() {
-    static const struct Package {
-        std::string dir = makePackage();
-        ~Package() {
-            std::error_code ec;
-            if (dir != ".") fs::remove_all(dir, ec);
-        }
-    } package;
-    return package.dir;
+    static const testenv::TempDir dir("strandix-uikit-pkg");
+    static const std::string root = dir.made() ? fillPackage(dir.path()) : ".";
+    return root;
 }
 
 /// Records the effects played, in order.

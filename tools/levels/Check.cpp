@@ -8,11 +8,17 @@ Puzzle puzzleOf(const Level& level) {
   return p;
 }
 
+SolveResult prove(const Puzzle& puzzle, uint64_t budget) {
+  SolveResult quick = search(puzzle, 2, kQuickSearchBudget);
+  if (quick.exhausted) return quick;
+  return solve(puzzle, 2, budget);
+}
+
 std::string judgeLine(const std::string& line, uint64_t budget) {
   Level level;
   const std::string shape = checkShape(parseLine(line), level);
   if (!shape.empty()) return shape;
-  const SolveResult r = solve(puzzleOf(level), 2, budget);
+  const SolveResult r = prove(puzzleOf(level), budget);
   if (!r.exhausted) return "search budget exhausted before uniqueness was proved";
   if (r.count == 0) return "the solver finds no solution, yet the rows are one (solver fault)";
   if (r.count > 1) return "more than one solution from these endpoints";

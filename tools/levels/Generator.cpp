@@ -160,11 +160,47 @@ bool randomCover(const Board& board, int target, Rng& rng, std::vector<std::vect
   return true;
 }
 
+// Whether a cover is the only solution of its endpoints. By default the SAT check judges,
+// within a conflict budget; with an effort bound the direct search does, within that many
+// branch points, so every level it accepts is one the search settles that quickly. On open
+// boards the bounded search answers a hundred times faster than the SAT proof, which is
+// what makes the walk below affordable.
+class Judge {
+ public:
+  enum class Verdict { Unique, Ambiguous, Undecided };
+
+  Judge(int columns, int rows, uint64_t effort) : columns_(columns), rows_(rows), effort_(effort) {}
+  bool bounded() const { return effort_ > 0; }
+
+  /// The verdict on `ropes`; when ambiguous, `other` (if given) receives a second solution.
+  Verdict operator()(const std::vector<std::vector<int>>& ropes, std::vector<std::vector<int>>* other = nullptr) const {
+    const Puzzle p = puzzleOf(Level{columns_, rows_, {}, ropes});
+    // A candidate whose SAT proof needs more than this is dropped (a fraction of a second on
+    // 15x15); levels are made from the many candidates that are quick to judge.
+    constexpr uint64_t kProofBudget = 60000;
+    const SolveResult r = bounded() ? search(p, 2, effort_) : solve(p, 2, kProofBudget);
+    if (r.count >= 2) {
+      if (other) *other = r.found[0] == ropes ? r.found[1] : r.found[0];
+      return Verdict::Ambiguous;
+    }
+    return r.exhausted && r.count == 1 ? Verdict::Unique : Verdict::Undecided;
+  }
+
+ private:
+  int columns_, rows_;
+  uint64_t effort_;
+};
+
 // A cover starts with a rope per this many cells, many more ropes than a level keeps.
 constexpr int kStartCellsPerRope = 7;
 // Splits tried to make the starting cover unique, and joins tried per step down.
 constexpr int kRepairs = 24;
 constexpr size_t kJoinTries = 400;
+// With an effort bound: walks in a row without a join before a start is given up, and
+// steps per walk. Counting in a row, not in all, lets a start that still makes progress go
+// on: on 15x15 that took the median time a level from 29 s to 5 s.
+constexpr int kStalls = 30;
+constexpr int kWalkSteps = 10;
 
 // Splits the rope holding a cell that the other solution covers differently, so the new
 // endpoints pin that part of the board down. Returns false when no rope can be split.
@@ -193,7 +229,7 @@ bool splitAtDifference(const Board& board, std::vector<std::vector<int>>& ropes,
 // Joins two ropes whose ends lie side by side into one, keeping the solution unique:
 // candidate joins are tried shortest first (so ropes even out in length) until one leaves
 // a puzzle with one solution. Returns false when none of the tried joins does.
-bool joinKeepingUnique(const Board& board, std::vector<std::vector<int>>& ropes, uint64_t budget, Rng& rng) {
+bool joinKeepingUnique(const Board& board, std::vector<std::vector<int>>& ropes, const Judge& judge, Rng& rng) {
   std::vector<int> indexOf(static_cast<size_t>(board.cells()), -1);
   struct Join { size_t a, b; std::vector<int> path; };
   std::vector<Join> joins;
@@ -220,13 +256,93 @@ bool joinKeepingUnique(const Board& board, std::vector<std::vector<int>>& ropes,
     std::vector<std::vector<int>> next = ropes;
     next[joins[i].a] = joins[i].path;
     next.erase(next.begin() + long(joins[i].b));
-    const SolveResult r = solve(puzzleOf(Level{board.columns, board.rows, {}, next}), 2, budget);
-    if (r.exhausted && r.count == 1) {
+    if (judge(next) == Judge::Verdict::Unique) {
       ropes = std::move(next);
       return true;
     }
   }
   return false;
+}
+
+// A step of the walk among unique covers keeps the rope count and changes the cover where
+// a rope end touches a rope anywhere but at that rope's own ends:
+//  - another rope: the end takes over the part of that rope beyond the touched cell, on
+//    one side or the other, and that rope keeps the rest (neither may fall under three
+//    cells);
+//  - its own rope, two or more cells back: the rope turns into the touched cell and runs
+//    back along the cells it skipped, so its end moves (a "backbite").
+struct Step {
+  size_t rope;   // the rope whose end moves
+  bool front;    // which of its ends
+  size_t other;  // the rope touched (== rope for a backbite)
+  size_t at;     // the touched cell's index in `other`
+  bool tail;     // another rope: take the part after `at` (else the part before it)
+};
+
+std::vector<Step> walkSteps(const Board& board, const std::vector<std::vector<int>>& ropes) {
+  std::vector<size_t> owner(size_t(board.cells())), index(size_t(board.cells()));
+  for (size_t r = 0; r < ropes.size(); ++r)
+    for (size_t i = 0; i < ropes[r].size(); ++i) owner[size_t(ropes[r][i])] = r, index[size_t(ropes[r][i])] = i;
+  std::vector<Step> steps;
+  for (size_t r = 0; r < ropes.size(); ++r) {
+    for (const bool front : {true, false}) {
+      int nb[4];
+      const int n = board.neighbours(front ? ropes[r].front() : ropes[r].back(), nb);
+      for (int k = 0; k < n; ++k) {
+        const size_t other = owner[size_t(nb[k])], at = index[size_t(nb[k])], last = ropes[other].size() - 1;
+        if (other == r) {
+          if ((front ? at : last - at) >= 2) steps.push_back({r, front, r, at, false});
+          continue;
+        }
+        if (at == 0 || at == last) continue;  // an end: that is a join
+        if (at >= size_t(kShortestRope)) steps.push_back({r, front, other, at, true});
+        if (last - at >= size_t(kShortestRope)) steps.push_back({r, front, other, at, false});
+      }
+    }
+  }
+  return steps;
+}
+
+std::vector<std::vector<int>> stepped(const std::vector<std::vector<int>>& ropes, const Step& s) {
+  std::vector<std::vector<int>> out = ropes;
+  std::vector<int> moving = ropes[s.rope];  // oriented so that the moving end is its last cell
+  if (s.front) std::reverse(moving.begin(), moving.end());
+  if (s.other == s.rope) {
+    // The end lies beside cell j: keep the path up to j, then run from the end back to j + 1.
+    const size_t j = s.front ? moving.size() - 1 - s.at : s.at;
+    std::reverse(moving.begin() + long(j) + 1, moving.end());
+    out[s.rope] = moving;
+    return out;
+  }
+  const std::vector<int>& touched = ropes[s.other];
+  if (s.tail) {
+    moving.insert(moving.end(), touched.begin() + long(s.at), touched.end());
+    out[s.other].assign(touched.begin(), touched.begin() + long(s.at));
+  } else {
+    moving.insert(moving.end(), touched.rend() - long(s.at) - 1, touched.rend());
+    out[s.other].assign(touched.begin() + long(s.at) + 1, touched.end());
+  }
+  out[s.rope] = moving;
+  return out;
+}
+
+// Walks up to `steps` steps among covers the judge finds unique, trying at most five times
+// as many: joins stall where every rope end is pinned down, and moving the ends elsewhere
+// opens new joins.
+void walk(const Board& board, std::vector<std::vector<int>>& ropes, const Judge& judge, int steps, Rng& rng) {
+  std::vector<int> indexOf(static_cast<size_t>(board.cells()), -1);
+  int taken = 0;
+  for (int tries = 0; tries < 5 * steps && taken < steps; ++tries) {
+    const std::vector<Step> options = walkSteps(board, ropes);
+    if (options.empty()) return;
+    const Step& s = options[size_t(rng.below(int(options.size())))];
+    std::vector<std::vector<int>> next = stepped(ropes, s);
+    if (hasShortcut(board, next[s.rope], indexOf) || hasShortcut(board, next[s.other], indexOf)) continue;
+    if (judge(next) == Judge::Verdict::Unique) {
+      ropes = std::move(next);
+      ++taken;
+    }
+  }
 }
 
 int shortestRope(const std::vector<std::vector<int>>& ropes) {
@@ -290,9 +406,8 @@ GeneratedLevel generateOne(const GenerateOptions& o, uint64_t index) {
   const int minRopes = o.minRopes > 0 ? o.minRopes : std::max(2, side - 1);
   const int maxRopes = std::min(kMaxRopes, o.maxRopes > 0 ? o.maxRopes : std::max(minRopes, side + 1));
   Rng rng(o.seed * 0x9E3779B97F4A7C15ull + index * 0xD1B54A32D192ED03ull + 0x5EED);
-  // A candidate whose proof needs more than this is dropped (a fraction of a second on
-  // 15x15); levels are made from the many candidates that are quick to judge.
-  const uint64_t proofBudget = 60000;
+  const uint64_t effort = o.effort > 0 ? o.effort : board.cells() > kSatJudgedCells ? kBoundedEffort : 0;
+  const Judge judge(o.columns, o.rows, effort);
   const bool decision = needsDecision(o, index);
   for (int attempt = 0; attempt < 100000; ++attempt) {
     const int finalRopes = minRopes + rng.below(maxRopes - minRopes + 1);
@@ -303,20 +418,29 @@ GeneratedLevel generateOne(const GenerateOptions& o, uint64_t index) {
     if (!randomCover(board, start, rng, ropes) || shortestRope(ropes) < kShortestRope) continue;
     bool unique = false;
     for (int fix = 0; fix < kRepairs && !unique; ++fix) {
-      const SolveResult r = solve(puzzleOf(Level{o.columns, o.rows, {}, ropes}), 2, proofBudget);
-      if (!r.exhausted || r.count == 0) break;
-      unique = r.count == 1;
-      if (!unique && !splitAtDifference(board, ropes, r.found[0] == ropes ? r.found[1] : r.found[0], rng)) break;
+      std::vector<std::vector<int>> other;
+      const Judge::Verdict verdict = judge(ropes, &other);
+      if (verdict == Judge::Verdict::Undecided) break;
+      unique = verdict == Judge::Verdict::Unique;
+      if (!unique && !splitAtDifference(board, ropes, other, rng)) break;
     }
     if (!unique) continue;
-    // Then join ropes end to end down to the rope count asked for, keeping it unique.
-    while (int(ropes.size()) > finalRopes && joinKeepingUnique(board, ropes, proofBudget, rng)) continue;
+    // Then join ropes end to end down to the rope count asked for, keeping it unique. With
+    // an effort bound, a stall is met by a walk, up to kStalls times in a row.
+    for (int stalls = 0; int(ropes.size()) > finalRopes;) {
+      if (joinKeepingUnique(board, ropes, judge, rng)) {
+        stalls = 0;
+        continue;
+      }
+      if (!judge.bounded() || ++stalls > kStalls) break;
+      walk(board, ropes, judge, kWalkSteps, rng);
+    }
     if (int(ropes.size()) > maxRopes || int(ropes.size()) < minRopes) continue;
     Level level{o.columns, o.rows, {}, ropes};
-    const uint64_t effort = effortOf(level);
-    if (decision && effort == 0) continue;
+    const uint64_t measured = effortOf(level);
+    if (decision && measured == 0) continue;
     if (o.tunnels > 0) placeTunnels(board, level, o.tunnels, rng);
-    return {level, effort};
+    return {level, measured};
   }
   return {};  // no level found: the caller reports it
 }

@@ -20,7 +20,19 @@ struct GenerateOptions {
   int maxRopes = 0;  ///< 0: chosen from the board size
   int threads = 1;   ///< worker threads; the output does not depend on it
   int decisions = 0; ///< percent of the levels (spread evenly) that must need a branch point of the search
+  /// Most branch points the direct search may need to settle a level; 0: chosen from the
+  /// board size (kBoundedEffort above kSatJudgedCells cells, else no bound). Bounded, the
+  /// search judges every candidate, and when no join keeps a cover unique the generator
+  /// walks among unique covers until one does; unbounded, the SAT check judges.
+  uint64_t effort = 0;
 };
+
+/// Boards up to this many cells are judged by the SAT check unless an effort bound is given
+/// (the shipped packs up to 12x12 are made so); larger ones by the direct search bounded to
+/// kBoundedEffort branch points, since joins that keep a big open board unique by the SAT
+/// check stall well above sixteen ropes.
+constexpr int kSatJudgedCells = 144;
+constexpr uint64_t kBoundedEffort = 200;
 
 /// Ropes of fewer cells are never made: two-cell ropes (endpoints side by side) are no puzzle.
 constexpr int kShortestRope = 3;

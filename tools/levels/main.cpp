@@ -29,7 +29,7 @@ const char* kUsage =
     "      --count N counts solutions up to N (default 2: enough to tell unique from several).\n"
     "      --budget N gives up on a puzzle after N search nodes (default the check's budget).\n"
     "  strandix-levels generate --size CxR --count N --seed S [--tunnels K] [--ropes MIN-MAX]\n"
-    "                           [--decisions PERCENT] [--threads T] [--stats]\n"
+    "                           [--decisions PERCENT] [--effort N] [--threads T] [--stats]\n"
     "      Writes N unique-solution level lines to stdout, easiest first.\n";
 
 bool readFile(const std::string& path, std::string& text) {
@@ -188,6 +188,8 @@ int runGenerate(const std::vector<std::string>& args) {
     } else if (a == "--ropes" && hasValue && parsePair(args[++i], '-', o.minRopes, o.maxRopes)) {
     } else if (a == "--decisions" && hasValue && strToInt(args[++i], v) && v >= 0 && v <= 100) {
       o.decisions = v;
+    } else if (a == "--effort" && hasValue && strToInt(args[++i], v) && v > 0) {
+      o.effort = uint64_t(v);
     } else if (a == "--threads" && hasValue && strToInt(args[++i], v) && v > 0) {
       o.threads = v;
     } else if (a == "--stats") {

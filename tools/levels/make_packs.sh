@@ -18,7 +18,8 @@ group() {
   "$tool" generate --size "$size" --count "$count" --seed "$seed" --threads "$threads" "$@" >>"$out/$file.wld"
 }
 
-rm -f "$out/meadow.wld" "$out/classic.wld" "$out/tunnels.wld" "$out/grand.wld"
+rm -f "$out/meadow.wld" "$out/classic.wld" "$out/tunnels.wld" "$out/grand.wld" \
+  "$out/expanse.wld" "$out/frontier.wld" "$out/summit.wld"
 
 # Meadow (open): gentle 5x5 and 6x6 boards. Its first level is chosen by hand: the first board
 # a player meets (six ropes of three to six cells), which the end-to-end tests and
@@ -40,5 +41,11 @@ group grand 10x12 40 1201 --ropes 14-16 --decisions 50
 group grand 11x11 60 1101 --ropes 13-16 --decisions 50
 group grand 12x11 20 1211 --ropes 14-16 --decisions 50
 group grand 12x12 20 1212 --ropes 14-16 --decisions 50
+# Expanse, Frontier and Summit (locked): 13x13, 14x14 and 15x15 with 14 to 16 ropes. Beyond
+# 12x12 every candidate is judged by the direct search bounded to 200 branch points (the
+# generator's default for boards over 144 cells, named here so the packs do not move with it).
+group expanse 13x13 120 1301 --ropes 14-16 --effort 200 --decisions 50
+group frontier 14x14 120 1401 --ropes 14-16 --effort 200 --decisions 50
+group summit 15x15 120 1501 --ropes 14-16 --effort 200 --decisions 50
 
 wc -l "$out"/*.wld
