@@ -1,5 +1,7 @@
 // One frame of a busy scene drawn offscreen at 768 x 1136: a full-screen background, N sprites
-// (64 x 64 discs from four textures, a third of them turned, some scaled or translucent) and a few labels.
+// (64 x 64 discs from four textures, a third of them turned, some scaled or translucent) and a few
+// labels. The frames are all alike: with the second argument 1 the renderer takes them back from
+// its snapshot (as a still screen is drawn), with 0 each is drawn whole.
 #include <SDL.h>
 
 #include <benchmark/benchmark.h>
@@ -34,6 +36,7 @@ void BM_RenderFrame(benchmark::State& state) {
     Runtime* rt = Runtime::getInstance();
     rt->setView(std::make_unique<View>(Size(768, 1136)));
     auto renderer = sdl::OffscreenRenderer::create(768, 1136);
+    renderer->setFrameCache(state.range(1) != 0);
     Scene* scene = Scene::create();
     scene->retain();
 
@@ -73,7 +76,7 @@ void BM_RenderFrame(benchmark::State& state) {
     rt->reset();
     rt->setView(nullptr);
 }
-BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(100)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame)->ArgsProduct({{0, 100, 300, 600}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // One frame of a dialog's entrance: a 600 x 720 panel with a banner, a pill and four buttons in
 // a container that grows from 0.8 to full size and fades in over 16 frames (then again), over a
