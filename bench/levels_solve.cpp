@@ -108,8 +108,16 @@ void generateLevels(benchmark::State& state, int side, int minRopes, int maxRope
   o.minRopes = minRopes;
   o.maxRopes = maxRopes;
   uint64_t index = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(generateOne(o, index++).effort);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(generateOne(o, index++).effort);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(ms.begin(), ms.end());
   state.SetItemsProcessed(int64_t(state.iterations()));
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["worst_ms"] = ms.back();
 }
 
 }  // namespace
@@ -138,6 +146,13 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("generate/" + std::to_string(z[0]) + "x" + std::to_string(z[0])).c_str(),
                                  generateLevels, z[0], z[1], z[2])
         ->Unit(benchmark::kMillisecond);
+  }
+  // The big boards, as their packs are made: 20 levels each (the median is the goal's figure).
+  for (int side = 13; side <= 15; ++side) {
+    benchmark::RegisterBenchmark(("generate/" + std::to_string(side) + "x" + std::to_string(side)).c_str(),
+                                 generateLevels, side, 14, 16)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

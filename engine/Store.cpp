@@ -356,6 +356,11 @@ public:
         }
         wake_.notify_one();
     }
+    /// Waits until every fold asked for has finished, at most `limit`; false if one is still due.
+    bool waitIdle(std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return idle_.wait_for(lock, limit, [this] { return !requested_ && !folding_; });
+    }
 
 private:
     void run() {
@@ -365,6 +370,7 @@ private:
             wake_.wait(lock, [this] { return requested_ || stop_; });
             if (stop_) break;
             requested_ = false;
+            folding_ = true;
             lock.unlock();
             // A connection learns that the store is in WAL mode from its first read.
             if (!db && (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
@@ -374,6 +380,8 @@ private:
             }
             if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             lock.lock();
+            folding_ = false;
+            idle_.notify_all();
         }
         lock.unlock();
         sqlite3_close(db);
@@ -383,7 +391,9 @@ private:
     pid_t owner_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
     bool requested_ = false;
+    bool folding_ = false;
     bool stop_ = false;
     std::unique_ptr<std::thread> thread_;
 };
@@ -503,6 +513,10 @@ std::string Store::defaultPath() { return Files::getInstance()->getWritablePath(
 void Store::ensureOpen() {
     if (db_ || openAttempted_) return;
     open(defaultPath());
+}
+
+bool Store::waitForBackgroundFolds(std::chrono::milliseconds limit) {
+    return !checkpointer_ || checkpointer_->waitIdle(limit);
 }
 
 bool Store::checkpoint() {

@@ -13,6 +13,7 @@
 /// left, a read-only folder, a full disk) stays as it is: it is read as it stands (through its
 /// log) where possible, sets fail, and one log line says so. A failed set loses nothing stored
 /// before.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,6 +61,11 @@ public:
     /// going to the background. Afterwards even a power cut keeps every commit made so far.
     /// Sets never wait for this; while the game runs the log is folded on a worker thread.
     bool checkpoint();
+
+    /// Waits, at most `limit`, until the worker has finished every fold of the log asked of it
+    /// so far (true at once when none was asked). For tests, which must not guess how long a
+    /// fold takes on a busy disk.
+    bool waitForBackgroundFolds(std::chrono::milliseconds limit);
 
     /// Folds the write-ahead log of the store file at `path` into the file and syncs it,
     /// through a connection of its own: safe on any thread, whatever the store object's own

@@ -83,4 +83,18 @@ TEST_F(AndroidMainTest, TheBackButtonOnTheHomeScreenLeavesTheGame) {
     pushAndWaitForTheEnd(e);
 }
 
+// SDL's activity opened again after the game ended runs SDL_main once more in the same process
+// (the library stays loaded): the game comes up on the home screen again, and ends there again.
+TEST_F(AndroidMainTest, TheGameStartsAgainInTheSameProcess) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first start" : "second start");
+        ended = false;
+        start();
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_AC_BACK;
+        pushAndWaitForTheEnd(e);
+    }
+}
+
 }  // namespace

@@ -193,13 +193,18 @@ TEST(GameTest, SharingASolvedLevelWritesItsTextAndPictureAndKeepsTheDialog) {
 }
 
 TEST(GameTest, TheFirstLevelOfEveryPackIsSolvedByDraggingItsRopes) {
-    // Tunnel cells and large boards of small cells included; one step per rope earns three stars.
+    // Tunnel cells and large boards of small cells (up to 15x15) included; one step per rope
+    // earns three stars. The pack list shows four packs at a time: the later ones are scrolled to.
+    const std::string scroll = "drag 384 560 384 960 20\nwait 0.5\ndrag 384 560 384 960 20\nwait 1.0\n";
     std::string script = "wait 0.5\npress btn_play\nwait 0.3\n";
-    for (const char* pack : {"Meadow", "Classic", "Tunnels", "Grand"}) {
-        script += std::string("tap-text ") + pack +
+    const char* packs[] = {"Meadow", "Classic", "Tunnels", "Grand", "Expanse", "Frontier", "Summit"};
+    for (size_t i = 0; i < std::size(packs); ++i) {
+        const std::string pack = packs[i];
+        const bool later = i >= 4;
+        script += (later ? scroll : "") + "tap-text " + pack +
                   "\nwait 0.3\ntap-text 1\nwait 0.3\nexpect-screen play\nsolve\nwait 0.5\n"
                   "expect-visible dialog/spt_stars_base/spt_star3\n"
-                  "press dialog/btn_menu\nwait 0.3\n" + progress(pack, 1);
+                  "press dialog/btn_menu\nwait 0.3\n" + (later ? scroll : "") + progress(pack, 1);
     }
     GameRun game("packs");
     Outcome r = game.play(script);

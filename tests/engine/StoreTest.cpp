@@ -365,9 +365,10 @@ TEST_F(EngineTest, StoreFoldsItsLogAsItGrowsAndOnRequest) {
         for (int i = 0; i < 100; ++i)
             ASSERT_TRUE(store()->setStringForKey("k" + std::to_string(i % 50), text + std::to_string(round)));
         longest = std::max(longest, std::filesystem::file_size(path + "-wal"));
-        usleep(50000);
+        // A pause between bursts of writes, as play has: long enough for the worker's fold.
+        ASSERT_TRUE(store()->waitForBackgroundFolds(std::chrono::seconds(20)));
     }
-    // Unfolded, the log would hold every write: some 2,000 pages, 8 MB.
+    // Unfolded, the log would hold every write (about 27 MB).
     EXPECT_LT(longest, 3u << 20) << "the log is folded as it grows";
     ASSERT_TRUE(store()->checkpoint());
     EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
