@@ -91,7 +91,7 @@ void BM_PopInFrame(benchmark::State& state) {
     scene->retain();
     Sprite* bg = Sprite::createWithTexture(gradientTexture(768, 1136, 30, 60, 90, false));
     bg->setAnchorPoint(Vec2(0, 0));
-        scene->addChild(bg, -1);
+    scene->addChild(bg, -1);
     Node* dialog = Node::create();
     dialog->setPosition(384, 568);
     scene->addChild(dialog);
