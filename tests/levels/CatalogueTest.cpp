@@ -41,6 +41,7 @@ TEST(CatalogueTest, EveryWorldMatchesItsLevelFile) {
   int worlds = 0, levelsInAll = 0, locked = 0, withTunnels = 0;
   std::map<std::string, int> slugs;
   std::map<int, int> squaresOfSide;  // levels on square boards, by side
+  std::map<std::string, std::string> levelAt;  // board size and ropes -> where they first appear
   for (const tinyxml2::XMLElement* w = root->FirstChildElement(); w; w = w->NextSiblingElement(), ++worlds) {
     EXPECT_STREQ(w->Name(), "world");
     const std::string slug = childText(w, "slug");
@@ -114,6 +115,14 @@ TEST(CatalogueTest, EveryWorldMatchesItsLevelFile) {
         EXPECT_EQ(parsed.columns(), groups[g].width) << "level " << i;
         EXPECT_EQ(parsed.height(), groups[g].height) << "level " << i;
         withTunnels += !parsed.tunnels().empty();
+        // No puzzle is shipped twice, in this pack or another (tunnels aside, the same ropes
+        // on the same board are the same puzzle).
+        const std::string& line = lines[size_t(i)];
+        const std::string ropes = std::to_string(parsed.columns()) + "x" + std::to_string(parsed.height()) +
+                                  line.substr(std::min(line.size(), line.find(';')));
+        const std::string here = slug + " level " + std::to_string(i + 1);
+        const auto [first, added] = levelAt.emplace(ropes, here);
+        EXPECT_TRUE(added) << here << " repeats " << first->second;
         if (parsed.columns() == parsed.height()) ++squaresOfSide[parsed.columns()];
       }
     }

@@ -27,6 +27,18 @@ TEST(GeneratorTest, SameSeedSameLevelsWhateverTheThreads) {
   EXPECT_NE(lines(generate(o)), one);
 }
 
+// Neighbouring seeds and indices give unrelated levels, not the same level shifted by a draw.
+TEST(GeneratorTest, NeighbouringSeedsGiveDifferentLevels) {
+  GenerateOptions o;
+  o.columns = 8, o.rows = 8, o.count = 1;
+  std::set<std::string> made;
+  for (uint64_t seed = 1; seed <= 8; ++seed) {
+    o.seed = seed;
+    made.insert(lines(generate(o)).at(0));
+  }
+  EXPECT_EQ(made.size(), 8u) << "levels repeated among seeds 1 to 8";
+}
+
 TEST(GeneratorTest, EveryLevelIsSoundUniqueAndWithinTheAskedRopes) {
   GenerateOptions o;
   o.columns = 8, o.rows = 8, o.count = 10, o.seed = 5, o.minRopes = 7, o.maxRopes = 9, o.tunnels = 2;

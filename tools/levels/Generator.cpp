@@ -405,7 +405,9 @@ GeneratedLevel generateOne(const GenerateOptions& o, uint64_t index) {
   const int side = int(std::lround(std::sqrt(double(board.cells()))));
   const int minRopes = o.minRopes > 0 ? o.minRopes : std::max(2, side - 1);
   const int maxRopes = std::min(kMaxRopes, o.maxRopes > 0 ? o.maxRopes : std::max(minRopes, side + 1));
-  Rng rng(o.seed * 0x9E3779B97F4A7C15ull + index * 0xD1B54A32D192ED03ull + 0x5EED);
+  // Each level's stream is a scrambled function of seed and index: a plain sum would make the
+  // stream of seed s + 1 that of seed s one draw later, and neighbouring seeds near-copies.
+  Rng rng(Rng(Rng(o.seed).next() ^ index).next());
   const uint64_t effort = o.effort > 0 ? o.effort : board.cells() > kSatJudgedCells ? kBoundedEffort : 0;
   const Judge judge(o.columns, o.rows, effort);
   const bool decision = needsDecision(o, index);
