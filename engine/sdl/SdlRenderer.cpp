@@ -745,11 +745,12 @@ bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool
         if (opaqueQuad && isOpaque(texture, up)) blendMode = SDL_BLENDMODE_NONE;
     }
     // A size or tint no copy serves (an animation changes it every frame): SDL stretches into a
-    // surface of its own and blends that pixel by pixel; the renderer blends two at a time.
+    // surface of its own and blends that pixel by pixel; the renderer blends two at a time. (An
+    // opaque picture merely resized SDL stretches straight into the target, faster still.)
     const bool resized = static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h;
     const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255 || mod.a != 255;
     if (software_ && tex == up.texture && angle == 0.0 && !flipV && !premultiplied && (resized || tinted) &&
-        (blendMode == SDL_BLENDMODE_BLEND || blendMode == SDL_BLENDMODE_NONE) &&
+        (blendMode == SDL_BLENDMODE_BLEND || (blendMode == SDL_BLENDMODE_NONE && tinted)) &&
         blendStretched(tex, up.width, up.height, src, dst, mod, blendMode == SDL_BLENDMODE_BLEND))
         return true;
     if (SDL_SetTextureBlendMode(tex, static_cast<SDL_BlendMode>(blendMode)) != 0)
