@@ -689,11 +689,18 @@ bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool
         // or copy, and SDL fills no slower than it blits.
         const uint32_t p = up.colour;
         const uint8_t a = static_cast<uint8_t>((p >> 24) * c.a / 255);
-        SDL_SetRenderDrawColor(renderer_, static_cast<uint8_t>(((p >> 16) & 0xFF) * c.r / 255),
-                               static_cast<uint8_t>(((p >> 8) & 0xFF) * c.g / 255),
-                               static_cast<uint8_t>((p & 0xFF) * c.b / 255), a);
+        const uint8_t r = static_cast<uint8_t>(((p >> 16) & 0xFF) * c.r / 255),
+                      g = static_cast<uint8_t>(((p >> 8) & 0xFF) * c.g / 255),
+                      b = static_cast<uint8_t>((p & 0xFF) * c.b / 255);
+        if (a == 0) return true;
+        // Blended two pixels at a time into the target where it can be reached (a dimming
+        // overlay over the whole screen costs SDL some 2.5 ms).
+        if (software_ && fillOver(dst, static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(r) << 16 |
+                                           static_cast<uint32_t>(g) << 8 | b))
+            return true;
+        SDL_SetRenderDrawColor(renderer_, r, g, b, a);
         SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        if (a > 0) SDL_RenderFillRectF(renderer_, &dst);
+        SDL_RenderFillRectF(renderer_, &dst);
         return true;
     }
     if (software_) {
@@ -810,6 +817,36 @@ void blendRow(const uint32_t* src, uint32_t* out, int n, Lanes mod, bool tinted,
 
 }  // namespace
 
+SdlRenderer::PixelRect SdlRenderer::cutToTarget(int x, int y, int w, int h) const {
+    int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, width_), y1 = std::min(y + h, height_);
+    if (clipped_) {
+        x0 = std::max(x0, clipRect_.x), y0 = std::max(y0, clipRect_.y);
+        x1 = std::min(x1, clipRect_.x + clipRect_.w), y1 = std::min(y1, clipRect_.y + clipRect_.h);
+    }
+    return PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+bool SdlRenderer::fillOver(const SDL_FRect& dst, uint32_t colour) {
+    int pitch = 0;
+    uint32_t* target = targetPixels(pitch);
+    if (!target) return false;
+    // SDL fills the truncated rectangle, at least a pixel wide and high.
+    const PixelRect cut = cutToTarget(static_cast<int>(dst.x), static_cast<int>(dst.y),
+                                      std::max(1, static_cast<int>(dst.w)), std::max(1, static_cast<int>(dst.h)));
+    if (cut.w == 0 || cut.h == 0) return true;
+    fillRow_.assign(static_cast<size_t>(cut.w), colour);
+    const bool opaque = colour >> 24 == 255;
+    const Lanes white = {255, 255, 255, 255, 255, 255, 255, 255};
+    for (int y = cut.y; y < cut.y + cut.h; ++y) {
+        uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch) + cut.x;
+        if (opaque)
+            std::copy(fillRow_.begin(), fillRow_.end(), out);
+        else
+            blendRow(fillRow_.data(), out, cut.w, white, false, true);
+    }
+    return true;
+}
+
 bool SdlRenderer::blendStretched(SDL_Texture* tex, int texWidth, int texHeight, const SDL_Rect& src,
                                  const SDL_FRect& dst, const SDL_Color& mod, bool blend) {
     int pitch = 0;
@@ -820,12 +857,9 @@ bool SdlRenderer::blendStretched(SDL_Texture* tex, int texWidth, int texHeight, 
     const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
     if (w <= 0 || h <= 0) return true;
     if (static_cast<long>(w) * h > 4L * width_ * height_) return false;  // a giant picture: SDL clips it
-    int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0), cx1 = std::min(x0 + w, width_), cy1 = std::min(y0 + h, height_);
-    if (clipped_) {
-        cx0 = std::max(cx0, clipRect_.x), cy0 = std::max(cy0, clipRect_.y);
-        cx1 = std::min(cx1, clipRect_.x + clipRect_.w), cy1 = std::min(cy1, clipRect_.y + clipRect_.h);
-    }
-    if (cx0 >= cx1 || cy0 >= cy1) return true;
+    const PixelRect cut = cutToTarget(x0, y0, w, h);
+    if (cut.w == 0 || cut.h == 0) return true;
+    const int cx0 = cut.x, cy0 = cut.y, cx1 = cut.x + cut.w, cy1 = cut.y + cut.h;
     void* pixels = nullptr;
     int texPitch = 0;
     if (SDL_LockTexture(tex, nullptr, &pixels, &texPitch) != 0) return false;

@@ -181,6 +181,9 @@ private:
     /// two pixels at a time. False when the target's pixels cannot be reached (SDL draws it).
     bool blendStretched(SDL_Texture* tex, int texWidth, int texHeight, const SDL_Rect& src, const SDL_FRect& dst,
                         const SDL_Color& mod, bool blend);
+    /// Fills `dst` (target pixels) with `colour` (ARGB8888, straight alpha) blended over, straight
+    /// into the target's pixels; false when they cannot be reached (SDL fills it).
+    bool fillOver(const SDL_FRect& dst, uint32_t colour);
     // ---- the frame cache (setFrameCache) ---------------------------------------------------
     // One draw as it was asked for, held while the frame still matches the one before (drawn
     // later, should it part from it before the snapshot's point).
@@ -195,6 +198,8 @@ private:
     struct PixelRect {
         int x = 0, y = 0, w = 0, h = 0;
     };
+    /// The pixels of the rectangle x, y, w, h that lie in the target and the clip.
+    PixelRect cutToTarget(int x, int y, int w, int h) const;
     struct Snapshot {
         bool valid = false;
         size_t at = 0;  // the pixels after this many draws
@@ -250,6 +255,7 @@ private:
     size_t preparedBytes_ = 0;
     size_t preparedLimit_ = 4u << 20;
     SDL_Surface* scratch_ = nullptr;  // blendStretched's stretched pixels (grows, never beyond 4 targets)
+    std::vector<uint32_t> fillRow_;   // fillOver's row of its colour
 };
 
 }  // namespace sdl
