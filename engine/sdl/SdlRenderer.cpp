@@ -21,6 +21,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int width, int height)
 
 SdlRenderer::~SdlRenderer() {
     releaseUploads();
+    if (scratch_) SDL_FreeSurface(scratch_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
 }
 
@@ -743,6 +744,15 @@ bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool
         if (!tex) return true;  // SDL cannot hold the picture: nothing is drawn
         if (opaqueQuad && isOpaque(texture, up)) blendMode = SDL_BLENDMODE_NONE;
     }
+    // A size or tint no copy serves (an animation changes it every frame): SDL stretches into a
+    // surface of its own and blends that pixel by pixel; the renderer blends two at a time. (An
+    // opaque picture merely resized SDL stretches straight into the target, faster still.)
+    const bool resized = static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h;
+    const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255 || mod.a != 255;
+    if (software_ && tex == up.texture && angle == 0.0 && !flipV && !premultiplied && (resized || tinted) &&
+        (blendMode == SDL_BLENDMODE_BLEND || (blendMode == SDL_BLENDMODE_NONE && tinted)) &&
+        blendStretched(tex, up.width, up.height, src, dst, mod, blendMode == SDL_BLENDMODE_BLEND))
+        return true;
     if (SDL_SetTextureBlendMode(tex, static_cast<SDL_BlendMode>(blendMode)) != 0)
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
@@ -751,6 +761,105 @@ bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool
         SDL_RenderCopyF(renderer_, tex, &src, &dst);
     else
         SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    return true;
+}
+
+namespace {
+
+// Two ARGB8888 pixels, one channel in each 16-bit lane (bytes B, G, R, A in memory).
+typedef uint16_t Lanes __attribute__((vector_size(16)));
+typedef uint8_t Bytes __attribute__((vector_size(8)));
+
+inline Lanes widen(const uint32_t* two) {
+    Bytes b;
+    std::memcpy(&b, two, sizeof b);
+    return __builtin_convertvector(b, Lanes);
+}
+inline void narrow(uint32_t* two, Lanes v) {
+    const Bytes b = __builtin_convertvector(v, Bytes);
+    std::memcpy(two, &b, sizeof b);
+}
+// x / 255 rounded, in every lane, for x up to 255 * 255.
+inline Lanes div255(Lanes x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// `n` pixels of `src` (straight alpha) tinted by `mod` (B, G, R, A repeated) and written over
+// `out`: colour = source * alpha + target * (1 - alpha), alpha = alpha + target alpha * (1 -
+// alpha), as SDL blends; or written as they are when `blend` is false.
+void blendRow(const uint32_t* src, uint32_t* out, int n, Lanes mod, bool tinted, bool blend) {
+    const Lanes keepAlpha = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
+    for (int i = 0; i < n; i += 2) {
+        uint32_t s2[2] = {src[i], i + 1 < n ? src[i + 1] : 0};
+        Lanes s = widen(s2);
+        if (tinted) s = div255(s * mod);
+        if (blend) {
+            uint32_t d2[2] = {out[i], i + 1 < n ? out[i + 1] : 0};
+            const Lanes d = widen(d2);
+            const Lanes a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
+            // The alpha lanes weigh the source's alpha by 255, the colour lanes by alpha.
+            const Lanes weight = (a & ~keepAlpha) | (Lanes{255, 255, 255, 255, 255, 255, 255, 255} & keepAlpha);
+            s = div255(s * weight + d * (255 - a));
+        }
+        narrow(s2, s);
+        out[i] = s2[0];
+        if (i + 1 < n) out[i + 1] = s2[1];
+    }
+}
+
+}  // namespace
+
+bool SdlRenderer::blendStretched(SDL_Texture* tex, int texWidth, int texHeight, const SDL_Rect& src,
+                                 const SDL_FRect& dst, const SDL_Color& mod, bool blend) {
+    int pitch = 0;
+    uint32_t* target = targetPixels(pitch);
+    if (!target) return false;
+    // The rectangle SDL would fill (it truncates), cut to the target and the clip.
+    const int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    if (w <= 0 || h <= 0) return true;
+    if (static_cast<long>(w) * h > 4L * width_ * height_) return false;  // a giant picture: SDL clips it
+    int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0), cx1 = std::min(x0 + w, width_), cy1 = std::min(y0 + h, height_);
+    if (clipped_) {
+        cx0 = std::max(cx0, clipRect_.x), cy0 = std::max(cy0, clipRect_.y);
+        cx1 = std::min(cx1, clipRect_.x + clipRect_.w), cy1 = std::min(cy1, clipRect_.y + clipRect_.h);
+    }
+    if (cx0 >= cx1 || cy0 >= cy1) return true;
+    void* pixels = nullptr;
+    int texPitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &texPitch) != 0) return false;
+    const uint32_t* rows = nullptr;  // the picture at the drawn size, rows `rowPitch` pixels apart
+    size_t rowPitch = 0;
+    if (w == src.w && h == src.h) {
+        rowPitch = static_cast<size_t>(texPitch) / 4;
+        rows = static_cast<const uint32_t*>(pixels) + static_cast<size_t>(src.y) * rowPitch + src.x;
+    } else {
+        if (!scratch_ || scratch_->w < w || scratch_->h < h) {
+            const int sw = std::max(w, scratch_ ? scratch_->w : 0), sh = std::max(h, scratch_ ? scratch_->h : 0);
+            if (scratch_) SDL_FreeSurface(scratch_);
+            scratch_ = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
+        }
+        SDL_Surface* picture =
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels, texWidth, texHeight, 32, texPitch, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Rect from = src, to{0, 0, w, h};
+        const bool stretched = scratch_ && picture && SDL_SoftStretchLinear(picture, &from, scratch_, &to) == 0;
+        if (picture) SDL_FreeSurface(picture);
+        if (!stretched) {
+            SDL_UnlockTexture(tex);
+            return false;
+        }
+        rowPitch = static_cast<size_t>(scratch_->pitch) / 4;
+        rows = static_cast<const uint32_t*>(scratch_->pixels);
+    }
+    const Lanes tint = {mod.b, mod.g, mod.r, mod.a, mod.b, mod.g, mod.r, mod.a};
+    const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255 || mod.a != 255;
+    for (int y = cy0; y < cy1; ++y) {
+        const uint32_t* row = rows + static_cast<size_t>(y - y0) * rowPitch + (cx0 - x0);
+        uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch) + cx0;
+        blendRow(row, out, cx1 - cx0, tint, tinted, blend);
+    }
+    SDL_UnlockTexture(tex);
     return true;
 }
 

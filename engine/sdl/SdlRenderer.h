@@ -33,6 +33,10 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_Surface;
+struct SDL_Rect;
+struct SDL_FRect;
+struct SDL_Color;
 
 namespace engine {
 
@@ -171,6 +175,12 @@ private:
     const Prepared* preparedCopy(Texture2D* texture, Upload& up, const PreparedKey& key);
     bool drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool opaqueQuad, bool premultiplied,
                     const std::vector<SDL_Vertex>& quad, const std::vector<int>& indices);
+    /// Draws `src` of the software texture `tex` into `dst` (target pixels, truncated as SDL
+    /// does), tinted by `mod` and blended over unless `blend` is false, straight into the
+    /// target's pixels: SDL's filtered stretch into a scratch surface, then a blend that works on
+    /// two pixels at a time. False when the target's pixels cannot be reached (SDL draws it).
+    bool blendStretched(SDL_Texture* tex, int texWidth, int texHeight, const SDL_Rect& src, const SDL_FRect& dst,
+                        const SDL_Color& mod, bool blend);
     // ---- the frame cache (setFrameCache) ---------------------------------------------------
     // One draw as it was asked for, held while the frame still matches the one before (drawn
     // later, should it part from it before the snapshot's point).
@@ -239,6 +249,7 @@ private:
     std::map<Texture2D*, Upload> uploads_;  // keys are retained
     size_t preparedBytes_ = 0;
     size_t preparedLimit_ = 4u << 20;
+    SDL_Surface* scratch_ = nullptr;  // blendStretched's stretched pixels (grows, never beyond 4 targets)
 };
 
 }  // namespace sdl

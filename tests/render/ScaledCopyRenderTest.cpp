@@ -104,6 +104,55 @@ TEST_F(RenderTest, ALargePictureIsCopiedOnceItsSizeHolds) {
     EXPECT_EQ(renderer->getPreparedCopyCount(), 1u);
 }
 
+// A size and opacity that change every frame get no copy: the picture is stretched and blended
+// as it is, and must still cover its rectangle, blend over what is under it in its tint and
+// opacity, and keep to a clip.
+TEST_F(RenderTest, AnAnimatedPictureIsBlendedWhereItsCopyWouldBe) {
+    Sprite* under = Sprite::createWithTexture(markedTexture(400, 400, kWhite));
+    under->setPosition(300, 300);
+    scene->addChild(under, 0);
+    // Left half red, right half blue (a picture of two colours is not filled as one).
+    Sprite* s = Sprite::createWithTexture(
+        artTexture("halves.png", 200, 100, [](int x, int) { return x < 100 ? kRed : kBlue; }));
+    s->setPosition(300, 300);
+    s->setColor(Color3B(255, 255, 0));  // the tint keeps red, takes the blue away
+    scene->addChild(s, 1);
+    Node* clip = Node::create();
+    clip->setContentSize(Size(60, 60));
+    clip->setPosition(500, 500);
+    clip->setClipsChildren(true);
+    Sprite* clipped = Sprite::createWithTexture(artTexture("clipped.png", 100, 100, [](int x, int) {
+        return x % 2 ? kGreen : Color4B(0, 128, 0, 255);
+    }));
+    clipped->setAnchorPoint(Vec2(0, 0));
+    clip->addChild(clipped);
+    scene->addChild(clip, 2);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const float scale = 0.9f - 0.05f * static_cast<float>(i);  // 180 x 90 down to 130 x 65
+        s->setScale(scale);
+        s->setOpacity(static_cast<uint8_t>(100 + 20 * i));
+        clipped->setScale(1.1f - 0.02f * static_cast<float>(i));
+        frame();
+        const int a = 100 + 20 * i;
+        // Red at `a` over white: red stays 255, green and blue fall to 255 - a.
+        const Color4B red = at(300.f - 50.f * scale + 0.5f, 300.5f);
+        EXPECT_LE(channelDistance(red, Color4B(255, static_cast<uint8_t>(255 - a), static_cast<uint8_t>(255 - a), 255)), 2)
+            << red;
+        // Blue tinted yellow is black: at `a` over white, every channel is 255 - a.
+        const Color4B blue = at(300.f + 50.f * scale + 0.5f, 300.5f);
+        EXPECT_LE(channelDistance(blue, Color4B(static_cast<uint8_t>(255 - a), static_cast<uint8_t>(255 - a),
+                                               static_cast<uint8_t>(255 - a), 255)),
+                  2)
+            << blue;
+        EXPECT_EQ(at(300.f + 100.f * scale + 1.5f, 300.5f), kWhite) << "nothing beyond the right edge";
+        EXPECT_EQ(at(300.f - 100.f * scale - 1.5f, 300.5f), kWhite) << "nor beyond the left edge";
+        const Color4B inside = at(530.5f, 530.5f);
+        EXPECT_TRUE(inside.g >= 128 && inside.r == 0 && inside.b == 0) << inside;
+        EXPECT_EQ(at(561.5f, 530.5f), Color4B(0, 0, 0, 255)) << "nothing beyond the clip";
+    }
+}
+
 // A picture made in memory (a label: an animation renders it again at every size it shows it)
 // is drawn as it is in its first frame at a size, and copied once the size holds.
 TEST_F(RenderTest, APictureMadeInMemoryIsCopiedOnceItsSizeHolds) {
