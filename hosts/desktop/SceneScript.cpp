@@ -2,6 +2,7 @@
 #include "hosts/desktop/SceneScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -84,15 +85,27 @@ void collect(Node* n, const std::string& seg, std::vector<Node*>& out) {
     }
 }
 
-bool visibleOnScreen(Node* n) {
-    for (Node* p = n; p; p = p->getParent())
-        if (!p->isVisible()) return false;
-    const engine::Rect visible = engine::Runtime::getInstance()->getVisibleWorldRect();
-    const Vec2 o = visible.origin;
-    const engine::Size s = visible.size;
-    Vec2 c = centreOf(n);
+// Whether `c` lies within the rectangle from `o` of size `s`, give or take half a unit.
+bool within(const Vec2& c, const Vec2& o, const engine::Size& s) {
     const float slack = 0.5f;
     return c.x >= o.x - slack && c.x <= o.x + s.width + slack && c.y >= o.y - slack && c.y <= o.y + s.height + slack;
+}
+
+// A node is on screen when it and its ancestors are shown and its centre lies in the window and
+// inside every ancestor that clips its children (a list's cell scrolled out of the list is not).
+bool visibleOnScreen(Node* n) {
+    const Vec2 c = centreOf(n);
+    for (Node* p = n; p; p = p->getParent()) {
+        if (!p->isVisible()) return false;
+        if (p != n && p->clipsChildren()) {
+            const Vec2 a = p->convertToWorldSpace(Vec2(0, 0));
+            const Vec2 b = p->convertToWorldSpace(Vec2(p->getContentSize().width, p->getContentSize().height));
+            const Vec2 low(std::min(a.x, b.x), std::min(a.y, b.y));
+            if (!within(c, low, engine::Size(std::abs(b.x - a.x), std::abs(b.y - a.y)))) return false;
+        }
+    }
+    const engine::Rect visible = engine::Runtime::getInstance()->getVisibleWorldRect();
+    return within(c, visible.origin, visible.size);
 }
 
 // ---- dump -------------------------------------------------------------------------------------

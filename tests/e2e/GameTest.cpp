@@ -765,6 +765,9 @@ TEST(DesktopTest, ScriptMistakesAndFailedChecksNameTheirLine) {
         {"wait 0.3\npress btn_nowhere\n", 1, ":2: nothing visible on screen is btn_nowhere"},
         {"wait 0.3\nsolve\n", 1, ":2: no board on screen to solve"},
         {"wait 0.3\ntap-text Play now\n", 1, ":2: no visible label on screen shows \"Play now\""},
+        // the last pack's cell is below the pack list's edge until the list is scrolled
+        {"wait 0.3\npress btn_play\nwait 0.5\ntap-text Summit\n", 1,
+         ":4: no visible label on screen shows \"Summit\""},
         {"wait 0.3\nexpect-screen play\n", 1, ":2: expected the screen play, the screen on show is home"},
         {"wait 0.3\nexpect-image btn_music ui/btn_sound_off.png\n", 1,
          ":2: expected btn_music to show the image ui/btn_sound_off.png, it shows ui/btn_sound_on.png"},
