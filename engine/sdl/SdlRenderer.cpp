@@ -856,7 +856,9 @@ bool SdlRenderer::blendStretched(SDL_Texture* tex, int texWidth, int texHeight, 
     const int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
     const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
     if (w <= 0 || h <= 0) return true;
-    if (static_cast<long>(w) * h > 4L * width_ * height_) return false;  // a giant picture: SDL clips it
+    // A picture drawn larger than the whole target is left to SDL, which clips before it
+    // stretches; so the scratch surface never holds more than a target's pixels.
+    if (static_cast<long>(w) * h > static_cast<long>(width_) * height_) return false;
     const PixelRect cut = cutToTarget(x0, y0, w, h);
     if (cut.w == 0 || cut.h == 0) return true;
     const int cx0 = cut.x, cy0 = cut.y, cx1 = cut.x + cut.w, cy1 = cut.y + cut.h;
@@ -870,7 +872,8 @@ bool SdlRenderer::blendStretched(SDL_Texture* tex, int texWidth, int texHeight, 
         rows = static_cast<const uint32_t*>(pixels) + static_cast<size_t>(src.y) * rowPitch + src.x;
     } else {
         if (!scratch_ || scratch_->w < w || scratch_->h < h) {
-            const int sw = std::max(w, scratch_ ? scratch_->w : 0), sh = std::max(h, scratch_ ? scratch_->h : 0);
+            int sw = std::max(w, scratch_ ? scratch_->w : 0), sh = std::max(h, scratch_ ? scratch_->h : 0);
+            if (static_cast<long>(sw) * sh > static_cast<long>(width_) * height_) sw = w, sh = h;
             if (scratch_) SDL_FreeSurface(scratch_);
             scratch_ = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
         }
