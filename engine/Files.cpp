@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "engine/Runtime.h"
 
@@ -20,12 +19,18 @@ public:
         out.clear();
         std::error_code ec;
         if (fullPath.empty() || !fs::is_regular_file(fullPath, ec)) return false;
-        std::ifstream in(fullPath, std::ios::binary);
+        std::ifstream in(fullPath, std::ios::binary | std::ios::ate);
         if (!in) return false;
-        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.bad()) return true;
-        out.clear();
-        return false;
+        // Read in one go at the size the file has (a font is some 700 kB: taking it a character
+        // at a time costs milliseconds on the frame that first shows a text).
+        const std::streamoff size = in.tellg();
+        if (size < 0 || !in.seekg(0)) return false;
+        out.resize(static_cast<size_t>(size));
+        if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
+            out.clear();
+            return false;
+        }
+        return true;
     }
     bool isFile(const std::string& fullPath) const override {
         std::error_code ec;
