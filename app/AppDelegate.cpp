@@ -89,7 +89,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // 9: the first scene; the rest of the art is decoded in the background meanwhile.
     if (engine::Scene* home = firstScene_ ? firstScene_() : nullptr) runtime->runWithScene(home);
-    Media::preloadArt();
+    Media::preloadArt("home");
 
     // 10: advertising.
     NAd::getInstance()->setup();

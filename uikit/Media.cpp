@@ -1,5 +1,6 @@
 #include "uikit/Media.h"
 
+#include "config/XmlSetting.h"
 #include "engine/Files.h"
 #include "engine/Runtime.h"
 
@@ -7,9 +8,20 @@ engine::Texture2D* Media::getImgText(const std::string& path) {
     return engine::Runtime::getInstance()->getTextureCache()->addImage(path);
 }
 
-void Media::preloadArt() {
+void Media::preloadArt(const std::string& firstScreen) {
     engine::Files* files = engine::Files::getInstance();
     std::vector<std::string> paths;
+    if (!firstScreen.empty()) {
+        // The pictures that screen names in the configuration first (its background, when it
+        // names none, is the default one): it asks for them in its first frames, and one the
+        // worker has not come to yet is decoded on the main thread.
+        XmlSetting* xml = XmlSetting::getInstance();
+        const std::string screen = "config.ui." + firstScreen;
+        paths.push_back(xml->getVal(screen + ".background.src", false, "config.ui.default.background.src"));
+        if (XmlNode* node = xml->getNode(nullptr, screen))
+            for (const auto& [key, child] : node->getChildren())
+                if (XmlNode* src = child ? child->getChild("src") : nullptr) paths.push_back(src->getValue());
+    }
     for (const char* folder : {"ui", "flow"})
         for (const std::string& path : files->listFiles(folder))
             if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0) paths.push_back(path);

@@ -12,6 +12,7 @@ public:
     static engine::Texture2D* getImgText(const std::string& path);
     /// Starts decoding, on the engine's worker, every image of the package's art folders ("ui",
     /// then "flow") and "blank.png", so that a screen, a board or a dialog shown for the first
-    /// time finds its pictures decoded (a background alone takes some 10 ms to decode).
-    static void preloadArt();
+    /// time finds its pictures decoded (a background alone takes some 10 ms to decode). The
+    /// pictures the screen `firstScreen` (a child of config.ui, e.g. "home") names come first.
+    static void preloadArt(const std::string& firstScreen = "");
 };
