@@ -161,7 +161,15 @@ void Square::clear(bool keepTemp) {
 }
 
 void Square::clearLineTemp() {
-    if (!isCrossed_) setImg('L', -1, tempPosition_, tempRotation_);
+    if (isCrossed_) return;
+    if (isTunnel_ || !line_ || (!isPoint_ && !linePoint_)) {
+        setImg('L', -1, tempPosition_, tempRotation_);
+        return;
+    }
+    // Hidden, not blanked: the pictures stay on the sprites, so showing the line again (the
+    // next `setImg('L', ...)` of the same colour) only makes them visible.
+    line_->setVisible(false);
+    if (!isPoint_) linePoint_->setVisible(false);
 }
 
 // ---- appearance ------------------------------------------------------------------------------
@@ -208,12 +216,16 @@ void Square::setImg(char kind, int color, const engine::Vec2& offset, int rotati
                 if (tunnelFill_) showImage(tunnelFill_, tunnelFillShown_, fill, Grid::Layer::Tunnel, 2);
                 return;
             }
-            if (!isPoint_) showImage(linePoint_, linePointShown_, colored(kLinePoint, color), Grid::Layer::Line, 3);
+            if (!isPoint_) {
+                if (NSprite* joint = showImage(linePoint_, linePointShown_, colored(kLinePoint, color), Grid::Layer::Line, 3))
+                    joint->setVisible(true);
+            }
             if (NSprite* line = showImage(line_, lineShown_, colored(kLine, color), Grid::Layer::Line, 4)) {
                 const engine::Vec2 cell = background_ ? background_->getPosition() : grid_->getPosition(location_);
                 const float scale = background_ ? background_->getScaleX() : grid_->getScale();
                 line->setRotation(static_cast<float>(rotation));
                 line->setPosition(cell + offset * scale);
+                line->setVisible(true);
             }
             return;
         }

@@ -70,7 +70,9 @@ public:
     /// Withdraws the drag's line from the cell: a crossed cell shows its owner's line again;
     /// any other cell loses its line (and, unless `keepTemp`, its temp colour and tint).
     void clear(bool keepTemp);
-    /// Hides the line image of a cell that is not crossed; no state changes.
+    /// Hides the line image of a cell that is not crossed; no state changes. The line's
+    /// sprites are made invisible with their pictures kept (a tunnel's fill is blanked), so
+    /// the next `setImg('L', ...)` shows the line again.
     void clearLineTemp();
 
     // ---- appearance ---------------------------------------------------------------------------

@@ -134,6 +134,18 @@ TEST(BoardPictureTest, ACrossingHidesTheLineBeyondItAndTheCommitCutsIt) {
     pic.expect(3, 2, Centre, bt::maskColor(0), "joint beyond the crossing hidden");
     pic.expect(4, 2, Left, bt::maskColor(0), "the end's segment hidden");
 
+    // Withdrawing shows the whole line again; going back over it hides it again.
+    p.move(2, 1);
+    pic.render();
+    pic.expect(2, 2, Left, bt::lineColor(0), "the crossed cell's line back");
+    pic.expect(3, 2, Left, bt::lineColor(0), "line beyond the crossing shown again");
+    pic.expect(3, 2, Centre, bt::jointColor(0), "joint beyond the crossing shown again");
+    pic.expect(4, 2, Left, bt::lineColor(0), "the end's segment shown again");
+    p.move(2, 2);
+    pic.render();
+    pic.expect(3, 2, Left, bt::maskColor(0), "hidden again when crossed again");
+    pic.expect(3, 2, Centre, bt::maskColor(0), "joint hidden again");
+
     p.up(2, 2);
     pic.render();
     pic.save("after_crossing.png");

@@ -23,7 +23,12 @@ std::string texture(NSprite* sprite) {
     if (!sprite || !sprite->getTexture()) return "(none)";
     return sprite->getTexture()->getPath();
 }
-std::string line(Square* s) { return texture(s->getLineSprite()); }
+// What the line slot draws: its picture, or "(hidden)" when the sprite is made invisible (a
+// line hidden beyond a crossing keeps its picture for when it shows again).
+std::string line(Square* s) {
+    NSprite* sprite = s->getLineSprite();
+    return sprite && !sprite->isVisible() ? "(hidden)" : texture(sprite);
+}
 std::string mask(Square* s) { return texture(s->getMaskSprite()); }
 
 }  // namespace
@@ -132,8 +137,9 @@ TEST(RopeTest, RunningOverAnotherLineHidesItBeyondTheCrossingAndWithdrawingResto
     EXPECT_EQ(crossed->getTempColor(), 1);
     EXPECT_TRUE(p.rope(0).getIsCrossing());
     EXPECT_EQ(line(p.square(1, 2)), "flow/line_0.png");  // before the crossing: kept
-    EXPECT_EQ(line(p.square(3, 2)), "blank.png");        // beyond it: hidden
-    EXPECT_EQ(line(p.square(4, 2)), "blank.png");        // the end too
+    EXPECT_EQ(line(p.square(3, 2)), "(hidden)");         // beyond it: hidden
+    EXPECT_EQ(line(p.square(4, 2)), "(hidden)");         // the end too
+    EXPECT_FALSE(p.square(3, 2)->getLinePointSprite()->isVisible());
     EXPECT_EQ(mask(p.square(3, 2)), "flow/mask_0.png");  // tints stay
     EXPECT_EQ(line(crossed), "flow/line_1.png");
 
@@ -150,6 +156,7 @@ TEST(RopeTest, RunningOverAnotherLineHidesItBeyondTheCrossingAndWithdrawingResto
     EXPECT_EQ(line(crossed), "flow/line_0.png");
     EXPECT_EQ(line(p.square(3, 2)), "flow/line_0.png");
     EXPECT_EQ(line(p.square(4, 2)), "flow/line_0.png");
+    EXPECT_TRUE(p.square(3, 2)->getLinePointSprite()->isVisible());
     p.up(2, 1);
     EXPECT_EQ(env.count("cross"), 0);
     EXPECT_EQ(p.world().getFlows(), 1);
@@ -196,7 +203,8 @@ TEST(RopeTest, CrossingOneRopeTwiceAndWithdrawingFromTheLaterCrossingKeepsItHidd
     EXPECT_FALSE(p.squareOfKey(16)->getIsCrossed());
     EXPECT_EQ(p.squareOfKey(16)->getColor(), 0);
     EXPECT_TRUE(p.rope(0).getIsCrossing());
-    for (int key : {16, 21, 20}) EXPECT_EQ(line(p.squareOfKey(key)), "blank.png") << key;
+    EXPECT_EQ(line(p.squareOfKey(16)), "blank.png");  // given back, and blank as it is beyond the crossing
+    for (int key : {21, 20}) EXPECT_EQ(line(p.squareOfKey(key)), "(hidden)") << key;
     EXPECT_EQ(line(p.squareOfKey(6)), "flow/line_0.png");
     p.world().touchBegan(p.atKey(0));  // a drag is active: ignored
     EXPECT_EQ(p.world().getActiveRope(), &p.rope(1));
