@@ -137,6 +137,11 @@ struct Game {
     void step(int frames) {
         for (int i = 0; i < frames; ++i) rt->mainLoop(1.f / 60);
     }
+    /// One frame as the game plays it: the update, then the drawing.
+    void frame() {
+        rt->mainLoop(1.f / 60);
+        renderer->renderScene(rt->getRunningScene());
+    }
     AppDelegate app{&HomeLayer::createScene};
     engine::Runtime* rt = nullptr;
     std::unique_ptr<engine::sdl::OffscreenRenderer> renderer;
@@ -162,10 +167,7 @@ void BM_GameFrame(benchmark::State& state) {
     }
     Tails tails;
     for (auto _ : state) {
-        tails.time([&] {
-            game.rt->mainLoop(1.f / 60);
-            game.renderer->renderScene(game.rt->getRunningScene());
-        });
+        tails.time([&] { game.frame(); });
         benchmark::DoNotOptimize(game.renderer->getSurface()->pixels);
     }
     tails.report(state);
@@ -180,10 +182,7 @@ void BM_GameFrameUncached(benchmark::State& state) {
     game.renderer->setFrameCache(false);
     Tails tails;
     for (auto _ : state) {
-        tails.time([&] {
-            game.rt->mainLoop(1.f / 60);
-            game.renderer->renderScene(game.rt->getRunningScene());
-        });
+        tails.time([&] { game.frame(); });
         benchmark::DoNotOptimize(game.renderer->getSurface()->pixels);
     }
     game.renderer->setFrameCache(true);
@@ -230,8 +229,7 @@ void BM_DragFrame(benchmark::State& state) {
         on = !on;
         tails.time([&] {
             world->touchMoved(at(on ? 2 : 1));
-            game.rt->mainLoop(1.f / 60);
-            game.renderer->renderScene(game.rt->getRunningScene());
+            game.frame();
         });
     }
     world->touchEnded(at(1));
@@ -274,10 +272,7 @@ void BM_LevelStart(benchmark::State& state) {
         if (art == Art::Decoded) decodeArtAhead();
         choosePerfLevel(next++ % kLines);
         game.rt->replaceScene(GameLayer::createScene());
-        state.SetIterationTime(tails.time([&] {
-            game.rt->mainLoop(1.f / 60);
-            game.renderer->renderScene(game.rt->getRunningScene());
-        }));
+        state.SetIterationTime(tails.time([&] { game.frame(); }));
         World* world = World::current();
         if (!world || world->getRopesCount() != kSide) state.SkipWithError("the level did not start");
     }
