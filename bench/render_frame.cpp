@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/sdl/Backend.h"
@@ -122,6 +123,48 @@ void BM_PopInFrame(benchmark::State& state) {
     rt->setView(nullptr);
 }
 BENCHMARK(BM_PopInFrame)->Unit(benchmark::kMillisecond);
+
+// The pictures of a screen's labels made anew, as the pack list's first frame makes them: a
+// header (bold, with a shadow) and eight cells of a bold title, a two-line description in a
+// fixed box and a bold count. Each iteration gives every label another text and makes its
+// picture (lines laid out, glyphs rendered, painted onto the label's picture); the fonts and
+// their glyphs are warm after the first.
+void BM_LabelPictures(benchmark::State& state) {
+    sdl::install();
+    Files::getInstance()->setPackageRoot(STRANDIX_PACKAGE_DIR);
+    std::vector<Label*> labels;
+    auto add = [&](Label* l) {
+        if (!l) return;
+        l->retain();
+        labels.push_back(l);
+    };
+    const char* const bold = "fonts/DejaVuSans-Bold.ttf";
+    Label* header = Label::createWithTTF("Choose a pack", bold, 30);
+    if (header) header->enableShadow(Color4B(0, 0, 0, 120), Size(2.f, -2.f), 0);
+    add(header);
+    for (int i = 0; i < 8; ++i) {
+        add(Label::createWithTTF("Meadow", bold, 30));
+        add(Label::createWithTTF("Gentle first boards to learn the ropes", "fonts/DejaVuSans.ttf", 20,
+                                 Size(380, 52), TextHAlignment::LEFT, TextVAlignment::BOTTOM));
+        add(Label::createWithTTF("0/150", bold, 24));
+    }
+    AutoreleasePool::drain();
+    if (labels.size() != 25) state.SkipWithError("the package's fonts do not open");
+    int round = 0;
+    for (auto _ : state) {
+        const char* const texts[2][3] = {{"Meadow", "Gentle first boards to learn the ropes", "0/150"},
+                                         {"Summit", "The largest boards, for a long evening", "12/150"}};
+        for (size_t i = 0; i < labels.size(); ++i) {
+            labels[i]->setString(i == 0 ? texts[round % 2][0] : texts[round % 2][(i - 1) % 3]);
+            benchmark::DoNotOptimize(labels[i]->getTextTexture());
+        }
+        ++round;
+    }
+    state.counters["labels"] = static_cast<double>(labels.size());
+    for (Label* l : labels) l->release();
+    Files::getInstance()->setPackageRoot("");
+}
+BENCHMARK(BM_LabelPictures)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -110,18 +110,30 @@ TextLayout layoutText(const Font* font, const std::string& text, int outline, co
 }
 
 // Straight-alpha "over": paints the coverage (alpha) of `glyphs` in `color` onto `dst` at (dx, dy).
+// Most pixels are either fully covered or painted onto transparent ones, where the blend's result
+// is known without it: those are written directly, with the same bytes the blend would give
+// (the opacity of each coverage level is still the blend's own float, so the two never part).
 void paintCoverage(Bitmap& dst, const Bitmap& src, int dx, int dy, const Color4B& color) {
-    uint8_t* dp = dst.data();
-    const uint8_t* sp = src.data();
-    for (int y = 0; y < src.height(); ++y) {
-        int ty = y + dy;
-        if (ty < 0 || ty >= dst.height()) continue;
-        for (int x = 0; x < src.width(); ++x) {
-            int tx = x + dx;
-            if (tx < 0 || tx >= dst.width()) continue;
-            float a = sp[static_cast<size_t>(y) * src.pitch() + x * 4 + 3] / 255.f * (color.a / 255.f);
-            if (a <= 0.f) continue;
-            uint8_t* d = dp + static_cast<size_t>(ty) * dst.pitch() + tx * 4;
+    const int x0 = std::max(0, -dx), x1 = std::min(src.width(), dst.width() - dx);
+    const int y0 = std::max(0, -dy), y1 = std::min(src.height(), dst.height() - dy);
+    if (x0 >= x1 || y0 >= y1 || color.a == 0) return;
+    const float colorA = color.a / 255.f;
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* sp = src.data() + static_cast<size_t>(y) * src.pitch() + static_cast<size_t>(x0) * 4;
+        uint8_t* d = dst.data() + static_cast<size_t>(y + dy) * dst.pitch() + static_cast<size_t>(x0 + dx) * 4;
+        for (int x = x0; x < x1; ++x, sp += 4, d += 4) {
+            const uint8_t s = sp[3];
+            if (s == 0) continue;
+            const float a = s / 255.f * colorA;
+            if (a == 1.f || d[3] == 0) {
+                // Covered whole, or nothing beneath: the colour itself, at the coverage's alpha
+                // (which an opaque colour leaves as it is: (s / 255) * 255 rounds back to s).
+                d[0] = color.r;
+                d[1] = color.g;
+                d[2] = color.b;
+                d[3] = color.a == 255 ? s : static_cast<uint8_t>(std::lround(a * 255.f));
+                continue;
+            }
             float da = d[3] / 255.f;
             float oa = a + da * (1.f - a);
             auto mix = [&](uint8_t c, uint8_t dc) {

@@ -1,5 +1,6 @@
 // Text: the pixels a label draws fall inside the size it reports, and that size follows the text.
 #include <climits>
+#include <cmath>
 #include <vector>
 
 #include "engine/sdl/Fonts.h"
@@ -217,6 +218,56 @@ TEST_F(RenderTest, LabelColourAndShadowAreDrawn) {
     expectInside(green, contentBox(l));
     EXPECT_GT(red.maxX, green.maxX) << "the shadow is offset to the right";
     EXPECT_GT(red.maxY, green.maxY) << "and downward";
+}
+
+// The picture of a label is its glyphs' coverage painted in its colours with straight-alpha
+// "over", to the byte: here worked out in floats from the font's own glyph pictures, for a
+// translucent shadow beneath an opaque and then a translucent text (every pixel kind: covered
+// whole, partly, onto nothing and onto the shadow).
+TEST_F(RenderTest, LabelPicturePaintsTheTextOverItsShadow) {
+    auto over = [](Bitmap& dst, const Bitmap& glyphs, int dx, int dy, const Color4B& c) {
+        for (int y = 0; y < glyphs.height(); ++y)
+            for (int x = 0; x < glyphs.width(); ++x) {
+                const int tx = x + dx, ty = y + dy;
+                const float a = glyphs.pixel(x, y).a / 255.f * (c.a / 255.f);
+                if (tx < 0 || ty < 0 || tx >= dst.width() || ty >= dst.height() || a <= 0.f) continue;
+                const Color4B d = dst.pixel(tx, ty);
+                const float da = d.a / 255.f, oa = a + da * (1.f - a);
+                auto mix = [&](uint8_t v, uint8_t dv) {
+                    return static_cast<uint8_t>(std::lround((v * a + dv * da * (1.f - a)) / oa));
+                };
+                dst.setPixel(tx, ty, Color4B(mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b),
+                                             static_cast<uint8_t>(std::lround(oa * 255.f))));
+            }
+    };
+    const Color4B shadow(200, 20, 40, 120);
+    for (const Color4B& text : {Color4B(30, 240, 90, 255), Color4B(30, 240, 90, 170)}) {
+        Label* l = Label::createWithSystemFont("Flows 3/7", "Arial", 40, Size::ZERO, TextHAlignment::LEFT,
+                                               TextVAlignment::TOP);
+        ASSERT_TRUE(l);
+        l->setTextColor(text);
+        l->enableShadow(shadow, Size(3, -2));
+        Texture2D* picture = l->getTextTexture();
+        ASSERT_TRUE(picture);
+        Font* font = Backend::get()->openFont(Files::getInstance()->fullPathForFilename(l->getTTFConfig().fontFilePath),
+                                              40.f, 0);
+        ASSERT_TRUE(font);
+        const Bitmap glyphs = font->render("Flows 3/7");
+        Bitmap expected(picture->getPixelsWide(), picture->getPixelsHigh());
+        over(expected, glyphs, 3, 2, shadow);  // the shadow 3 right and 2 down, the text at the corner
+        over(expected, glyphs, 0, 0, text);
+        const Bitmap& made = picture->getBitmap();
+        ASSERT_EQ(made.width(), expected.width());
+        ASSERT_EQ(made.height(), expected.height());
+        int differing = 0, partlyCovered = 0;
+        for (int y = 0; y < made.height(); ++y)
+            for (int x = 0; x < made.width(); ++x) {
+                differing += !(made.pixel(x, y) == expected.pixel(x, y));
+                partlyCovered += expected.pixel(x, y).a > 0 && expected.pixel(x, y).a < 255;
+            }
+        EXPECT_EQ(differing, 0) << "text alpha " << int(text.a);
+        EXPECT_GT(partlyCovered, 100) << "the blend itself is exercised";
+    }
 }
 
 TEST_F(RenderTest, LabelFontsResolve) {
