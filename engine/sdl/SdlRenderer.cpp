@@ -345,16 +345,30 @@ void SdlRenderer::endFrame() {
 // Writes a bitmap's RGBA pixels as ARGB8888 rows `outPitch` bytes apart; true when every pixel
 // is opaque.
 static bool writeARGB(const Bitmap& src, void* out, int outPitch) {
+    // Four pixels at a time: R, G, B, A bytes become B, G, R, A (ARGB8888 in memory).
+    typedef uint8_t Sixteen __attribute__((vector_size(16)));
+    Sixteen alphas4;
+    std::memset(&alphas4, 0xFF, sizeof alphas4);
     uint8_t alphas = 0xFF;
     for (int y = 0; y < src.height(); ++y) {
         const uint8_t* p = src.data() + static_cast<size_t>(y) * src.pitch();
-        auto* q = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y) * outPitch);
-        for (int x = 0; x < src.width(); ++x, p += 4) {
-            q[x] = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16 |
-                   static_cast<uint32_t>(p[1]) << 8 | p[2];
+        auto* q = static_cast<uint8_t*>(out) + static_cast<size_t>(y) * outPitch;
+        int x = 0;
+        for (; x + 4 <= src.width(); x += 4, p += 16, q += 16) {
+            Sixteen v;
+            std::memcpy(&v, p, sizeof v);
+            alphas4 &= v;
+            v = __builtin_shufflevector(v, v, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+            std::memcpy(q, &v, sizeof v);
+        }
+        for (; x < src.width(); ++x, p += 4, q += 4) {
+            const uint32_t argb = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16 |
+                                  static_cast<uint32_t>(p[1]) << 8 | p[2];
+            std::memcpy(q, &argb, 4);
             alphas &= p[3];
         }
     }
+    for (int i = 3; i < 16; i += 4) alphas &= alphas4[i];
     return alphas == 0xFF;
 }
 
