@@ -4,6 +4,7 @@
 #include "engine/Action.h"
 #include "platform/NativeBridge.h"
 #include "platform/Sound.h"
+#include "progress/Level.h"
 #include "screens/Dialogs.h"
 #include "screens/MenuWorldLayer.h"
 #include "screens/ScreenSupport.h"
@@ -59,4 +60,9 @@ void HomeLayer::addControls() {
 
     if (NButton* settings = UI::parseBtn("btn_setting", this))
         settings->clickCB = [](engine::Touch*, engine::Event*) { Dialogs::buildSettings(Linker::getCurrentLayer()); };
+
+    // The pack list behind play needs the catalogue, which reads every pack's level file the
+    // first time (about 1.5 ms): read it a little later, in a quiet frame, rather than in the frame
+    // that first lists the packs.
+    scheduleOnce([] { Level::getInstance(); }, kCatalogueDelay, "read_catalogue");
 }

@@ -24,6 +24,9 @@ public:
     void addControls();
     /// Seconds between the scene appearing and the controls being built.
     static constexpr float kControlsDelay = 0.02f;
+    /// The catalogue is read this long after the controls are built (the frames right after
+    /// them make the first copies of their pictures).
+    static constexpr float kCatalogueDelay = 0.2f;
 
 protected:
     HomeLayer() = default;
