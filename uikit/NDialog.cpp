@@ -55,20 +55,18 @@ void holdBelow(engine::Node* node, bool hold) {
 
 void NDialog::showWhenPrepared() {
     // What the frame that first shows a dialog would cost beyond drawing it (its text pictures,
-    // its pictures handed to the renderer) is spent in the next frame, while it is still hidden:
-    // shown in the frame after that, it only draws. Its overlay blocks the screen throughout;
-    // its animations stand still until it shows.
+    // its pictures handed to the renderer) is spent before: the dimming now, the dialog in the
+    // next frame, while both are hidden; shown in the frame after that, it only draws. Its
+    // overlay blocks the screen throughout; its animations stand still until it shows.
     setVisible(false);
     engine::Node* overlay = ownerLayer ? ownerLayer->getChildByName("overlay") : nullptr;
     if (overlay) overlay->setVisible(false);
     holdBelow(this, true);
+    engine::Renderer* renderer = engine::Runtime::getInstance()->getFrameRenderer();
+    if (renderer && overlay) renderer->prepare(overlay);
     scheduleOnce(
         [this] {
-            if (engine::Renderer* renderer = engine::Runtime::getInstance()->getFrameRenderer()) {
-                renderer->prepare(this);
-                if (engine::Node* o = ownerLayer ? ownerLayer->getChildByName("overlay") : nullptr)
-                    renderer->prepare(o);
-            }
+            if (engine::Renderer* r = engine::Runtime::getInstance()->getFrameRenderer()) r->prepare(this);
             scheduleOnce(
                 [this] {
                     setVisible(true);

@@ -345,31 +345,22 @@ void SdlRenderer::endFrame() {
 // Writes a bitmap's RGBA pixels as ARGB8888 rows `outPitch` bytes apart; true when every pixel
 // is opaque.
 static bool writeARGB(const Bitmap& src, void* out, int outPitch) {
-    // Four pixels at a time: R, G, B, A bytes become B, G, R, A (ARGB8888 in memory).
-    typedef uint8_t Sixteen __attribute__((vector_size(16)));
-    Sixteen alphas4;
-    std::memset(&alphas4, 0xFF, sizeof alphas4);
-    uint8_t alphas = 0xFF;
+    // A pixel read as a little-endian word is A B G R from the top byte down; ARGB8888 wants R
+    // and B swapped. Whole words with shifts and masks, which the compiler turns into vector
+    // code on any target (no byte shuffle needed).
+    uint32_t alphas = 0xFF000000u;
     for (int y = 0; y < src.height(); ++y) {
-        const uint8_t* p = src.data() + static_cast<size_t>(y) * src.pitch();
-        auto* q = static_cast<uint8_t*>(out) + static_cast<size_t>(y) * outPitch;
-        int x = 0;
-        for (; x + 4 <= src.width(); x += 4, p += 16, q += 16) {
-            Sixteen v;
-            std::memcpy(&v, p, sizeof v);
-            alphas4 &= v;
-            v = __builtin_shufflevector(v, v, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-            std::memcpy(q, &v, sizeof v);
-        }
-        for (; x < src.width(); ++x, p += 4, q += 4) {
-            const uint32_t argb = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16 |
-                                  static_cast<uint32_t>(p[1]) << 8 | p[2];
-            std::memcpy(q, &argb, 4);
-            alphas &= p[3];
+        const uint8_t* row = src.data() + static_cast<size_t>(y) * src.pitch();
+        auto* q = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y) * outPitch);
+        const int w = src.width();
+        for (int x = 0; x < w; ++x) {
+            uint32_t p;
+            std::memcpy(&p, row + static_cast<size_t>(x) * 4, 4);
+            q[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+            alphas &= p;
         }
     }
-    for (int i = 3; i < 16; i += 4) alphas &= alphas4[i];
-    return alphas == 0xFF;
+    return (alphas & 0xFF000000u) == 0xFF000000u;
 }
 
 SdlRenderer::Upload* SdlRenderer::entryFor(Texture2D* texture) {
@@ -444,9 +435,15 @@ bool SdlRenderer::isUniform(Texture2D* texture, Upload& up) {
         const Bitmap& b = texture->getBitmap();
         const uint32_t* p = reinterpret_cast<const uint32_t*>(b.data());
         const size_t n = static_cast<size_t>(b.width()) * b.height();
+        // The first row pixel by pixel, then every row against the first (a whole-screen
+        // overlay is a million pixels).
+        const size_t w = static_cast<size_t>(b.width()), pitch = static_cast<size_t>(b.pitch()) / 4;
         size_t i = 1;
-        while (i < n && p[i] == p[0]) ++i;
-        up.uniform = i >= n ? 1 : 0;
+        while (i < w && p[i] == p[0]) ++i;
+        bool uniform = n > 0 && i >= w;
+        for (int y = 1; uniform && y < b.height(); ++y)
+            uniform = std::memcmp(p + static_cast<size_t>(y) * pitch, p, w * 4) == 0;
+        up.uniform = uniform ? 1 : 0;
         const uint8_t* c = b.data();
         up.colour = static_cast<uint32_t>(c[3]) << 24 | static_cast<uint32_t>(c[0]) << 16 |
                     static_cast<uint32_t>(c[1]) << 8 | c[2];
