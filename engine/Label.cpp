@@ -17,9 +17,9 @@ struct TextLayout {
     std::vector<int> widths;  // each line's advance
     int lineSkip = 0;
     int fontHeight = 0;
-    int textWidth = 0;   // widest line, outline included
-    int textHeight = 0;  // all lines, outline included
-    Size box;            // the content size
+    int textWidth = 0;      // widest line, outline included
+    int textHeight = 0;     // all lines, outline included
+    Size box;               // the content size
     bool measured = false;  // the font was there to measure with
 };
 
@@ -237,9 +237,10 @@ bool Label::initWith(const std::string& text, const std::string& fontFile, float
 }
 
 const TextLayout& Label::layout() const {
-    if (!layout_ || !layout_->measured)  // (without the font: measured again once it opens)
-        layout_ = std::make_unique<TextLayout>(layoutText(openFont(resolveFontPath(config_.fontFilePath), config_.fontSize),
-                                                          text_, outlineWidth_, dimensions_));
+    if (layout_ && layout_->measured) return *layout_;
+    // (Without the font nothing is measured: it is measured again once the font opens.)
+    const Font* font = openFont(resolveFontPath(config_.fontFilePath), config_.fontSize);
+    layout_ = std::make_unique<TextLayout>(layoutText(font, text_, outlineWidth_, dimensions_));
     return *layout_;
 }
 
