@@ -122,20 +122,20 @@ TextLayout layoutText(const Font* font, const std::string& text, int outline, co
     return l;
 }
 
-// Straight-alpha "over": paints the coverage (alpha) of `glyphs` in `color` onto `dst` at (dx, dy).
+// Straight-alpha "over": paints the coverage `src` in `color` onto `dst` at (dx, dy).
 // Most pixels are either fully covered or painted onto transparent ones, where the blend's result
 // is known without it: those are written directly, with the same bytes the blend would give
 // (the opacity of each coverage level is still the blend's own float, so the two never part).
-void paintCoverage(Bitmap& dst, const Bitmap& src, int dx, int dy, const Color4B& color) {
-    const int x0 = std::max(0, -dx), x1 = std::min(src.width(), dst.width() - dx);
-    const int y0 = std::max(0, -dy), y1 = std::min(src.height(), dst.height() - dy);
+void paintCoverage(Bitmap& dst, const GlyphCoverage& src, int dx, int dy, const Color4B& color) {
+    const int x0 = std::max(0, -dx), x1 = std::min(src.width, dst.width() - dx);
+    const int y0 = std::max(0, -dy), y1 = std::min(src.height, dst.height() - dy);
     if (x0 >= x1 || y0 >= y1 || color.a == 0) return;
     const float colorA = color.a / 255.f;
     for (int y = y0; y < y1; ++y) {
-        const uint8_t* sp = src.data() + static_cast<size_t>(y) * src.pitch() + static_cast<size_t>(x0) * 4;
+        const uint8_t* sp = src.row(y) + static_cast<ptrdiff_t>(x0) * src.step;
         uint8_t* d = dst.data() + static_cast<size_t>(y + dy) * dst.pitch() + static_cast<size_t>(x0 + dx) * 4;
-        for (int x = x0; x < x1; ++x, sp += 4, d += 4) {
-            const uint8_t s = sp[3];
+        for (int x = x0; x < x1; ++x, sp += src.step, d += 4) {
+            const uint8_t s = *sp;
             if (s == 0) continue;
             const float a = s / 255.f * colorA;
             if (a == 1.f || d[3] == 0) {
@@ -331,14 +331,14 @@ void Label::updateTexture() {
     const Font* outlined = outline > 0 ? openFont(path, config_.fontSize * r, outline) : nullptr;
     // Each line's pictures first: a glyph may reach past the advance the text was measured by.
     std::vector<int> widths;
-    std::vector<Bitmap> fills, edges;
+    std::vector<GlyphCoverage> fills, edges;
     int textW = 0;
     for (size_t i = 0; i < l.lines.size(); ++i) {
         const std::string& line = l.lines[i];
         widths.push_back(font == base ? l.widths[i] : measure(font, line));
-        fills.push_back(line.empty() ? Bitmap() : font->render(line));
-        edges.push_back(outlined && !line.empty() ? outlined->render(line) : Bitmap());
-        textW = std::max({textW, widths.back() + 2 * outline, fills.back().width() + 2 * outline, edges.back().width()});
+        fills.push_back(line.empty() ? GlyphCoverage() : font->render(line));
+        edges.push_back(outlined && !line.empty() ? outlined->render(line) : GlyphCoverage());
+        textW = std::max({textW, widths.back() + 2 * outline, fills.back().width + 2 * outline, edges.back().width});
     }
     const int textH = static_cast<int>(l.lines.size() - 1) * font->lineSkip() + font->height() + 2 * outline;
     // A box of the text's own size follows the text as drawn (sizes need not scale exactly).
@@ -362,8 +362,8 @@ void Label::updateTexture() {
         if (hAlign_ == TextHAlignment::CENTER) left = (boxW - lineW) / 2;
         if (hAlign_ == TextHAlignment::RIGHT) left = boxW - lineW;
         int x = m.left + left, y = m.top + top + static_cast<int>(i) * font->lineSkip();
-        const Bitmap& fill = fills[i];
-        const Bitmap& edge = edges[i];
+        const GlyphCoverage& fill = fills[i];
+        const GlyphCoverage& edge = edges[i];
         if (shadow_) paintCoverage(canvas, edge.empty() ? fill : edge, x + sx, y + sy, shadowColor_);
         if (!edge.empty()) paintCoverage(canvas, edge, x, y, outlineColor_);
         paintCoverage(canvas, fill, x + outline, y + outline, textColor_);

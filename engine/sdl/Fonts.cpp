@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -30,36 +29,31 @@ public:
     }
     int lineSkip() const override { return TTF_FontLineSkip(font_); }
     int height() const override { return TTF_FontHeight(font_); }
-    Bitmap render(const std::string& text) const override {
+    GlyphCoverage render(const std::string& text) const override {
         SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font_, text.c_str(), SDL_Color{255, 255, 255, 255});
-        Bitmap out = coverageOf(glyphs);
-        if (glyphs) SDL_FreeSurface(glyphs);
-        return out;
+        if (!glyphs) return GlyphCoverage();
+        GlyphCoverage c;
+        c.width = glyphs->w;
+        c.height = glyphs->h;
+        c.step = 4;
+        if (glyphs->format->format == SDL_PIXELFORMAT_ARGB8888) {
+            // The coverage is the alpha of SDL_ttf's own picture (the high byte of each pixel's
+            // word), read where it is.
+            c.pitch = glyphs->pitch;
+            c.values = static_cast<const uint8_t*>(glyphs->pixels) + (SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0);
+            c.holder = std::shared_ptr<SDL_Surface>(glyphs, SDL_FreeSurface);
+            return c;
+        }
+        auto converted = std::make_shared<Bitmap>(toBitmap(glyphs));
+        SDL_FreeSurface(glyphs);
+        if (converted->empty()) return GlyphCoverage();
+        c.pitch = converted->pitch();
+        c.values = converted->data() + 3;  // RGBA
+        c.holder = std::move(converted);
+        return c;
     }
 
 private:
-    // The glyphs' coverage in white: only the alpha of SDL_ttf's picture is read (a general
-    // pixel conversion costs more than the rest of making a short line's picture).
-    static Bitmap coverageOf(SDL_Surface* glyphs) {
-        if (!glyphs || glyphs->format->format != SDL_PIXELFORMAT_ARGB8888) return toBitmap(glyphs);
-        Bitmap out(glyphs->w, glyphs->h);
-        if (out.empty()) return out;
-        // Bytes R, G, B, A as one word: the alpha is its high byte on a little-endian machine.
-        constexpr bool kLittle = SDL_BYTEORDER == SDL_LIL_ENDIAN;
-        constexpr uint32_t white = kLittle ? 0x00FFFFFFu : 0xFFFFFF00u;
-        constexpr int alphaShift = kLittle ? 24 : 0;
-        for (int y = 0; y < glyphs->h; ++y) {
-            const uint32_t* __restrict__ in = reinterpret_cast<const uint32_t*>(
-                static_cast<const uint8_t*>(glyphs->pixels) + static_cast<size_t>(y) * glyphs->pitch);
-            uint8_t* __restrict__ o = out.data() + static_cast<size_t>(y) * out.pitch();
-            for (int x = 0; x < glyphs->w; ++x) {
-                const uint32_t pixel = white | (in[x] >> 24) << alphaShift;
-                std::memcpy(o + static_cast<size_t>(x) * 4, &pixel, 4);
-            }
-        }
-        return out;
-    }
-
     TTF_Font* font_;
 };
 

@@ -225,11 +225,11 @@ TEST_F(RenderTest, LabelColourAndShadowAreDrawn) {
 // translucent shadow beneath an opaque and then a translucent text (every pixel kind: covered
 // whole, partly, onto nothing and onto the shadow).
 TEST_F(RenderTest, LabelPicturePaintsTheTextOverItsShadow) {
-    auto over = [](Bitmap& dst, const Bitmap& glyphs, int dx, int dy, const Color4B& c) {
-        for (int y = 0; y < glyphs.height(); ++y)
-            for (int x = 0; x < glyphs.width(); ++x) {
+    auto over = [](Bitmap& dst, const GlyphCoverage& glyphs, int dx, int dy, const Color4B& c) {
+        for (int y = 0; y < glyphs.height; ++y)
+            for (int x = 0; x < glyphs.width; ++x) {
                 const int tx = x + dx, ty = y + dy;
-                const float a = glyphs.pixel(x, y).a / 255.f * (c.a / 255.f);
+                const float a = glyphs.at(x, y) / 255.f * (c.a / 255.f);
                 if (tx < 0 || ty < 0 || tx >= dst.width() || ty >= dst.height() || a <= 0.f) continue;
                 const Color4B d = dst.pixel(tx, ty);
                 const float da = d.a / 255.f, oa = a + da * (1.f - a);
@@ -252,7 +252,8 @@ TEST_F(RenderTest, LabelPicturePaintsTheTextOverItsShadow) {
         Font* font = Backend::get()->openFont(Files::getInstance()->fullPathForFilename(l->getTTFConfig().fontFilePath),
                                               40.f, 0);
         ASSERT_TRUE(font);
-        const Bitmap glyphs = font->render("Flows 3/7");
+        const GlyphCoverage glyphs = font->render("Flows 3/7");
+        ASSERT_FALSE(glyphs.empty());
         Bitmap expected(picture->getPixelsWide(), picture->getPixelsHigh());
         over(expected, glyphs, 3, 2, shadow);  // the shadow 3 right and 2 down, the text at the corner
         over(expected, glyphs, 0, 0, text);
