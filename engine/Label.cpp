@@ -224,9 +224,10 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 bool Label::initWith(const std::string& text, const std::string& fontFile, float size, bool systemFont) {
     if (!Node::init() || fontFile.empty() || !(size > 0.f)) return false;
     std::string full = systemFont ? fontFile : resolveFontPath(fontFile);
-    if (!systemFont && !Files::getInstance()->isFileExist(full)) return false;
+    // Opened first: a font open already is found without asking the file system (a screen makes
+    // dozens of labels); a missing package font fails quietly, a file that is no font says so.
     if (!openFont(full, size)) {
-        log("label: cannot open font %s", fontFile.c_str());
+        if (systemFont || Files::getInstance()->isFileExist(full)) log("label: cannot open font %s", fontFile.c_str());
         return false;
     }
     config_.fontFilePath = systemFont ? full : fontFile;
