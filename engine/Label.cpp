@@ -131,22 +131,24 @@ void paintCoverage(Bitmap& dst, const GlyphCoverage& src, int dx, int dy, const 
     const int y0 = std::max(0, -dy), y1 = std::min(src.height, dst.height() - dy);
     if (x0 >= x1 || y0 >= y1 || color.a == 0) return;
     const float colorA = color.a / 255.f;
+    const bool opaque = color.a == 255;  // then the opacity is 1 exactly where the coverage is whole
+    const ptrdiff_t step = src.step;
     for (int y = y0; y < y1; ++y) {
-        const uint8_t* sp = src.row(y) + static_cast<ptrdiff_t>(x0) * src.step;
+        const uint8_t* sp = src.row(y) + x0 * step;
         uint8_t* d = dst.data() + static_cast<size_t>(y + dy) * dst.pitch() + static_cast<size_t>(x0 + dx) * 4;
-        for (int x = x0; x < x1; ++x, sp += src.step, d += 4) {
+        for (int x = x0; x < x1; ++x, sp += step, d += 4) {
             const uint8_t s = *sp;
             if (s == 0) continue;
-            const float a = s / 255.f * colorA;
-            if (a == 1.f || d[3] == 0) {
+            if ((opaque && s == 255) || d[3] == 0) {
                 // Covered whole, or nothing beneath: the colour itself, at the coverage's alpha
                 // (which an opaque colour leaves as it is: (s / 255) * 255 rounds back to s).
                 d[0] = color.r;
                 d[1] = color.g;
                 d[2] = color.b;
-                d[3] = color.a == 255 ? s : static_cast<uint8_t>(std::lround(a * 255.f));
+                d[3] = opaque ? s : static_cast<uint8_t>(std::lround(s / 255.f * colorA * 255.f));
                 continue;
             }
+            const float a = s / 255.f * colorA;
             float da = d[3] / 255.f;
             float oa = a + da * (1.f - a);
             auto mix = [&](uint8_t c, uint8_t dc) {
