@@ -87,7 +87,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     runtime->setContentScaleFactor(chooseContentScaleFactor(frame.width));
     Linker::getInstance()->uiScale = runtime->getContentScaleFactor();
 
-    // 9: the first scene; the rest of the art is decoded in the background meanwhile.
+    // 9: the first scene; the fonts are read and the rest of the art is decoded in the
+    // background meanwhile.
+    Media::preloadFonts();
     if (engine::Scene* home = firstScene_ ? firstScene_() : nullptr) runtime->runWithScene(home);
     Media::preloadArt("home");
 

@@ -72,6 +72,9 @@ public:
     /// The font file at `fullPath` in `pixelSize` (rounded) with an outline of `outline`
     /// pixels, shared by every caller and valid as Font says; null when the file is not a font.
     virtual Font* openFont(const std::string& fullPath, float pixelSize, int outline) = 0;
+    /// Starts reading the font file at `fullPath` on a thread of its own, so that the first
+    /// openFont of it finds its bytes read; nothing when it is read or being read already.
+    virtual void prefetchFont(const std::string& fullPath) { (void)fullPath; }
     /// A renderer that draws into a transparent picture of width x height pixels, one point a
     /// pixel with the origin at the bottom-left (render textures); null when it cannot be made.
     virtual std::unique_ptr<Renderer> createPictureRenderer(int width, int height) = 0;

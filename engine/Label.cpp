@@ -194,6 +194,10 @@ Label::Label() { anchor_ = Vec2(0.5f, 0.5f); }
 
 Label::~Label() = default;
 
+void Label::prefetchFont(const std::string& fontFile) {
+    if (Backend* backend = Backend::get()) backend->prefetchFont(resolveFontPath(fontFile));
+}
+
 // The TTF and the system-font labels differ only in how the font file is found.
 Label* Label::createWith(const std::string& text, const std::string& fontFile, float fontSize,
                          const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign, bool systemFont) {

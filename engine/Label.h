@@ -40,6 +40,9 @@ public:
                                        TextHAlignment hAlign = TextHAlignment::LEFT,
                                        TextVAlignment vAlign = TextVAlignment::TOP);
     ~Label() override;
+    /// Starts reading the font file `fontFile` (as createWithTTF takes it) in the background, so
+    /// that the first label in it does not wait for the file.
+    static void prefetchFont(const std::string& fontFile);
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <map>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -65,11 +67,25 @@ std::map<std::string, std::vector<uint8_t>>& fontFiles() {
     return *files;
 }
 
+// Font files being read ahead (prefetchFontFile), each on a thread of its own: reading one
+// into fresh memory costs the main thread about a millisecond, mostly first-touch page faults.
+std::map<std::string, std::future<std::vector<uint8_t>>>& readsAhead() {
+    static auto* reads = new std::map<std::string, std::future<std::vector<uint8_t>>>();
+    return *reads;
+}
+
 const std::vector<uint8_t>* fontFile(const std::string& fullPath) {
     auto& files = fontFiles();
     auto it = files.find(fullPath);
     if (it != files.end()) return &it->second;
-    std::vector<uint8_t> bytes = Files::getInstance()->getDataFromFile(fullPath);  // wherever the package is
+    std::vector<uint8_t> bytes;
+    auto ahead = readsAhead().find(fullPath);
+    if (ahead != readsAhead().end()) {
+        bytes = ahead->second.get();
+        readsAhead().erase(ahead);
+    } else {
+        bytes = Files::getInstance()->getDataFromFile(fullPath);  // wherever the package is
+    }
     if (bytes.empty()) return nullptr;
     return &files.emplace(fullPath, std::move(bytes)).first->second;
 }
@@ -137,7 +153,21 @@ Font* openFont(const std::string& fullPath, float pixelSize, int outline) {
 
 size_t openFontCount() { return fonts().size(); }
 
+void prefetchFontFile(const std::string& fullPath) {
+    if (fullPath.empty() || fontFiles().count(fullPath) || readsAhead().count(fullPath)) return;
+    // (Files reads from any thread: images are decoded ahead on a worker as well.)
+    try {
+        readsAhead().emplace(fullPath, std::async(std::launch::async, [fullPath] {
+                                 return Files::getInstance()->getDataFromFile(fullPath);
+                             }));
+    } catch (const std::system_error&) {
+        // No thread to be had: the file is read when a font first needs it.
+    }
+}
+
 void closeAllFonts() {
+    for (auto& [path, read] : readsAhead()) read.wait();
+    readsAhead().clear();
     for (auto& [key, o] : fonts()) delete o.font;
     fonts().clear();
     fontFiles().clear();

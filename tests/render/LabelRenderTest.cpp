@@ -1,6 +1,8 @@
 // Text: the pixels a label draws fall inside the size it reports, and that size follows the text.
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <vector>
 
 #include "engine/sdl/Fonts.h"
@@ -149,6 +151,35 @@ TEST_F(RenderTest, LabelsOutliveClosedFonts) {
     EXPECT_GT(l->getContentSize().width, 10.f);
     frame();
     EXPECT_FALSE(litPixels(*renderer).empty());
+}
+
+// A font file read ahead is the same font when a label first opens it; a file read ahead that is
+// missing or no font leaves the label unmade, and closing every font waits for reads under way.
+TEST_F(RenderTest, FontsReadAheadOpenAsThoseReadAtOnce) {
+    Label* direct = Label::createWithSystemFont("Pack 3/150", "Arial", 28);
+    ASSERT_TRUE(direct);
+    const std::string font = direct->getTTFConfig().fontFilePath;  // a full path
+    const std::string missing = ::testing::TempDir() + "no-such-font.ttf";
+    const std::string notAFont = ::testing::TempDir() + "not-a-font.ttf";
+    {
+        std::ofstream out(notAFont, std::ios::binary);
+        out << "these bytes are no font";
+    }
+    sdl::closeAllFonts();
+    Label::prefetchFont(font);
+    Label::prefetchFont(font);  // (under way already: nothing more)
+    Label::prefetchFont(missing);
+    Label::prefetchFont(notAFont);
+    Label* ahead = Label::createWithTTF("Pack 3/150", font, 28);
+    ASSERT_TRUE(ahead);
+    EXPECT_EQ(ahead->getContentSize(), direct->getContentSize());
+    EXPECT_EQ(Label::createWithTTF("x", missing, 20), nullptr);
+    EXPECT_EQ(Label::createWithTTF("x", notAFont, 20), nullptr);
+    sdl::closeAllFonts();
+    Label::prefetchFont(font);
+    sdl::closeAllFonts();  // with the read perhaps still under way
+    EXPECT_TRUE(Label::createWithTTF("x", font, 20));
+    std::remove(notAFont.c_str());
 }
 
 // Labels are drawn at the size they are shown, so a label that grows asks for a font at every
