@@ -26,8 +26,8 @@ public:
     std::vector<DrawItem> items;
     std::vector<Clip> clips;
 
-    void collect(Node* node, const AffineTransform& parent, float parentOpacity, int clip) {
-        if (!node->isVisible()) return;
+    void collect(Node* node, const AffineTransform& parent, float parentOpacity, int clip, bool evenHidden = false) {
+        if (!node->isVisible() && !evenHidden) return;
         AffineTransform toWorld = parent * node->getNodeToParentTransform();
         float opacity = parentOpacity * (node->getOpacity() / 255.f);
         int childClip = clip;
@@ -91,6 +91,16 @@ void Renderer::renderScene(Node* scene) {
 }
 
 void Renderer::renderSubtree(Node* root) { drawTree(*this, root); }
+
+void Renderer::prepare(Node* root) {
+    if (!root) return;
+    Flattener f;
+    const Node* parent = root->getParent();
+    f.collect(root, parent ? parent->getNodeToWorldTransform() : AffineTransform::IDENTITY, 1.f, -1, true);
+    preparing_ = true;
+    for (const DrawItem& item : f.items) item.node->draw(*this, item.toWorld, 1.f);
+    preparing_ = false;
+}
 
 void Node::visit() {
     if (Renderer* target = Renderer::currentTarget()) target->renderSubtree(this);

@@ -24,6 +24,12 @@ public:
     void renderScene(Node* scene);
     /// Draws a subtree (its own transform applied, not its parents').
     void renderSubtree(Node* root);
+    /// Makes ready, without drawing anything, what drawing `root`'s subtree costs the first time
+    /// (its labels' text pictures at the size they are shown, its pictures handed to the back
+    /// end): a node about to be shown is prepared a frame ahead, so the frame that shows it
+    /// draws only. `root` itself may be hidden (it is placed as its parents place it); hidden
+    /// nodes below it are passed over, and every other one counts as fully opaque.
+    void prepare(Node* root);
 
     /// Back-end primitives, in world points (the back end maps them to its target's pixels).
     virtual void beginFrame() = 0;
@@ -49,6 +55,13 @@ public:
     static void popTarget(Renderer* target);
     /// The innermost open target, or null outside begin/end.
     static Renderer* currentTarget();
+
+protected:
+    /// True while `prepare` runs: drawTriangles then only readies its texture.
+    bool isPreparing() const { return preparing_; }
+
+private:
+    bool preparing_ = false;
 };
 
 }  // namespace engine

@@ -105,6 +105,7 @@ void Runtime::reset() {
     scheduler_.unscheduleAll();
     AutoreleasePool::drain();
     renderer_ = nullptr;
+    hostRenderer_ = nullptr;
     animating_ = true;
     interval_ = 1.f / 60.f;
     contentScale_ = 1.f;

@@ -25,9 +25,14 @@ public:
 
     View* getView() const { return view_.get(); }
     void setView(std::unique_ptr<View> view);
-    /// The renderer the frames are drawn with (owned by the host); null draws nothing.
+    /// The renderer mainLoop draws the frames with (owned by the host); null draws nothing.
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
+    /// A host that draws the frames itself after mainLoop (the headless runner) names its
+    /// renderer here, so that what is prepared ahead (Renderer::prepare) is prepared in it.
+    void setHostRenderer(Renderer* renderer) { hostRenderer_ = renderer; }
+    /// The renderer the next frame will be drawn with: mainLoop's, else the host's; or null.
+    Renderer* getFrameRenderer() const { return renderer_ ? renderer_ : hostRenderer_; }
 
     /// Starts with `scene` as the running scene (entered at once).
     void runWithScene(Scene* scene);
@@ -77,6 +82,7 @@ private:
     void applyPendingScene();
     std::unique_ptr<View> view_;
     Renderer* renderer_ = nullptr;
+    Renderer* hostRenderer_ = nullptr;
     RefPtr<Scene> running_;
     RefPtr<Scene> pending_;
     bool animating_ = true;

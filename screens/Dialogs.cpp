@@ -316,6 +316,8 @@ void Dialogs::buildLevelCompleted(NLayer* layer) {
     }
     if (NButton* shareButton = dialog->getBtn("btn_share"))
         shareButton->clickCB = [](engine::Touch*, engine::Event* event) { share(touched(event)); };
+    // It opens at a solve, not at a tap: a frame or two later is not felt, a dropped frame is.
+    dialog->showWhenPrepared();
 }
 
 void Dialogs::buildSettings(NLayer* layer) {

@@ -2,6 +2,7 @@
 
 #include "config/Util.h"
 #include "config/XmlSetting.h"
+#include "engine/Renderer.h"
 #include "engine/Runtime.h"
 #include "uikit/Actions.h"
 #include "uikit/NButton.h"
@@ -38,6 +39,46 @@ NDialog* NDialog::parse(const std::string& name, NLayer* layer) {
         Util::parseFloat(dialog->animationSet_ ? xml->getVal(dialog->animationSet_, "enter.params", "") : "");
     if (container && enter.size() >= 2) Actions::enter(container, enter[0], enter[1]);
     return dialog;
+}
+
+namespace {
+
+// Holds (or lets go of) the timers and actions of every node below `node`.
+void holdBelow(engine::Node* node, bool hold) {
+    for (engine::Node* child : node->getChildren()) {
+        hold ? child->pause() : child->resume();
+        holdBelow(child, hold);
+    }
+}
+
+}  // namespace
+
+void NDialog::showWhenPrepared() {
+    // What the frame that first shows a dialog would cost beyond drawing it (its text pictures,
+    // its pictures handed to the renderer) is spent in the next frame, while it is still hidden:
+    // shown in the frame after that, it only draws. Its overlay blocks the screen throughout;
+    // its animations stand still until it shows.
+    setVisible(false);
+    engine::Node* overlay = ownerLayer ? ownerLayer->getChildByName("overlay") : nullptr;
+    if (overlay) overlay->setVisible(false);
+    holdBelow(this, true);
+    scheduleOnce(
+        [this] {
+            if (engine::Renderer* renderer = engine::Runtime::getInstance()->getFrameRenderer()) {
+                renderer->prepare(this);
+                if (engine::Node* o = ownerLayer ? ownerLayer->getChildByName("overlay") : nullptr)
+                    renderer->prepare(o);
+            }
+            scheduleOnce(
+                [this] {
+                    setVisible(true);
+                    if (engine::Node* o = ownerLayer ? ownerLayer->getChildByName("overlay") : nullptr)
+                        o->setVisible(true);
+                    holdBelow(this, false);
+                },
+                0.f, kShowKey);
+        },
+        0.f, kShowKey);
 }
 
 void NDialog::parseChilds(engine::Node* parent, XmlNode* configNode, NDialog* dialog) {

@@ -40,9 +40,16 @@ public:
     /// Closes the dialog: lowers its own and its owner's overlay and removes it from the scene.
     void hide();
 
+    /// For a dialog the game opens by itself (not at a tap), once it is set up: hides it and its
+    /// overlay and shows them two frames on, the frame between making its text pictures and
+    /// handing its pictures to the renderer, so that the frame that shows it only draws. The
+    /// overlay blocks the screen throughout; the dialog's animations stand still until it shows.
+    void showWhenPrepared();
+
 protected:
     NDialog() = default;
 
 private:
+    static constexpr const char* kShowKey = "dialog_show";
     XmlNode* animationSet_ = nullptr;  // owned by the configuration registry
 };

@@ -139,8 +139,9 @@ void SdlRenderer::beginFrame() {
         h.add(height_);
         context_ = h.value;
         same_ = context_ == lastContext_;
-        if (!same_) snapshot_.valid = false;  // its pixels were mapped otherwise
-        holding_ = same_ && snapshot_.valid;
+        if (!same_) snapshot_.valid = latest_.valid = false;  // their pixels were mapped otherwise
+        holding_ = same_ && (snapshot_.valid || latest_.valid);
+        heldAtStable_ = 0;
         hashes_.clear();
         heldCount_ = 0;
         cachedDraws_ = 0;
@@ -148,7 +149,7 @@ void SdlRenderer::beginFrame() {
         drawnPixels_ = 0.0;
         return;
     }
-    snapshot_.valid = false;
+    snapshot_.valid = latest_.valid = false;
     lastHashes_.clear();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
@@ -192,25 +193,15 @@ void SdlRenderer::record(Command::Kind kind, Texture2D* texture, const std::vect
         if (indices) c.indices = *indices;
         c.blend = blend;
         c.clip = clip;
-        if (index + 1 == snapshot_.at) {
+        const size_t reached = index + 1;
+        if (snapshot_.valid && reached == snapshot_.at && latest_.valid) {
+            heldAtStable_ = heldCount_;  // the latest snapshot lies further on: hold on to it
+        } else if ((snapshot_.valid && reached == snapshot_.at) || (latest_.valid && reached == latest_.at)) {
             // Every draw up to the snapshot's point is the last frame's: its pixels come back.
-            int pitch = 0;
-            if (uint32_t* target = targetPixels(pitch)) {
-                for (int y = 0; y < height_; ++y)
-                    std::memcpy(reinterpret_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch,
-                                snapshot_.pixels.data() + static_cast<size_t>(y) * width_,
-                                static_cast<size_t>(width_) * 4);
-                clearDue_ = false;
-                clipped_ = snapshot_.clipped;
-                clipRect_ = snapshot_.clip;
-                const SDL_Rect r{clipRect_.x, clipRect_.y, clipRect_.w, clipRect_.h};
-                SDL_RenderSetClipRect(renderer_, clipped_ ? &r : nullptr);
-                cachedDraws_ = snapshot_.at;
-                drawnPixels_ = snapshot_.drawnPixels;
+            if (restore(reached == latest_.at && latest_.valid ? latest_ : snapshot_))
                 dropHeld();
-            } else {
+            else
                 drawHeld();
-            }
             holding_ = false;
         }
         return;
@@ -232,8 +223,44 @@ void SdlRenderer::record(Command::Kind kind, Texture2D* texture, const std::vect
 }
 
 void SdlRenderer::drawHeld() {
-    for (size_t i = 0; i < heldCount_; ++i) execute(held_[i]);
+    size_t from = 0;
+    if (heldAtStable_ > 0 && snapshot_.valid && restore(snapshot_)) from = heldAtStable_;
+    for (size_t i = from; i < heldCount_; ++i) execute(held_[i]);
     dropHeld();
+}
+
+bool SdlRenderer::restore(const Snapshot& shot) {
+    int pitch = 0;
+    uint32_t* target = targetPixels(pitch);
+    if (!target) return false;
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(reinterpret_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch,
+                    shot.pixels.get() + static_cast<size_t>(y) * width_, static_cast<size_t>(width_) * 4);
+    clearDue_ = false;
+    clipped_ = shot.clipped;
+    clipRect_ = shot.clip;
+    const SDL_Rect r{clipRect_.x, clipRect_.y, clipRect_.w, clipRect_.h};
+    SDL_RenderSetClipRect(renderer_, clipped_ ? &r : nullptr);
+    cachedDraws_ = shot.at;
+    drawnPixels_ = shot.drawnPixels;
+    return true;
+}
+
+void SdlRenderer::take(Snapshot& shot, size_t index) {
+    int pitch = 0;
+    clearIfDue();
+    uint32_t* target = targetPixels(pitch);
+    if (!target) return;
+    // (Not zeroed first: every pixel is written by the copy.)
+    if (!shot.pixels) shot.pixels.reset(new uint32_t[static_cast<size_t>(width_) * height_]);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(shot.pixels.get() + static_cast<size_t>(y) * width_,
+                    reinterpret_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch, static_cast<size_t>(width_) * 4);
+    shot.at = index;
+    shot.clipped = clipped_;
+    shot.clip = clipRect_;
+    shot.drawnPixels = drawnPixels_;
+    shot.valid = true;
 }
 
 void SdlRenderer::dropHeld() {
@@ -241,6 +268,7 @@ void SdlRenderer::dropHeld() {
     // texture nobody else holds loses its upload as it should.)
     for (size_t i = 0; i < heldCount_; ++i) held_[i].texture.reset();
     heldCount_ = 0;
+    heldAtStable_ = 0;
 }
 
 void SdlRenderer::execute(const Command& c) {
@@ -256,34 +284,28 @@ void SdlRenderer::firstDifference(size_t index) {
     // The pixels now on the target are those of the first `index` draws, which this frame and
     // the last one share: the frame after this one will likely begin the same way.
     recentDifferences_[recentCount_++ % kRecentFrames] = index;
-    if (snapshot_.valid && snapshot_.at == index) return;
+    // A snapshot past this point holds pixels of draws this frame no longer makes.
+    if (latest_.valid && latest_.at > index) latest_.valid = false;
+    if ((snapshot_.valid && snapshot_.at == index) || (latest_.valid && latest_.at == index)) return;
+    const bool worth = index > 0 && drawnPixels_ >= snapshotWorth_ * width_ * height_;
     if (snapshot_.valid && snapshot_.at < index) {
         // The snapshot serves this frame as well. One at `index` would serve it better, but not
         // a frame that parts earlier again (a label that changes at every tick, under a dialog
         // that animates every frame): it moves on only once every one of the last frames parted
-        // later than its point.
+        // later than its point. Until then the latest snapshot serves the frames that part here.
         const size_t n = std::min(recentCount_, kRecentFrames);
         if (*std::min_element(recentDifferences_.begin(), recentDifferences_.begin() + static_cast<long>(n)) <=
-            snapshot_.at)
+            snapshot_.at) {
+            if (worth) take(latest_, index);
             return;
+        }
     }
-    if (index == 0 || drawnPixels_ < snapshotWorth_ * width_ * height_) {
+    if (!worth) {
         if (snapshot_.valid && snapshot_.at > index) snapshot_.valid = false;  // no longer shared
         return;
     }
-    int pitch = 0;
-    clearIfDue();
-    uint32_t* target = targetPixels(pitch);
-    if (!target) return;
-    snapshot_.pixels.resize(static_cast<size_t>(width_) * height_);
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(snapshot_.pixels.data() + static_cast<size_t>(y) * width_,
-                    reinterpret_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch, static_cast<size_t>(width_) * 4);
-    snapshot_.at = index;
-    snapshot_.clipped = clipped_;
-    snapshot_.clip = clipRect_;
-    snapshot_.drawnPixels = drawnPixels_;
-    snapshot_.valid = true;
+    take(snapshot_, index);
+    latest_.valid = false;  // at or before the stable one now: it serves no frame that one does not
 }
 
 void SdlRenderer::endFrame() {
@@ -323,16 +345,30 @@ void SdlRenderer::endFrame() {
 // Writes a bitmap's RGBA pixels as ARGB8888 rows `outPitch` bytes apart; true when every pixel
 // is opaque.
 static bool writeARGB(const Bitmap& src, void* out, int outPitch) {
+    // Four pixels at a time: R, G, B, A bytes become B, G, R, A (ARGB8888 in memory).
+    typedef uint8_t Sixteen __attribute__((vector_size(16)));
+    Sixteen alphas4;
+    std::memset(&alphas4, 0xFF, sizeof alphas4);
     uint8_t alphas = 0xFF;
     for (int y = 0; y < src.height(); ++y) {
         const uint8_t* p = src.data() + static_cast<size_t>(y) * src.pitch();
-        auto* q = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y) * outPitch);
-        for (int x = 0; x < src.width(); ++x, p += 4) {
-            q[x] = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16 |
-                   static_cast<uint32_t>(p[1]) << 8 | p[2];
+        auto* q = static_cast<uint8_t*>(out) + static_cast<size_t>(y) * outPitch;
+        int x = 0;
+        for (; x + 4 <= src.width(); x += 4, p += 16, q += 16) {
+            Sixteen v;
+            std::memcpy(&v, p, sizeof v);
+            alphas4 &= v;
+            v = __builtin_shufflevector(v, v, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+            std::memcpy(q, &v, sizeof v);
+        }
+        for (; x < src.width(); ++x, p += 4, q += 4) {
+            const uint32_t argb = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16 |
+                                  static_cast<uint32_t>(p[1]) << 8 | p[2];
+            std::memcpy(q, &argb, 4);
             alphas &= p[3];
         }
     }
+    for (int i = 3; i < 16; i += 4) alphas &= alphas4[i];
     return alphas == 0xFF;
 }
 
@@ -356,6 +392,14 @@ SdlRenderer::Upload* SdlRenderer::entryFor(Texture2D* texture) {
         up.height = src.height();
     }
     return &up;
+}
+
+void SdlRenderer::prepareTexture(Texture2D* texture) {
+    Upload* up = entryFor(texture);
+    if (!up) return;
+    // A picture of one colour is filled, never uploaded, on a software target.
+    if (software_ && isUniform(texture, *up)) return;
+    uploaded(texture, *up);
 }
 
 SDL_Texture* SdlRenderer::uploaded(Texture2D* texture, Upload& up) {
@@ -693,7 +737,7 @@ bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool
                       g = static_cast<uint8_t>(((p >> 8) & 0xFF) * c.g / 255),
                       b = static_cast<uint8_t>((p & 0xFF) * c.b / 255);
         if (a == 0) return true;
-        // Blended two pixels at a time into the target where it can be reached (a dimming
+        // Blended four pixels at a time into the target where it can be reached (a dimming
         // overlay over the whole screen costs SDL some 2.5 ms).
         if (software_ && fillOver(dst, static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(r) << 16 |
                                            static_cast<uint32_t>(g) << 8 | b))
@@ -752,7 +796,7 @@ bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool
         if (opaqueQuad && isOpaque(texture, up)) blendMode = SDL_BLENDMODE_NONE;
     }
     // A size or tint no copy serves (an animation changes it every frame): SDL stretches into a
-    // surface of its own and blends that pixel by pixel; the renderer blends two at a time. (An
+    // surface of its own and blends that pixel by pixel; the renderer blends four at a time. (An
     // opaque picture merely resized SDL stretches straight into the target, faster still.)
     const bool resized = static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h;
     const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255 || mod.a != 255;
@@ -773,7 +817,8 @@ bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool
 
 namespace {
 
-// Two ARGB8888 pixels, one channel in each 16-bit lane (bytes B, G, R, A in memory).
+// Two ARGB8888 pixels, one channel in each 16-bit lane (bytes B, G, R, A in memory): one SSE2
+// or NEON register.
 typedef uint16_t Lanes __attribute__((vector_size(16)));
 typedef uint8_t Bytes __attribute__((vector_size(8)));
 
@@ -792,27 +837,41 @@ inline Lanes div255(Lanes x) {
     return (x + (x >> 8)) >> 8;
 }
 
-// `n` pixels of `src` (straight alpha) tinted by `mod` (B, G, R, A repeated) and written over
-// `out`: colour = source * alpha + target * (1 - alpha), alpha = alpha + target alpha * (1 -
-// alpha), as SDL blends; or written as they are when `blend` is false.
-void blendRow(const uint32_t* src, uint32_t* out, int n, Lanes mod, bool tinted, bool blend) {
-    const Lanes keepAlpha = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
-    for (int i = 0; i < n; i += 2) {
-        uint32_t s2[2] = {src[i], i + 1 < n ? src[i + 1] : 0};
-        Lanes s = widen(s2);
+// Four pixels of `src` (straight alpha) tinted by `mod` and written over `out`, as blendRow says.
+inline void blendFour(const uint32_t* src, uint32_t* out, Lanes mod, bool tinted, bool blend) {
+    const uint32_t any = src[0] | src[1] | src[2] | src[3], all = src[0] & src[1] & src[2] & src[3];
+    // Fully transparent pixels leave the target as it is, fully opaque ones (at full alpha)
+    // replace it: the formula below gives exactly that, at a fraction of the work.
+    if (blend && any >> 24 == 0) return;
+    const bool over = blend && !(all >> 24 == 0xFF && mod[3] == 255);
+    const Lanes alphaLanes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
+    const Lanes full = {255, 255, 255, 255, 255, 255, 255, 255};
+    for (int half = 0; half < 4; half += 2) {
+        Lanes s = widen(src + half);
         if (tinted) s = div255(s * mod);
-        if (blend) {
-            uint32_t d2[2] = {out[i], i + 1 < n ? out[i + 1] : 0};
-            const Lanes d = widen(d2);
+        if (over) {
+            const Lanes d = widen(out + half);
             const Lanes a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
             // The alpha lanes weigh the source's alpha by 255, the colour lanes by alpha.
-            const Lanes weight = (a & ~keepAlpha) | (Lanes{255, 255, 255, 255, 255, 255, 255, 255} & keepAlpha);
-            s = div255(s * weight + d * (255 - a));
+            const Lanes weight = (a & ~alphaLanes) | (full & alphaLanes);
+            s = div255(s * weight + d * (full - a));
         }
-        narrow(s2, s);
-        out[i] = s2[0];
-        if (i + 1 < n) out[i + 1] = s2[1];
+        narrow(out + half, s);
     }
+}
+
+// `n` pixels of `src` (straight alpha) tinted by `mod` (B, G, R, A repeated) and written over
+// `out`: colour = source * alpha + target * (1 - alpha), alpha = alpha + target alpha * (1 -
+// alpha), as SDL blends; or written as they are when `blend` is false. Four pixels at a time.
+void blendRow(const uint32_t* src, uint32_t* out, int n, Lanes mod, bool tinted, bool blend) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) blendFour(src + i, out + i, mod, tinted, blend);
+    if (i == n) return;
+    uint32_t s4[4] = {0, 0, 0, 0}, d4[4] = {0, 0, 0, 0};
+    std::memcpy(s4, src + i, static_cast<size_t>(n - i) * 4);
+    std::memcpy(d4, out + i, static_cast<size_t>(n - i) * 4);
+    blendFour(s4, d4, mod, tinted, blend);
+    std::memcpy(out + i, d4, static_cast<size_t>(n - i) * 4);
 }
 
 }  // namespace
@@ -834,15 +893,29 @@ bool SdlRenderer::fillOver(const SDL_FRect& dst, uint32_t colour) {
     const PixelRect cut = cutToTarget(static_cast<int>(dst.x), static_cast<int>(dst.y),
                                       std::max(1, static_cast<int>(dst.w)), std::max(1, static_cast<int>(dst.h)));
     if (cut.w == 0 || cut.h == 0) return true;
-    fillRow_.assign(static_cast<size_t>(cut.w), colour);
     const bool opaque = colour >> 24 == 255;
-    const Lanes white = {255, 255, 255, 255, 255, 255, 255, 255};
+    if (opaque) fillRow_.assign(static_cast<size_t>(cut.w), colour);
+    // Blended as blendRow blends, with the colour's share worked out once: source * weight is
+    // the same for every pixel.
+    const uint32_t two[2] = {colour, colour};
+    const Lanes s = widen(two);
+    const Lanes a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
+    const Lanes alphaLanes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
+    const Lanes full = {255, 255, 255, 255, 255, 255, 255, 255};
+    const Lanes share = s * ((a & ~alphaLanes) | (full & alphaLanes)), rest = full - a;
     for (int y = cut.y; y < cut.y + cut.h; ++y) {
         uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch) + cut.x;
-        if (opaque)
+        if (opaque) {
             std::copy(fillRow_.begin(), fillRow_.end(), out);
-        else
-            blendRow(fillRow_.data(), out, cut.w, white, false, true);
+            continue;
+        }
+        int x = 0;
+        for (; x + 2 <= cut.w; x += 2) narrow(out + x, div255(share + widen(out + x) * rest));
+        if (x < cut.w) {
+            uint32_t last[2] = {out[x], 0};
+            narrow(last, div255(share + widen(last) * rest));
+            out[x] = last[0];
+        }
     }
     return true;
 }
@@ -912,6 +985,10 @@ static SDL_BlendMode blendMode(BlendFunc blend) {
 void SdlRenderer::drawTriangles(Texture2D* texture, const std::vector<Vertex>& vertices,
                                 const std::vector<int>& indices, BlendFunc blend) {
     if (!renderer_ || vertices.empty()) return;
+    if (isPreparing()) {
+        if (texture) prepareTexture(texture);
+        return;
+    }
     if (caching())
         record(Command::Draw, texture, &vertices, &indices, blend, Rect());
     else

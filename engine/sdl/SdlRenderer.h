@@ -100,8 +100,10 @@ public:
     /// there drew at least half the target's pixels). A snapshot that still serves moves to a
     /// later point only once each of the last 16 frames parted later than it, so a label that
     /// changes at every tick under a dialog that animates every frame leaves the screen beneath
-    /// them cached. Only a target whose pixels the renderer can read (`targetPixels`) does it;
-    /// off by default.
+    /// them cached; meanwhile a second snapshot is kept at the point where the last frame
+    /// parted (the board and the dimming under a dialog that comes in), so the frames that part
+    /// there draw only what changes as well. Only a target whose pixels the renderer can read
+    /// (`targetPixels`) does it; off by default.
     void setFrameCache(bool on) { frameCache_ = on; }
     /// The least share of the target's pixels the draws up to a snapshot's point must have
     /// drawn (counted by the rectangles they cover) for the snapshot to be kept; default 0.5 (a
@@ -159,6 +161,8 @@ private:
     /// The renderer's entry for `texture` (made on first use; emptied when its generation
     /// changed); null for an empty texture or no renderer.
     Upload* entryFor(Texture2D* texture);
+    /// Readies `texture` for its first draw (Renderer::prepare): uploaded, its pixels looked at.
+    void prepareTexture(Texture2D* texture);
     /// The whole picture as an SDL texture, uploaded now if it is not yet; null when SDL fails.
     SDL_Texture* uploaded(Texture2D* texture, Upload& up);
     /// Every pixel of the texture is opaque (looked at once per generation).
@@ -178,7 +182,7 @@ private:
     /// Draws `src` of the software texture `tex` into `dst` (target pixels, truncated as SDL
     /// does), tinted by `mod` and blended over unless `blend` is false, straight into the
     /// target's pixels: SDL's filtered stretch into a scratch surface, then a blend that works on
-    /// two pixels at a time. False when the target's pixels cannot be reached (SDL draws it).
+    /// four pixels at a time. False when the target's pixels cannot be reached (SDL draws it).
     bool blendStretched(SDL_Texture* tex, int texWidth, int texHeight, const SDL_Rect& src, const SDL_FRect& dst,
                         const SDL_Color& mod, bool blend);
     /// Fills `dst` (target pixels) with `colour` (ARGB8888, straight alpha) blended over, straight
@@ -203,7 +207,7 @@ private:
     struct Snapshot {
         bool valid = false;
         size_t at = 0;  // the pixels after this many draws
-        std::vector<uint32_t> pixels;
+        std::unique_ptr<uint32_t[]> pixels;  // width_ x height_ once taken (left unset until then)
         bool clipped = false;
         PixelRect clip;
         double drawnPixels = 0.0;  // what drawing up to its point drew
@@ -219,9 +223,16 @@ private:
     void noClipNow();
     /// The clear beginFrame put off, done before the first pixel is drawn.
     void clearIfDue();
-    /// Draws the held draws (the frame parted from the last one before the snapshot's point).
+    /// Draws the held draws (the frame parted from the last one before the latest snapshot's
+    /// point): those after the stable snapshot's point, on its pixels, when the frame got past
+    /// it; all of them otherwise.
     void drawHeld();
     void dropHeld();
+    /// Puts the snapshot's pixels and clip back on the target; false when its pixels cannot be
+    /// reached.
+    bool restore(const Snapshot& shot);
+    /// Keeps the target's pixels after the first `index` draws in `shot`.
+    void take(Snapshot& shot, size_t index);
     /// The frame first differs from the last one at draw `index`: keep the pixels so far?
     void firstDifference(size_t index);
     bool frameCache_ = false;
@@ -232,7 +243,9 @@ private:
     std::vector<uint64_t> hashes_, lastHashes_;
     std::vector<Command> held_;
     size_t heldCount_ = 0;
-    Snapshot snapshot_;
+    Snapshot snapshot_;  // the stable one: moves on only once the recent frames all part later
+    Snapshot latest_;    // at the last frame's first difference, when that lies past snapshot_'s
+    size_t heldAtStable_ = 0;  // draws held when this frame reached snapshot_'s point (0: not yet)
     bool clipped_ = false;
     PixelRect clipRect_;
     double drawnPixels_ = 0.0;  // this frame's, up to now (a restored snapshot counts its own)

@@ -153,6 +153,7 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
     std::unique_ptr<FrameLog> log;
 
     int status = 0;
+    rt->setHostRenderer(renderer.get());  // (until the reset below)
     if (app.applicationDidFinishLaunching()) {
         if (times) log = std::make_unique<FrameLog>(times);  // (the launch is no frame's)
         HeadlessStage stage(app, *renderer, log.get(), options.realTime);

@@ -143,5 +143,41 @@ TEST_F(FrameCacheTest, ADrawThatChangesNowAndThenKeepsTheScreenBeneathCached) {
     }
 }
 
+// A dialog that comes in (dimming over the screen, a panel that fades in) right after an early
+// draw of the screen kept changing (a rope being drawn): from its third frame on, every frame
+// takes the screen and the dimming back from a snapshot, while the snapshot at the early point
+// stays for frames that part there again.
+TEST_F(FrameCacheTest, ADialogThatComesInRightAfterTheScreenChangedIsDrawnOverASnapshot) {
+    constexpr size_t kScreen = 30;
+    std::vector<Sprite*> screen;
+    for (size_t i = 0; i < kScreen; ++i) {
+        Sprite* s = Sprite::createWithTexture(solidTexture(40, 40, i % 2 ? kRed : kGreen));
+        s->setPosition(40.f + 20.f * static_cast<float>(i), 300.f);
+        scene->addChild(s, 0);
+        screen.push_back(s);
+    }
+    for (int f = 0; f < 20; ++f) {
+        screen[3]->setPosition(100.f + static_cast<float>(f), 300.f);
+        ASSERT_TRUE(same());
+    }
+    Sprite* dim = Sprite::createWithTexture(solidTexture(768, 1136, Color4B(0, 0, 0, 128)));
+    dim->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(dim, 1);
+    Sprite* panel = Sprite::createWithTexture(solidTexture(200, 200, kBlue));
+    panel->setPosition(384, 600);
+    scene->addChild(panel, 2);
+    for (int f = 0; f < 12; ++f) {
+        SCOPED_TRACE(f);
+        panel->setOpacity(static_cast<uint8_t>(100 + 10 * f));
+        // The early point parts once more: that frame is drawn from it, the next one keeps the
+        // later point again.
+        if (f == 8) screen[3]->setPosition(90.f, 300.f);
+        EXPECT_TRUE(same());
+        if (f >= 2 && f != 8 && f != 9) {
+            EXPECT_EQ(renderer->getCachedDrawCount(), kScreen + 1);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rendertest

@@ -235,3 +235,39 @@ TEST_F(RenderTest, CopiesAreKeptWithinTheirBudget) {
 
 }  // namespace
 }  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// A subtree prepared ahead while hidden has its pictures uploaded and its text made, and draws
+// nothing; shown, it draws without uploading anything more. Hidden nodes below it are skipped.
+TEST_F(RenderTest, APreparedSubtreeIsUploadedAheadAndDrawsNothingUntilShown) {
+    frame();
+    Node* panel = Node::create();
+    panel->setVisible(false);
+    scene->addChild(panel);
+    Sprite* art = Sprite::createWithTexture(markedArt("panel.png", 60, 60, kRed));
+    art->setPosition(200, 200);
+    panel->addChild(art);
+    Label* text = Label::createWithSystemFont("Ready", "Arial", 24);
+    ASSERT_TRUE(text);
+    text->setPosition(400, 400);
+    panel->addChild(text);
+    Sprite* hidden = Sprite::createWithTexture(markedArt("hidden.png", 60, 60, kBlue));
+    hidden->setVisible(false);
+    panel->addChild(hidden);
+
+    renderer->prepare(panel);
+    EXPECT_EQ(renderer->getWholeUploadCount(), 2u) << "the picture and the text, not the hidden one";
+    EXPECT_EQ(at(200.5f, 200.5f), kBlack) << "nothing drawn";
+    frame();
+    EXPECT_EQ(at(200.5f, 200.5f), kBlack) << "still hidden";
+
+    panel->setVisible(true);
+    frame();
+    EXPECT_EQ(at(200.5f, 200.5f), kRed);
+    EXPECT_EQ(renderer->getWholeUploadCount(), 2u) << "nothing more to upload";
+}
+
+}  // namespace
+}  // namespace rendertest

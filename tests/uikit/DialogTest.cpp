@@ -35,7 +35,13 @@ std::string config(const std::string& defaults) {
           </container>
         </settings>
         <bare/>
+        <entering>
+          <action>come_in</action>
+          <container><src>img/w300h400.png</src>
+            <btn_ok><src>img/w60h20.png</src><position><x>0</x><y>0</y></position></btn_ok></container>
+        </entering>
       </dialogs>
+      <actions><come_in><enter><params>0.5,0.2</params></enter></come_in></actions>
     </ui></config>)";
 }
 
@@ -201,6 +207,38 @@ TEST_F(DialogTest, WithoutAnOverlayDefinitionClosingStillUnblocksTheScreen) {
     env.step();
     tapScreenButton();
     EXPECT_EQ(screenClicks, 1);
+}
+
+// A dialog the game opens by itself shows two frames on, whole: the screen is blocked from the
+// start, the dialog and its dimming appear together, and its entrance begins only when it shows.
+TEST_F(DialogTest, ADialogShownWhenPreparedAppearsTwoFramesOnWithItsEntranceWhole) {
+    open();
+    NDialog* d = NDialog::parse("entering", home);
+    ASSERT_NE(d, nullptr);
+    engine::Node* container = d->getChildByName("container");
+    ASSERT_NE(container, nullptr);
+    const float from = container->getScaleX();
+    d->showWhenPrepared();
+    engine::Node* overlay = home->getChildByName("overlay");
+    ASSERT_NE(overlay, nullptr);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_FALSE(overlay->isVisible());
+        EXPECT_FLOAT_EQ(container->getScaleX(), from) << "the entrance waits";
+        EXPECT_TRUE(screenButton->isPaused()) << "the screen is blocked meanwhile";
+        env.step(1);
+    }
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_GT(container->getScaleX(), from);
+    env.stepSeconds(0.3f);
+    EXPECT_FLOAT_EQ(container->getScaleX(), from / 0.5f) << "the entrance ran to its end";
+    int oks = 0;
+    d->getBtn("btn_ok")->clickCB = [&oks](engine::Touch*, engine::Event*) { ++oks; };
+    env.tap(d->getBtn("btn_ok")->convertToWorldSpace(Vec2(30, 10)));
+    env.step(2);
+    EXPECT_EQ(oks, 1) << "its buttons work once it shows";
 }
 
 }  // namespace
