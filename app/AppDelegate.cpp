@@ -14,6 +14,7 @@
 #include "platform/NAd.h"
 #include "platform/Sound.h"
 #include "uikit/Media.h"
+#include "uikit/NButton.h"
 
 namespace {
 constexpr engine::Size kDesign(768.f, 1136.f);
@@ -87,16 +88,20 @@ bool AppDelegate::applicationDidFinishLaunching() {
     runtime->setContentScaleFactor(chooseContentScaleFactor(frame.width));
     Linker::getInstance()->uiScale = runtime->getContentScaleFactor();
 
-    // 9: the first scene; the rest of the art is decoded in the background meanwhile.
+    // 9: the first scene; the fonts are read and the rest of the art is decoded in the
+    // background meanwhile.
+    Media::preloadFonts();
     if (engine::Scene* home = firstScene_ ? firstScene_() : nullptr) runtime->runWithScene(home);
     Media::preloadArt("home");
 
     // 10: advertising.
     NAd::getInstance()->setup();
 
-    // 11-12: stored volume (tenths) and the background music.
+    // 11-12: stored volume (tenths) and the background music; the buttons' click is decoded now
+    // rather than in the frame of the first press.
     Sound::setVolume(static_cast<float>(Settings::getIntVal("sett_volume") / 10.0));
     Sound::playBackground("background");
+    Sound::preload(NButton::kClickSound);
     return true;
 }
 

@@ -78,4 +78,8 @@ unsigned Audio::playEffect(const std::string& path, bool loop, float pitch, floa
     return getBackend()->playEffect(Files::getInstance()->fullPathForFilename(path), loop, pitch, pan, gain);
 }
 
+void Audio::preloadEffect(const std::string& path) {
+    if (!path.empty()) getBackend()->preloadEffect(Files::getInstance()->fullPathForFilename(path));
+}
+
 }  // namespace engine

@@ -16,6 +16,8 @@ public:
     virtual void setMusicVolume(float v) = 0;
     virtual void setEffectsVolume(float v) = 0;
     virtual unsigned playEffect(const std::string& fullPath, bool loop, float pitch, float pan, float gain) = 0;
+    /// Decodes the effect now, so that its first play does not have to.
+    virtual void preloadEffect(const std::string& fullPath) { (void)fullPath; }
 };
 
 class Audio {
@@ -35,6 +37,9 @@ public:
     float getEffectsVolume() const { return effectsVolume_; }
     /// Plays an effect once (or looping); effects are decoded once per path and cached.
     unsigned playEffect(const std::string& path, bool loop = false, float pitch = 1.f, float pan = 0.f, float gain = 1.f);
+    /// Decodes the effect `path` now (a short effect takes a few tenths of a millisecond, too much
+    /// for the frame of the touch that first plays it).
+    void preloadEffect(const std::string& path);
 
 private:
     Audio() = default;

@@ -4,6 +4,8 @@
 /// one back end is installed per process at start-up (the SDL one: `engine::sdl::install()`
 /// from engine/sdl/Backend.h). With none installed, images and fonts do not load (their
 /// `create` functions return null), render textures cannot be made, and sound is silent.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,6 +15,20 @@ namespace engine {
 
 class AudioBackend;
 class Renderer;
+
+/// How much of each pixel one line of text covers (0 to 255), rows from the top: a view of
+/// the back end's own picture of the glyphs, which it keeps alive, so nothing is copied.
+struct GlyphCoverage {
+    int width = 0, height = 0;
+    int pitch = 0;                       // bytes from one row to the next
+    int step = 1;                        // bytes from one pixel to the next
+    const uint8_t* values = nullptr;     // the top-left pixel's coverage
+    std::shared_ptr<const void> holder;  // keeps `values` alive
+
+    bool empty() const { return !values || width <= 0 || height <= 0; }
+    const uint8_t* row(int y) const { return values + static_cast<ptrdiff_t>(y) * pitch; }
+    uint8_t at(int x, int y) const { return row(y)[static_cast<ptrdiff_t>(x) * step]; }
+};
 
 /// One TrueType font at one pixel size and outline width, opened by the back end and kept by it
 /// (callers never delete it). The back end keeps the fonts used last, a few dozen: a font is
@@ -27,8 +43,8 @@ public:
     virtual int lineSkip() const = 0;
     /// Pixels from the highest ascender to the lowest descender.
     virtual int height() const = 0;
-    /// One line of text in white, its coverage in the alpha channel; empty when nothing renders.
-    virtual Bitmap render(const std::string& text) const = 0;
+    /// The pixels one line of text covers; empty when nothing renders.
+    virtual GlyphCoverage render(const std::string& text) const = 0;
 };
 
 class Backend {
@@ -56,6 +72,9 @@ public:
     /// The font file at `fullPath` in `pixelSize` (rounded) with an outline of `outline`
     /// pixels, shared by every caller and valid as Font says; null when the file is not a font.
     virtual Font* openFont(const std::string& fullPath, float pixelSize, int outline) = 0;
+    /// Starts reading the font file at `fullPath` on a thread of its own, so that the first
+    /// openFont of it finds its bytes read; nothing when it is read or being read already.
+    virtual void prefetchFont(const std::string& fullPath) { (void)fullPath; }
     /// A renderer that draws into a transparent picture of width x height pixels, one point a
     /// pixel with the origin at the bottom-left (render textures); null when it cannot be made.
     virtual std::unique_ptr<Renderer> createPictureRenderer(int width, int height) = 0;

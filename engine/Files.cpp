@@ -81,7 +81,8 @@ const PackageSource* Files::sourceOf(const std::string& fullPath) const {
 
 std::string Files::getStringFromFile(const std::string& path) const {
     const std::vector<uint8_t> bytes = getDataFromFile(path);
-    return std::string(bytes.begin(), bytes.end());
+    // Copied whole (from the vector's iterators it went a byte at a time).
+    return bytes.empty() ? std::string() : std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 std::vector<uint8_t> Files::getDataFromFile(const std::string& path) const {

@@ -11,21 +11,22 @@
 
 namespace engine {
 
+// The lines of a label's text, broken at new lines and, inside a fixed width, between words.
+struct TextLayout {
+    std::vector<std::string> lines;
+    std::vector<int> widths;  // each line's advance
+    int lineSkip = 0;
+    int fontHeight = 0;
+    int textWidth = 0;      // widest line, outline included
+    int textHeight = 0;     // all lines, outline included
+    Size box;               // the content size
+    bool measured = false;  // the font was there to measure with
+};
+
 namespace {
 
 const char* const kBundledFont = "fonts/DejaVuSans.ttf";
 const char* const kSystemFontFallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-// The lines of a label's text, broken at new lines and, inside a fixed width, between words.
-struct TextLayout {
-    std::vector<std::string> lines;
-    std::vector<int> widths;
-    int lineSkip = 0;
-    int fontHeight = 0;
-    int textWidth = 0;   // widest line, outline included
-    int textHeight = 0;  // all lines, outline included
-    Size box;            // the content size
-};
 
 int measure(const Font* font, const std::string& s) { return s.empty() ? 0 : font->measure(s); }
 
@@ -44,39 +45,54 @@ size_t utf8Length(unsigned char c) {
     return 1;
 }
 
-void wrapParagraph(const Font* font, const std::string& para, int maxWidth, std::vector<std::string>& out) {
-    if (maxWidth <= 0 || measure(font, para) <= maxWidth) {
-        out.push_back(para);
+// Breaks `para` into lines no wider than `maxWidth` (none when it is 0), each with its width.
+void wrapParagraph(const Font* font, const std::string& para, int maxWidth, TextLayout& out) {
+    auto emit = [&](std::string line, int width) {
+        out.lines.push_back(std::move(line));
+        out.widths.push_back(width);
+    };
+    const int whole = measure(font, para);
+    if (maxWidth <= 0 || whole <= maxWidth) {
+        emit(para, whole);
         return;
     }
     std::string line;
+    int lineWidth = 0;
     size_t i = 0;
     while (i < para.size()) {
         size_t j = para.find(' ', i);
         std::string word = para.substr(i, j == std::string::npos ? std::string::npos : j - i);
         i = j == std::string::npos ? para.size() : j + 1;
         std::string candidate = line.empty() ? word : line + " " + word;
-        if (measure(font, candidate) <= maxWidth) {
+        const int candidateWidth = measure(font, candidate);
+        if (candidateWidth <= maxWidth) {
             line = candidate;
+            lineWidth = candidateWidth;
             continue;
         }
-        if (!line.empty()) out.push_back(line);
+        if (!line.empty()) emit(line, lineWidth);
         line.clear();
         // A word wider than the box is broken between characters.
-        while (measure(font, word) > maxWidth) {
+        int wordWidth = measure(font, word);
+        while (wordWidth > maxWidth) {
             size_t cut = 0;
+            int cutWidth = 0;
             while (cut < word.size()) {
                 // A sequence cut off by the end of the word ends with the word.
                 size_t next = std::min(word.size(), cut + utf8Length(static_cast<unsigned char>(word[cut])));
-                if (cut > 0 && measure(font, word.substr(0, next)) > maxWidth) break;
+                const int nextWidth = measure(font, word.substr(0, next));
+                if (cut > 0 && nextWidth > maxWidth) break;
                 cut = next;
+                cutWidth = nextWidth;
             }
-            out.push_back(word.substr(0, cut));
+            emit(word.substr(0, cut), cutWidth);
             word = word.substr(cut);
+            wordWidth = measure(font, word);
         }
         line = word;
+        lineWidth = wordWidth;
     }
-    if (!line.empty()) out.push_back(line);
+    if (!line.empty()) emit(line, lineWidth);
 }
 
 TextLayout layoutText(const Font* font, const std::string& text, int outline, const Size& dimensions) {
@@ -86,20 +102,17 @@ TextLayout layoutText(const Font* font, const std::string& text, int outline, co
         size_t start = 0;
         while (true) {
             size_t nl = text.find('\n', start);
-            wrapParagraph(font, text.substr(start, nl == std::string::npos ? std::string::npos : nl - start), wrap,
-                          l.lines);
+            wrapParagraph(font, text.substr(start, nl == std::string::npos ? std::string::npos : nl - start), wrap, l);
             if (nl == std::string::npos) break;
             start = nl + 1;
         }
         l.lineSkip = font->lineSkip();
         l.fontHeight = font->height();
-        for (const std::string& s : l.lines) {
-            l.widths.push_back(measure(font, s));
-            l.textWidth = std::max(l.textWidth, l.widths.back());
-        }
+        for (int w : l.widths) l.textWidth = std::max(l.textWidth, w);
         l.textWidth += 2 * outline;
         l.textHeight = static_cast<int>(l.lines.size() - 1) * l.lineSkip + l.fontHeight + 2 * outline;
     }
+    l.measured = font != nullptr;
     if (dimensions.width > 0.f && dimensions.height > 0.f)
         l.box = dimensions;
     else if (dimensions.width > 0.f)
@@ -109,31 +122,33 @@ TextLayout layoutText(const Font* font, const std::string& text, int outline, co
     return l;
 }
 
-// Straight-alpha "over": paints the coverage (alpha) of `glyphs` in `color` onto `dst` at (dx, dy).
+// Straight-alpha "over": paints the coverage `src` in `color` onto `dst` at (dx, dy).
 // Most pixels are either fully covered or painted onto transparent ones, where the blend's result
 // is known without it: those are written directly, with the same bytes the blend would give
 // (the opacity of each coverage level is still the blend's own float, so the two never part).
-void paintCoverage(Bitmap& dst, const Bitmap& src, int dx, int dy, const Color4B& color) {
-    const int x0 = std::max(0, -dx), x1 = std::min(src.width(), dst.width() - dx);
-    const int y0 = std::max(0, -dy), y1 = std::min(src.height(), dst.height() - dy);
+void paintCoverage(Bitmap& dst, const GlyphCoverage& src, int dx, int dy, const Color4B& color) {
+    const int x0 = std::max(0, -dx), x1 = std::min(src.width, dst.width() - dx);
+    const int y0 = std::max(0, -dy), y1 = std::min(src.height, dst.height() - dy);
     if (x0 >= x1 || y0 >= y1 || color.a == 0) return;
     const float colorA = color.a / 255.f;
+    const bool opaque = color.a == 255;  // then the opacity is 1 exactly where the coverage is whole
+    const ptrdiff_t step = src.step;
     for (int y = y0; y < y1; ++y) {
-        const uint8_t* sp = src.data() + static_cast<size_t>(y) * src.pitch() + static_cast<size_t>(x0) * 4;
+        const uint8_t* sp = src.row(y) + x0 * step;
         uint8_t* d = dst.data() + static_cast<size_t>(y + dy) * dst.pitch() + static_cast<size_t>(x0 + dx) * 4;
-        for (int x = x0; x < x1; ++x, sp += 4, d += 4) {
-            const uint8_t s = sp[3];
+        for (int x = x0; x < x1; ++x, sp += step, d += 4) {
+            const uint8_t s = *sp;
             if (s == 0) continue;
-            const float a = s / 255.f * colorA;
-            if (a == 1.f || d[3] == 0) {
+            if ((opaque && s == 255) || d[3] == 0) {
                 // Covered whole, or nothing beneath: the colour itself, at the coverage's alpha
                 // (which an opaque colour leaves as it is: (s / 255) * 255 rounds back to s).
                 d[0] = color.r;
                 d[1] = color.g;
                 d[2] = color.b;
-                d[3] = color.a == 255 ? s : static_cast<uint8_t>(std::lround(a * 255.f));
+                d[3] = opaque ? s : static_cast<uint8_t>(std::lround(s / 255.f * colorA * 255.f));
                 continue;
             }
+            const float a = s / 255.f * colorA;
             float da = d[3] / 255.f;
             float oa = a + da * (1.f - a);
             auto mix = [&](uint8_t c, uint8_t dc) {
@@ -179,6 +194,10 @@ Label::Label() { anchor_ = Vec2(0.5f, 0.5f); }
 
 Label::~Label() = default;
 
+void Label::prefetchFont(const std::string& fontFile) {
+    if (Backend* backend = Backend::get()) backend->prefetchFont(resolveFontPath(fontFile));
+}
+
 // The TTF and the system-font labels differ only in how the font file is found.
 Label* Label::createWith(const std::string& text, const std::string& fontFile, float fontSize,
                          const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign, bool systemFont) {
@@ -211,9 +230,10 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 bool Label::initWith(const std::string& text, const std::string& fontFile, float size, bool systemFont) {
     if (!Node::init() || fontFile.empty() || !(size > 0.f)) return false;
     std::string full = systemFont ? fontFile : resolveFontPath(fontFile);
-    if (!systemFont && !Files::getInstance()->isFileExist(full)) return false;
+    // Opened first: a font open already is found without asking the file system (a screen makes
+    // dozens of labels); a missing package font fails quietly, a file that is no font says so.
     if (!openFont(full, size)) {
-        log("label: cannot open font %s", fontFile.c_str());
+        if (systemFont || Files::getInstance()->isFileExist(full)) log("label: cannot open font %s", fontFile.c_str());
         return false;
     }
     config_.fontFilePath = systemFont ? full : fontFile;
@@ -223,28 +243,33 @@ bool Label::initWith(const std::string& text, const std::string& fontFile, float
     return true;
 }
 
-static TextLayout layoutOf(const Label& label) {
-    const TTFConfig& c = label.getTTFConfig();
-    const Font* font = openFont(resolveFontPath(c.fontFilePath), c.fontSize);
-    return layoutText(font, label.getString(), label.getOutlineWidth(), label.getDimensions());
+const TextLayout& Label::layout() const {
+    if (layout_ && layout_->measured) return *layout_;
+    // (Without the font nothing is measured: it is measured again once the font opens.)
+    const Font* font = openFont(resolveFontPath(config_.fontFilePath), config_.fontSize);
+    layout_ = std::make_unique<TextLayout>(layoutText(font, text_, outlineWidth_, dimensions_));
+    return *layout_;
 }
 
 // Every change re-measures at once (layout reads the content size right away) and marks the
 // pixels for one re-render before the next draw.
-static Size measureLabel(const Label& label) { return layoutOf(label).box; }
+void Label::relayout() {
+    layout_.reset();
+    dirty_ = true;
+    Node::setContentSize(layout().box);
+}
 
-std::vector<std::string> Label::getLines() const { return layoutOf(*this).lines; }
+std::vector<std::string> Label::getLines() const { return layout().lines; }
 
 Size Label::getTextSize() const {
-    const TextLayout l = layoutOf(*this);
+    const TextLayout& l = layout();
     return Size(static_cast<float>(l.textWidth), static_cast<float>(l.textHeight));
 }
 
 void Label::setString(const std::string& text) {
     if (text == text_ && !dirty_) return;  // screens refresh their labels on every tick
     text_ = text;
-    dirty_ = true;
-    Node::setContentSize(measureLabel(*this));
+    relayout();
 }
 
 void Label::setTextColor(const Color4B& c) {
@@ -264,14 +289,12 @@ void Label::enableShadow(const Color4B& color, const Size& offset, int blurRadiu
 void Label::enableOutline(const Color4B& color, int width) {
     outlineColor_ = color;
     outlineWidth_ = std::max(0, width);
-    dirty_ = true;
-    Node::setContentSize(measureLabel(*this));
+    relayout();
 }
 
 void Label::setDimensions(float width, float height) {
     dimensions_ = Size(std::max(0.f, width), std::max(0.f, height));
-    dirty_ = true;
-    Node::setContentSize(measureLabel(*this));
+    relayout();
 }
 
 void Label::setHorizontalAlignment(TextHAlignment a) {
@@ -306,7 +329,7 @@ void Label::updateTexture() {
     if (!base) return;
     // The lines break where layout measured them, at the label's own size; they are drawn with
     // the font at the size they are shown, renderScale_ pixels a unit.
-    const TextLayout l = layoutText(base, text_, outlineWidth_, dimensions_);
+    const TextLayout& l = layout();
     if (l.lines.empty()) return;
     const float r = renderScale_;
     const Font* font = r == 1.f ? base : openFont(path, config_.fontSize * r);
@@ -315,13 +338,14 @@ void Label::updateTexture() {
     const Font* outlined = outline > 0 ? openFont(path, config_.fontSize * r, outline) : nullptr;
     // Each line's pictures first: a glyph may reach past the advance the text was measured by.
     std::vector<int> widths;
-    std::vector<Bitmap> fills, edges;
+    std::vector<GlyphCoverage> fills, edges;
     int textW = 0;
-    for (const std::string& line : l.lines) {
-        widths.push_back(measure(font, line));
-        fills.push_back(line.empty() ? Bitmap() : font->render(line));
-        edges.push_back(outlined && !line.empty() ? outlined->render(line) : Bitmap());
-        textW = std::max({textW, widths.back() + 2 * outline, fills.back().width() + 2 * outline, edges.back().width()});
+    for (size_t i = 0; i < l.lines.size(); ++i) {
+        const std::string& line = l.lines[i];
+        widths.push_back(font == base ? l.widths[i] : measure(font, line));
+        fills.push_back(line.empty() ? GlyphCoverage() : font->render(line));
+        edges.push_back(outlined && !line.empty() ? outlined->render(line) : GlyphCoverage());
+        textW = std::max({textW, widths.back() + 2 * outline, fills.back().width + 2 * outline, edges.back().width});
     }
     const int textH = static_cast<int>(l.lines.size() - 1) * font->lineSkip() + font->height() + 2 * outline;
     // A box of the text's own size follows the text as drawn (sizes need not scale exactly).
@@ -345,8 +369,8 @@ void Label::updateTexture() {
         if (hAlign_ == TextHAlignment::CENTER) left = (boxW - lineW) / 2;
         if (hAlign_ == TextHAlignment::RIGHT) left = boxW - lineW;
         int x = m.left + left, y = m.top + top + static_cast<int>(i) * font->lineSkip();
-        const Bitmap& fill = fills[i];
-        const Bitmap& edge = edges[i];
+        const GlyphCoverage& fill = fills[i];
+        const GlyphCoverage& edge = edges[i];
         if (shadow_) paintCoverage(canvas, edge.empty() ? fill : edge, x + sx, y + sy, shadowColor_);
         if (!edge.empty()) paintCoverage(canvas, edge, x, y, outlineColor_);
         paintCoverage(canvas, fill, x + outline, y + outline, textColor_);

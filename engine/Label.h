@@ -2,6 +2,7 @@
 /// Text labels over TrueType fonts. The glyphs are rendered into a texture once per change
 /// (text, font, colour, outline, shadow, dimensions, alignment); the content size comes from the
 /// real glyph metrics, or is the fixed dimensions when they are set.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 namespace engine {
 
 class Font;
+struct TextLayout;
 
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
@@ -38,6 +40,9 @@ public:
                                        TextHAlignment hAlign = TextHAlignment::LEFT,
                                        TextVAlignment vAlign = TextVAlignment::TOP);
     ~Label() override;
+    /// Starts reading the font file `fontFile` (as createWithTTF takes it) in the background, so
+    /// that the first label in it does not wait for the file.
+    static void prefetchFont(const std::string& fontFile);
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
@@ -83,6 +88,10 @@ private:
     static Label* createWith(const std::string& text, const std::string& fontFile, float fontSize,
                              const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign, bool systemFont);
     void updateTexture();
+    /// The text laid out at the label's own size (measured once per change of text, outline or
+    /// box, and kept for making its picture).
+    const TextLayout& layout() const;
+    void relayout();
     std::string text_;
     TTFConfig config_;
     bool systemFont_ = false;
@@ -95,6 +104,7 @@ private:
     Size dimensions_;
     TextHAlignment hAlign_ = TextHAlignment::LEFT;
     TextVAlignment vAlign_ = TextVAlignment::TOP;
+    mutable std::unique_ptr<TextLayout> layout_;  // null until measured with the font open
     RefPtr<Texture2D> texture_;
     float renderScale_ = 1.f;  // texture pixels per unit of the label
     bool dirty_ = true;

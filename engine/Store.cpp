@@ -486,6 +486,8 @@ void Store::close() {
     // The worker's connection goes first, so that closing the last one folds the whole log into
     // the store file and removes it.
     checkpointer_.reset();
+    sqlite3_finalize(read_);  // (a connection with a statement left does not close)
+    read_ = nullptr;
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
     openAttempted_ = false;
@@ -527,17 +529,26 @@ bool Store::checkpoint() {
     return rc == SQLITE_OK;
 }
 
+sqlite3_stmt* Store::readStatement() {
+    if (!db_ || read_) return read_;
+    if (sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key = ?1", -1, &read_, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(read_);
+        read_ = nullptr;
+    }
+    return read_;
+}
+
 namespace {
 // Runs `fn(stmt)` on the value row of `key`, if there is one; false when absent or unreadable.
+// The statement is reset at once, so it holds no read of the store between calls.
 template <class Fn>
-bool readValue(sqlite3* db, const std::string& key, Fn fn) {
-    if (!db) return false;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &st, nullptr) != SQLITE_OK) return false;
+bool readValue(sqlite3_stmt* st, const std::string& key, Fn fn) {
+    if (!st) return false;
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     bool found = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL;
     if (found) fn(st);
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
     return found;
 }
 }  // namespace
@@ -545,28 +556,28 @@ bool readValue(sqlite3* db, const std::string& key, Fn fn) {
 bool Store::getBoolForKey(const std::string& key, bool def) {
     ensureOpen();
     bool v = def;
-    readValue(db_, key, [&](sqlite3_stmt* st) { v = sqlite3_column_int64(st, 0) != 0; });
+    readValue(readStatement(), key, [&](sqlite3_stmt* st) { v = sqlite3_column_int64(st, 0) != 0; });
     return v;
 }
 
 int Store::getIntegerForKey(const std::string& key, int def) {
     ensureOpen();
     int v = def;
-    readValue(db_, key, [&](sqlite3_stmt* st) { v = sqlite3_column_int(st, 0); });
+    readValue(readStatement(), key, [&](sqlite3_stmt* st) { v = sqlite3_column_int(st, 0); });
     return v;
 }
 
 float Store::getFloatForKey(const std::string& key, float def) {
     ensureOpen();
     float v = def;
-    readValue(db_, key, [&](sqlite3_stmt* st) { v = static_cast<float>(sqlite3_column_double(st, 0)); });
+    readValue(readStatement(), key, [&](sqlite3_stmt* st) { v = static_cast<float>(sqlite3_column_double(st, 0)); });
     return v;
 }
 
 std::string Store::getStringForKey(const std::string& key, const std::string& def) {
     ensureOpen();
     std::string v = def;
-    readValue(db_, key, [&](sqlite3_stmt* st) {
+    readValue(readStatement(), key, [&](sqlite3_stmt* st) {
         const unsigned char* text = sqlite3_column_text(st, 0);
         v.assign(text ? reinterpret_cast<const char*>(text) : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
     });
@@ -575,7 +586,7 @@ std::string Store::getStringForKey(const std::string& key, const std::string& de
 
 bool Store::hasKey(const std::string& key) {
     ensureOpen();
-    return readValue(db_, key, [](sqlite3_stmt*) {});
+    return readValue(readStatement(), key, [](sqlite3_stmt*) {});
 }
 
 bool Store::write(const std::string& key, int type, const void* value) {

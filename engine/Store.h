@@ -19,6 +19,7 @@
 #include <string>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -85,7 +86,12 @@ private:
     void logFailureOnce(const std::string& line);
     static int onCommit(void* self, sqlite3* db, const char* name, int logPages);
 
+    /// The prepared read of one key's value (kept while the connection is open: a screen reads
+    /// a few keys a pack, and compiling the statement was most of each read).
+    sqlite3_stmt* readStatement();
+
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* read_ = nullptr;  // of db_; finalized before it closes
     std::string path_;
     bool openAttempted_ = false;  // lazy opening is tried once, not on every call
     bool failureLogged_ = false;

@@ -55,6 +55,11 @@ void Sound::play(const std::string& name) {
     engine::Audio::getInstance()->playEffect(path, false, 1.f, 0.f, 1.f);
 }
 
+void Sound::preload(const std::string& name) {
+    const std::string path = soundPath(name);
+    if (engine::Files::getInstance()->isFileExist(path)) engine::Audio::getInstance()->preloadEffect(path);
+}
+
 void Sound::playBackground(const std::string& name) {
     const std::string path = soundPath(name);
     // Remembered even while sound is off, so switching sound on starts the right track.

@@ -28,6 +28,9 @@ public:
     static void setVolume(float v);
     /// Plays "sounds/<name>.mp3" once when sound is on and the file exists.
     static void play(const std::string& name);
+    /// Decodes "sounds/<name>.mp3" now, when the file exists, so that its first play costs the
+    /// frame that plays it nothing more than later plays (whether sound is on or not).
+    static void preload(const std::string& name);
     /// Remembers "sounds/<name>.mp3" as the background music, then starts it looping when sound
     /// is on and the file exists.
     static void playBackground(const std::string& name);

@@ -1,5 +1,6 @@
 #include "progress/LevelLine.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "config/Util.h"
@@ -15,6 +16,17 @@ constexpr int kMaxBoardSide = 100;
 std::vector<std::string> LevelLine::splitFile(const std::string& text) {
     const size_t nul = text.find('\0');
     return Util::explode(nul == std::string::npos ? text : text.substr(0, nul), '\n');
+}
+
+size_t LevelLine::countLines(const std::string& text) {
+    const size_t end = std::min(text.size(), text.find('\0'));
+    size_t lines = 0;
+    for (size_t start = 0; start < end;) {
+        size_t nl = std::min(end, text.find('\n', start));
+        lines += nl > start;
+        start = nl + 1;
+    }
+    return lines;
 }
 
 LevelLine LevelLine::parse(const std::string& line) {

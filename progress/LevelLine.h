@@ -22,6 +22,8 @@ struct LevelLine {
 
     /// The lines of a level file's text, in the game's numbering (not trimmed).
     static std::vector<std::string> splitFile(const std::string& text);
+    /// How many lines splitFile finds in `text`, without making them.
+    static size_t countLines(const std::string& text);
     /// Reads one line.
     static LevelLine parse(const std::string& line);
     /// A line of already-read rows (the board is handed rows).

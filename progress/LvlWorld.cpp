@@ -18,8 +18,8 @@ namespace {
 // forty times the largest shipped pack, yet few enough cells to build at once.
 constexpr int kMaxLevels = 10000;
 
-std::vector<std::string> levelLines(const std::string& slug) {
-    return LevelLine::splitFile(engine::Files::getInstance()->getStringFromFile("worlds/" + slug + ".wld"));
+std::string levelFile(const std::string& slug) {
+    return engine::Files::getInstance()->getStringFromFile("worlds/" + slug + ".wld");
 }
 
 std::string summaryKey(const std::string& slug) { return "lvl_wld_" + slug; }
@@ -41,7 +41,7 @@ void LvlWorld::setup(XmlNode* entry) {
     // A world has no more levels than its file holds (nor than the grid can show), whatever
     // the catalogue says.
     const int listed = Util::parseQuickInt(xml->getVal(entry, "levels.total", ""), 0, 0);
-    const size_t held = std::min<size_t>(levelLines(slug).size(), kMaxLevels);
+    const size_t held = std::min<size_t>(LevelLine::countLines(levelFile(slug)), kMaxLevels);
     total = std::clamp(listed, 0, static_cast<int>(held));
     std::vector<int> summary = Util::parseInt(engine::Store::getInstance()->getStringForKey(summaryKey(slug)));
     completed = summary.size() > 0 ? summary[0] : 0;
@@ -114,7 +114,7 @@ std::vector<LevelGroup> LvlWorld::parseGroups(const std::string& meta) {
 }
 
 void LvlWorld::processLevelData(int level) {
-    const std::vector<std::string> lines = levelLines(slug);
+    const std::vector<std::string> lines = LevelLine::splitFile(levelFile(slug));
     // Taken as unsigned, a negative index is never smaller than the line count.
     if (static_cast<size_t>(static_cast<unsigned>(level)) >= lines.size()) return;
     LevelLine line = LevelLine::parse(lines[static_cast<size_t>(level)]);

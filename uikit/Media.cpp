@@ -1,7 +1,11 @@
 #include "uikit/Media.h"
 
+#include <functional>
+#include <set>
+
 #include "config/XmlSetting.h"
 #include "engine/Files.h"
+#include "engine/Label.h"
 #include "engine/Runtime.h"
 
 engine::Texture2D* Media::getImgText(const std::string& path) {
@@ -27,4 +31,15 @@ void Media::preloadArt(const std::string& firstScreen) {
             if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0) paths.push_back(path);
     paths.push_back("blank.png");
     engine::Runtime::getInstance()->getTextureCache()->preloadImages(paths);
+}
+
+void Media::preloadFonts() {
+    std::set<std::string> files;
+    std::function<void(const XmlNode*)> collect = [&](const XmlNode* node) {
+        if (!node) return;
+        if (node->getName() == "font_file" && !node->getValue().empty()) files.insert(node->getValue());
+        for (const auto& [key, child] : node->getChildren()) collect(child);
+    };
+    collect(XmlSetting::getInstance()->getXEDoc("config"));
+    for (const std::string& file : files) engine::Label::prefetchFont(file);
 }

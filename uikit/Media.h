@@ -15,4 +15,7 @@ public:
     /// time finds its pictures decoded (a background alone takes some 10 ms to decode). The
     /// pictures the screen `firstScreen` (a child of config.ui, e.g. "home") names come first.
     static void preloadArt(const std::string& firstScreen = "");
+    /// Starts reading every font file the configuration names (its "font_file" entries), each on
+    /// a thread of its own, so that the first screen showing a font finds the file read.
+    static void preloadFonts();
 };

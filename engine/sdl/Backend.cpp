@@ -40,6 +40,7 @@ public:
     Font* openFont(const std::string& fullPath, float pixelSize, int outline) override {
         return sdl::openFont(fullPath, pixelSize, outline);
     }
+    void prefetchFont(const std::string& fullPath) override { sdl::prefetchFontFile(fullPath); }
     std::unique_ptr<Renderer> createPictureRenderer(int width, int height) override {
         auto target = OffscreenRenderer::create(width, height);
         if (!target) return nullptr;

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <map>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -29,11 +31,28 @@ public:
     }
     int lineSkip() const override { return TTF_FontLineSkip(font_); }
     int height() const override { return TTF_FontHeight(font_); }
-    Bitmap render(const std::string& text) const override {
+    GlyphCoverage render(const std::string& text) const override {
         SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font_, text.c_str(), SDL_Color{255, 255, 255, 255});
-        Bitmap out = toBitmap(glyphs);
-        if (glyphs) SDL_FreeSurface(glyphs);
-        return out;
+        if (!glyphs) return GlyphCoverage();
+        GlyphCoverage c;
+        c.width = glyphs->w;
+        c.height = glyphs->h;
+        c.step = 4;
+        if (glyphs->format->format == SDL_PIXELFORMAT_ARGB8888) {
+            // The coverage is the alpha of SDL_ttf's own picture (the high byte of each pixel's
+            // word), read where it is.
+            c.pitch = glyphs->pitch;
+            c.values = static_cast<const uint8_t*>(glyphs->pixels) + (SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0);
+            c.holder = std::shared_ptr<SDL_Surface>(glyphs, SDL_FreeSurface);
+            return c;
+        }
+        auto converted = std::make_shared<Bitmap>(toBitmap(glyphs));
+        SDL_FreeSurface(glyphs);
+        if (converted->empty()) return GlyphCoverage();
+        c.pitch = converted->pitch();
+        c.values = converted->data() + 3;  // RGBA
+        c.holder = std::move(converted);
+        return c;
     }
 
 private:
@@ -48,11 +67,25 @@ std::map<std::string, std::vector<uint8_t>>& fontFiles() {
     return *files;
 }
 
+// Font files being read ahead (prefetchFontFile), each on a thread of its own: reading one
+// into fresh memory costs the main thread about a millisecond, mostly first-touch page faults.
+std::map<std::string, std::future<std::vector<uint8_t>>>& readsAhead() {
+    static auto* reads = new std::map<std::string, std::future<std::vector<uint8_t>>>();
+    return *reads;
+}
+
 const std::vector<uint8_t>* fontFile(const std::string& fullPath) {
     auto& files = fontFiles();
     auto it = files.find(fullPath);
     if (it != files.end()) return &it->second;
-    std::vector<uint8_t> bytes = Files::getInstance()->getDataFromFile(fullPath);  // wherever the package is
+    std::vector<uint8_t> bytes;
+    auto ahead = readsAhead().find(fullPath);
+    if (ahead != readsAhead().end()) {
+        bytes = ahead->second.get();
+        readsAhead().erase(ahead);
+    } else {
+        bytes = Files::getInstance()->getDataFromFile(fullPath);  // wherever the package is
+    }
     if (bytes.empty()) return nullptr;
     return &files.emplace(fullPath, std::move(bytes)).first->second;
 }
@@ -120,7 +153,21 @@ Font* openFont(const std::string& fullPath, float pixelSize, int outline) {
 
 size_t openFontCount() { return fonts().size(); }
 
+void prefetchFontFile(const std::string& fullPath) {
+    if (fullPath.empty() || fontFiles().count(fullPath) || readsAhead().count(fullPath)) return;
+    // (Files reads from any thread: images are decoded ahead on a worker as well.)
+    try {
+        readsAhead().emplace(fullPath, std::async(std::launch::async, [fullPath] {
+                                 return Files::getInstance()->getDataFromFile(fullPath);
+                             }));
+    } catch (const std::system_error&) {
+        // No thread to be had: the file is read when a font first needs it.
+    }
+}
+
 void closeAllFonts() {
+    for (auto& [path, read] : readsAhead()) read.wait();
+    readsAhead().clear();
     for (auto& [key, o] : fonts()) delete o.font;
     fonts().clear();
     fontFiles().clear();

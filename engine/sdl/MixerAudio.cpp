@@ -95,6 +95,8 @@ public:
         return static_cast<unsigned>(channel) + 1;
     }
 
+    void preloadEffect(const std::string& fullPath) override { effect(fullPath); }
+
 private:
     Mix_Chunk* effect(const std::string& fullPath) {
         auto it = effects_.find(fullPath);

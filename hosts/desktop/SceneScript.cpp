@@ -52,6 +52,9 @@ public:
         ++effectsPlayed;
         return inner_ ? inner_->playEffect(path, loop, pitch, pan, gain) : 0;
     }
+    void preloadEffect(const std::string& path) override {
+        if (inner_) inner_->preloadEffect(path);
+    }
 
 private:
     std::unique_ptr<engine::AudioBackend> inner_;

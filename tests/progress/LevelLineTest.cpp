@@ -44,10 +44,23 @@ TEST(LevelLineTest, RowsAndDroppedPieces) {
 
 TEST(LevelLineTest, FileLinesAreCountedWithoutEmptyOnes) {
     using Lines = std::vector<std::string>;
-    EXPECT_EQ(LevelLine::splitFile("A\n\nB\n"), (Lines{"A", "B"}));
-    EXPECT_EQ(LevelLine::splitFile("A\r\n\r\nB\r\n"), (Lines{"A\r", "\r", "B\r"}));  // a lone CR counts
-    EXPECT_EQ(LevelLine::splitFile(std::string("A\nB\0C\nD", 7)), (Lines{"A", "B"}));  // NUL ends the file
-    EXPECT_TRUE(LevelLine::splitFile("").empty());
+    const struct {
+        std::string text;
+        Lines lines;
+    } cases[] = {
+        {"A\n\nB\n", {"A", "B"}},
+        {"\n\nA\nB", {"A", "B"}},
+        {"A\r\n\r\nB\r\n", {"A\r", "\r", "B\r"}},           // a lone CR counts
+        {std::string("A\nB\0C\nD", 7), {"A", "B"}},            // NUL ends the file
+        {std::string("A\n\0B", 4), {"A"}},
+        {std::string("\0A", 2), {}},
+        {"", {}},
+        {"\n", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LevelLine::splitFile(c.text), c.lines) << c.text;
+        EXPECT_EQ(LevelLine::countLines(c.text), c.lines.size()) << c.text;
+    }
 }
 
 TEST(LevelLineTest, HeaderGivesTheBoardAndTheTunnels) {

@@ -1,6 +1,8 @@
 // Text: the pixels a label draws fall inside the size it reports, and that size follows the text.
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <vector>
 
 #include "engine/sdl/Fonts.h"
@@ -151,6 +153,35 @@ TEST_F(RenderTest, LabelsOutliveClosedFonts) {
     EXPECT_FALSE(litPixels(*renderer).empty());
 }
 
+// A font file read ahead is the same font when a label first opens it; a file read ahead that is
+// missing or no font leaves the label unmade, and closing every font waits for reads under way.
+TEST_F(RenderTest, FontsReadAheadOpenAsThoseReadAtOnce) {
+    Label* direct = Label::createWithSystemFont("Pack 3/150", "Arial", 28);
+    ASSERT_TRUE(direct);
+    const std::string font = direct->getTTFConfig().fontFilePath;  // a full path
+    const std::string missing = ::testing::TempDir() + "no-such-font.ttf";
+    const std::string notAFont = ::testing::TempDir() + "not-a-font.ttf";
+    {
+        std::ofstream out(notAFont, std::ios::binary);
+        out << "these bytes are no font";
+    }
+    sdl::closeAllFonts();
+    Label::prefetchFont(font);
+    Label::prefetchFont(font);  // (under way already: nothing more)
+    Label::prefetchFont(missing);
+    Label::prefetchFont(notAFont);
+    Label* ahead = Label::createWithTTF("Pack 3/150", font, 28);
+    ASSERT_TRUE(ahead);
+    EXPECT_EQ(ahead->getContentSize(), direct->getContentSize());
+    EXPECT_EQ(Label::createWithTTF("x", missing, 20), nullptr);
+    EXPECT_EQ(Label::createWithTTF("x", notAFont, 20), nullptr);
+    sdl::closeAllFonts();
+    Label::prefetchFont(font);
+    sdl::closeAllFonts();  // with the read perhaps still under way
+    EXPECT_TRUE(Label::createWithTTF("x", font, 20));
+    std::remove(notAFont.c_str());
+}
+
 // Labels are drawn at the size they are shown, so a label that grows asks for a font at every
 // size on the way: only the fonts used last stay open, and a label whose font was closed meanwhile
 // still draws (it looks its font up again).
@@ -225,11 +256,11 @@ TEST_F(RenderTest, LabelColourAndShadowAreDrawn) {
 // translucent shadow beneath an opaque and then a translucent text (every pixel kind: covered
 // whole, partly, onto nothing and onto the shadow).
 TEST_F(RenderTest, LabelPicturePaintsTheTextOverItsShadow) {
-    auto over = [](Bitmap& dst, const Bitmap& glyphs, int dx, int dy, const Color4B& c) {
-        for (int y = 0; y < glyphs.height(); ++y)
-            for (int x = 0; x < glyphs.width(); ++x) {
+    auto over = [](Bitmap& dst, const GlyphCoverage& glyphs, int dx, int dy, const Color4B& c) {
+        for (int y = 0; y < glyphs.height; ++y)
+            for (int x = 0; x < glyphs.width; ++x) {
                 const int tx = x + dx, ty = y + dy;
-                const float a = glyphs.pixel(x, y).a / 255.f * (c.a / 255.f);
+                const float a = glyphs.at(x, y) / 255.f * (c.a / 255.f);
                 if (tx < 0 || ty < 0 || tx >= dst.width() || ty >= dst.height() || a <= 0.f) continue;
                 const Color4B d = dst.pixel(tx, ty);
                 const float da = d.a / 255.f, oa = a + da * (1.f - a);
@@ -252,7 +283,8 @@ TEST_F(RenderTest, LabelPicturePaintsTheTextOverItsShadow) {
         Font* font = Backend::get()->openFont(Files::getInstance()->fullPathForFilename(l->getTTFConfig().fontFilePath),
                                               40.f, 0);
         ASSERT_TRUE(font);
-        const Bitmap glyphs = font->render("Flows 3/7");
+        const GlyphCoverage glyphs = font->render("Flows 3/7");
+        ASSERT_FALSE(glyphs.empty());
         Bitmap expected(picture->getPixelsWide(), picture->getPixelsHigh());
         over(expected, glyphs, 3, 2, shadow);  // the shadow 3 right and 2 down, the text at the corner
         over(expected, glyphs, 0, 0, text);
