@@ -53,13 +53,17 @@ void holdBelow(engine::Node* node, bool hold) {
 
 }  // namespace
 
+engine::Node* NDialog::ownerOverlay() const {
+    return ownerLayer ? ownerLayer->getChildByName("overlay") : nullptr;
+}
+
 void NDialog::showWhenPrepared() {
     // What the frame that first shows a dialog would cost beyond drawing it (its text pictures,
     // its pictures handed to the renderer) is spent before: the dimming now, the dialog in the
     // next frame, while both are hidden; shown in the frame after that, it only draws. Its
     // overlay blocks the screen throughout; its animations stand still until it shows.
     setVisible(false);
-    engine::Node* overlay = ownerLayer ? ownerLayer->getChildByName("overlay") : nullptr;
+    engine::Node* overlay = ownerOverlay();
     if (overlay) overlay->setVisible(false);
     holdBelow(this, true);
     engine::Renderer* renderer = engine::Runtime::getInstance()->getFrameRenderer();
@@ -70,8 +74,7 @@ void NDialog::showWhenPrepared() {
             scheduleOnce(
                 [this] {
                     setVisible(true);
-                    if (engine::Node* o = ownerLayer ? ownerLayer->getChildByName("overlay") : nullptr)
-                        o->setVisible(true);
+                    if (engine::Node* o = ownerOverlay()) o->setVisible(true);
                     holdBelow(this, false);
                 },
                 0.f, kShowKey);

@@ -50,6 +50,8 @@ protected:
     NDialog() = default;
 
 private:
+    /// The owner layer's overlay (the dimming), or null.
+    engine::Node* ownerOverlay() const;
     static constexpr const char* kShowKey = "dialog_show";
     XmlNode* animationSet_ = nullptr;  // owned by the configuration registry
 };
