@@ -736,7 +736,7 @@ bool SdlRenderer::drawAsCopy(Texture2D* texture, Upload& up, int blendMode, bool
         if (a == 0) return true;
         // Blended four pixels at a time into the target where it can be reached (a dimming
         // overlay over the whole screen costs SDL some 2.5 ms).
-        if (software_ && fillOver(dst, static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(r) << 16 |
+        if (fillOver(dst, static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(r) << 16 |
                                            static_cast<uint32_t>(g) << 8 | b))
             return true;
         SDL_SetRenderDrawColor(renderer_, r, g, b, a);
@@ -834,6 +834,18 @@ inline Lanes div255(Lanes x) {
     return (x + (x >> 8)) >> 8;
 }
 
+const Lanes kFull = {255, 255, 255, 255, 255, 255, 255, 255};
+
+// The source's alpha in every lane of its pixel.
+inline Lanes alphaOf(Lanes s) { return __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7); }
+
+// What the source is weighed by in "over": its alpha in the colour lanes, 255 in the alpha lanes
+// (alpha = source alpha * 255 + target alpha * (255 - source alpha), all over 255).
+inline Lanes sourceWeight(Lanes a) {
+    const Lanes alphaLanes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
+    return (a & ~alphaLanes) | (kFull & alphaLanes);
+}
+
 // Four pixels of `src` (straight alpha) tinted by `mod` and written over `out`, as blendRow says.
 inline void blendFour(const uint32_t* src, uint32_t* out, Lanes mod, bool tinted, bool blend) {
     const uint32_t any = src[0] | src[1] | src[2] | src[3], all = src[0] & src[1] & src[2] & src[3];
@@ -841,17 +853,12 @@ inline void blendFour(const uint32_t* src, uint32_t* out, Lanes mod, bool tinted
     // replace it: the formula below gives exactly that, at a fraction of the work.
     if (blend && any >> 24 == 0) return;
     const bool over = blend && !(all >> 24 == 0xFF && mod[3] == 255);
-    const Lanes alphaLanes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
-    const Lanes full = {255, 255, 255, 255, 255, 255, 255, 255};
     for (int half = 0; half < 4; half += 2) {
         Lanes s = widen(src + half);
         if (tinted) s = div255(s * mod);
         if (over) {
-            const Lanes d = widen(out + half);
-            const Lanes a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
-            // The alpha lanes weigh the source's alpha by 255, the colour lanes by alpha.
-            const Lanes weight = (a & ~alphaLanes) | (full & alphaLanes);
-            s = div255(s * weight + d * (full - a));
+            const Lanes a = alphaOf(s);
+            s = div255(s * sourceWeight(a) + widen(out + half) * (kFull - a));
         }
         narrow(out + half, s);
     }
@@ -891,19 +898,16 @@ bool SdlRenderer::fillOver(const SDL_FRect& dst, uint32_t colour) {
                                       std::max(1, static_cast<int>(dst.w)), std::max(1, static_cast<int>(dst.h)));
     if (cut.w == 0 || cut.h == 0) return true;
     const bool opaque = colour >> 24 == 255;
-    if (opaque) fillRow_.assign(static_cast<size_t>(cut.w), colour);
     // Blended as blendRow blends, with the colour's share worked out once: source * weight is
     // the same for every pixel.
     const uint32_t two[2] = {colour, colour};
     const Lanes s = widen(two);
-    const Lanes a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
-    const Lanes alphaLanes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
-    const Lanes full = {255, 255, 255, 255, 255, 255, 255, 255};
-    const Lanes share = s * ((a & ~alphaLanes) | (full & alphaLanes)), rest = full - a;
+    const Lanes a = alphaOf(s);
+    const Lanes share = s * sourceWeight(a), rest = kFull - a;
     for (int y = cut.y; y < cut.y + cut.h; ++y) {
         uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch) + cut.x;
         if (opaque) {
-            std::copy(fillRow_.begin(), fillRow_.end(), out);
+            std::fill_n(out, cut.w, colour);
             continue;
         }
         int x = 0;

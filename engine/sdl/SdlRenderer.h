@@ -268,7 +268,6 @@ private:
     size_t preparedBytes_ = 0;
     size_t preparedLimit_ = 4u << 20;
     SDL_Surface* scratch_ = nullptr;  // blendStretched's stretched pixels (grows, at most a target's)
-    std::vector<uint32_t> fillRow_;   // fillOver's row of its colour
 };
 
 }  // namespace sdl

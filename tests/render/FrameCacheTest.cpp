@@ -26,6 +26,17 @@ protected:
         SDL_Surface* b = plain->getSurface();
         return std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * a->h) == 0;
     }
+    // A row of `n` opaque squares at the bottom of the scene: a screen beneath what changes.
+    std::vector<Sprite*> addScreen(size_t n) {
+        std::vector<Sprite*> row;
+        for (size_t i = 0; i < n; ++i) {
+            Sprite* s = Sprite::createWithTexture(solidTexture(40, 40, i % 2 ? kRed : kGreen));
+            s->setPosition(40.f + 20.f * static_cast<float>(i), 300.f);
+            scene->addChild(s, 0);
+            row.push_back(s);
+        }
+        return row;
+    }
     std::unique_ptr<sdl::OffscreenRenderer> plain;
 };
 
@@ -120,11 +131,7 @@ TEST_F(FrameCacheTest, AStillScreenComesBackFromItsSnapshot) {
 // included (the snapshot stays before the label instead of following the panel).
 TEST_F(FrameCacheTest, ADrawThatChangesNowAndThenKeepsTheScreenBeneathCached) {
     constexpr size_t kScreen = 30;
-    for (size_t i = 0; i < kScreen; ++i) {
-        Sprite* s = Sprite::createWithTexture(solidTexture(40, 40, i % 2 ? kRed : kGreen));
-        s->setPosition(40.f + 20.f * static_cast<float>(i), 300.f);
-        scene->addChild(s, 0);
-    }
+    addScreen(kScreen);
     Texture2D* ticking = solidTexture(30, 30, kWhite);
     Sprite* label = Sprite::createWithTexture(ticking);
     label->setPosition(100, 900);
@@ -149,13 +156,7 @@ TEST_F(FrameCacheTest, ADrawThatChangesNowAndThenKeepsTheScreenBeneathCached) {
 // stays for frames that part there again.
 TEST_F(FrameCacheTest, ADialogThatComesInRightAfterTheScreenChangedIsDrawnOverASnapshot) {
     constexpr size_t kScreen = 30;
-    std::vector<Sprite*> screen;
-    for (size_t i = 0; i < kScreen; ++i) {
-        Sprite* s = Sprite::createWithTexture(solidTexture(40, 40, i % 2 ? kRed : kGreen));
-        s->setPosition(40.f + 20.f * static_cast<float>(i), 300.f);
-        scene->addChild(s, 0);
-        screen.push_back(s);
-    }
+    const std::vector<Sprite*> screen = addScreen(kScreen);
     for (int f = 0; f < 20; ++f) {
         screen[3]->setPosition(100.f + static_cast<float>(f), 300.f);
         ASSERT_TRUE(same());
