@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Check.h"
-#include "Generator.h"
-#include "LevelFormat.h"
-#include "Solver.h"
+#include "levels/Check.h"
+#include "levels/Generator.h"
+#include "levels/LevelFormat.h"
+#include "levels/Solver.h"
 
 using namespace levels;
 

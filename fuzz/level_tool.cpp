@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Check.h"
-#include "LevelFormat.h"
-#include "Puzzles.h"
-#include "Solver.h"
+#include "levels/Check.h"
+#include "levels/LevelFormat.h"
+#include "levels/Puzzles.h"
+#include "levels/Solver.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <map>
 #include <sstream>
 
-#include "Check.h"
-#include "Generator.h"
-#include "LevelFormat.h"
+#include "levels/Check.h"
+#include "levels/Generator.h"
+#include "levels/LevelFormat.h"
 #include "progress/LvlWorld.h"
 
 using namespace levels;

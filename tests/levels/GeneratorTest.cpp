@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <set>
 
-#include "Check.h"
-#include "Generator.h"
+#include "levels/Check.h"
+#include "levels/Generator.h"
 
 using namespace levels;
 

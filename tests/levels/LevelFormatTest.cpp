@@ -1,8 +1,8 @@
 // Writing level lines, and the checker's verdict on broken lines.
 #include <gtest/gtest.h>
 
-#include "Check.h"
-#include "LevelFormat.h"
+#include "levels/Check.h"
+#include "levels/LevelFormat.h"
 
 using namespace levels;
 

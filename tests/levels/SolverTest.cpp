@@ -8,9 +8,9 @@
 #include <random>
 #include <sstream>
 
-#include "Check.h"
-#include "Generator.h"
-#include "Solver.h"
+#include "levels/Check.h"
+#include "levels/Generator.h"
+#include "levels/Solver.h"
 
 using namespace levels;
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Check.h"
-#include "Generator.h"
-#include "LevelFormat.h"
-#include "Puzzles.h"
-#include "Solver.h"
+#include "levels/Check.h"
+#include "levels/Generator.h"
+#include "levels/LevelFormat.h"
+#include "levels/Puzzles.h"
+#include "levels/Solver.h"
 
 using namespace levels;
 

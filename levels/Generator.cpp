@@ -1,11 +1,11 @@
-#include "Generator.h"
+#include "levels/Generator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
 #include <thread>
 
-#include "Check.h"
+#include "levels/Check.h"
 
 namespace levels {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Solver.h"
+#include "levels/Solver.h"
 
 namespace levels {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelFormat.h"
+#include "levels/LevelFormat.h"
 
 namespace levels {
 

@@ -1,4 +1,4 @@
-#include "Check.h"
+#include "levels/Check.h"
 
 namespace levels {
 

@@ -1,4 +1,4 @@
-#include "Solver.h"
+#include "levels/Solver.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // `solve`: the SAT encoding of a rope puzzle, answered by CaDiCaL (Solver.h says what is
 // encoded and why loops are cut lazily).
-#include "Solver.h"
+#include "levels/Solver.h"
 
 #include <cadical.hpp>
 

@@ -1,4 +1,4 @@
-#include "LevelFormat.h"
+#include "levels/LevelFormat.h"
 
 #include <cstdlib>
 #include <sstream>

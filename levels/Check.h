@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "LevelFormat.h"
-#include "Solver.h"
+#include "levels/LevelFormat.h"
+#include "levels/Solver.h"
 
 namespace levels {
 

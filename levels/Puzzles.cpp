@@ -1,10 +1,10 @@
-#include "Puzzles.h"
+#include "levels/Puzzles.h"
 
 #include <cctype>
 #include <map>
 #include <sstream>
 
-#include "LevelFormat.h"
+#include "levels/LevelFormat.h"
 
 namespace levels {
 
