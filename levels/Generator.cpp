@@ -1,8 +1,8 @@
 #include "levels/Generator.h"
 
 #include <algorithm>
-#include <cmath>
 #include <deque>
+#include <memory>
 #include <thread>
 
 #include "levels/Check.h"
@@ -161,34 +161,49 @@ bool randomCover(const Board& board, int target, Rng& rng, std::vector<std::vect
 }
 
 // Whether a cover is the only solution of its endpoints. By default the SAT check judges,
-// within a conflict budget; with an effort bound the direct search does, within that many
-// branch points, so every level it accepts is one the search settles that quickly. On open
-// boards the bounded search answers a hundred times faster than the SAT proof, which is
-// what makes the walk below affordable.
+// within a conflict budget, one incremental solver for all the variants of a candidate (its
+// splits, joins and walks): building a solver for each check cost most of the time. With an
+// effort bound the direct search does, within that many branch points, so every level it
+// accepts is one the search settles that quickly. On open boards the bounded search answers
+// a hundred times faster than the SAT proof, which is what makes the walk below affordable.
 class Judge {
  public:
-  enum class Verdict { Unique, Ambiguous, Undecided };
+  using Verdict = CoverCheck::Verdict;
 
   Judge(int columns, int rows, uint64_t effort) : columns_(columns), rows_(rows), effort_(effort) {}
   bool bounded() const { return effort_ > 0; }
+  uint64_t checks() const { return checks_; }
+
+  /// Forgets what the SAT check learnt: a new candidate has other endpoints altogether.
+  void startCandidate() { check_.reset(); }
 
   /// The verdict on `ropes`; when ambiguous, `other` (if given) receives a second solution.
-  Verdict operator()(const std::vector<std::vector<int>>& ropes, std::vector<std::vector<int>>* other = nullptr) const {
-    const Puzzle p = puzzleOf(Level{columns_, rows_, {}, ropes});
+  Verdict operator()(const std::vector<std::vector<int>>& ropes, std::vector<std::vector<int>>* other = nullptr) {
+    ++checks_;
+    {
+      const SolveResult r = search(puzzleOf(Level{columns_, rows_, {}, ropes}), 2, bounded() ? effort_ : kJudgeSearchBudget);
+      if (r.count >= 2) {
+        if (other) *other = r.found[0] == ropes ? r.found[1] : r.found[0];
+        return Verdict::Ambiguous;
+      }
+      if (r.exhausted || bounded()) return r.exhausted && r.count == 1 ? Verdict::Unique : Verdict::Undecided;
+    }
     // A candidate whose SAT proof needs more than this is dropped (a fraction of a second on
     // 15x15); levels are made from the many candidates that are quick to judge.
     constexpr uint64_t kProofBudget = 60000;
-    const SolveResult r = bounded() ? search(p, 2, effort_) : solve(p, 2, kProofBudget);
-    if (r.count >= 2) {
-      if (other) *other = r.found[0] == ropes ? r.found[1] : r.found[0];
-      return Verdict::Ambiguous;
-    }
-    return r.exhausted && r.count == 1 ? Verdict::Unique : Verdict::Undecided;
+    if (!check_) check_ = std::make_unique<CoverCheck>(columns_, rows_);
+    return (*check_)(ropes, kProofBudget, other);
   }
 
  private:
+  // Unbounded, the direct search is asked first with this few branch points: it settles the
+  // tightly pinned covers of the early joins sooner than the SAT check (12x12, 20 seeds:
+  // median 1.9 s a level against 2.1 s without it; 2,000 took it to 3.8 s).
+  static constexpr uint64_t kJudgeSearchBudget = 200;
   int columns_, rows_;
   uint64_t effort_;
+  std::unique_ptr<CoverCheck> check_;
+  uint64_t checks_ = 0;
 };
 
 // A cover starts with a rope per this many cells, many more ropes than a level keeps.
@@ -196,8 +211,9 @@ constexpr int kStartCellsPerRope = 7;
 // Splits tried to make the starting cover unique, and joins tried per step down.
 constexpr int kRepairs = 24;
 constexpr size_t kJoinTries = 400;
-// With an effort bound: walks in a row without a join before a start is given up, and
-// steps per walk. Counting in a row, not in all, lets a start that still makes progress go
+// Walks in a row without a join before a start is given up, and steps per walk (with the
+// SAT check too: on 12x12 with the default ropes the joins stall at 17 to 22 ropes without
+// it, and a level took minutes of new starts). Counting in a row, not in all, lets a start that still makes progress go
 // on: on 15x15 that took the median time a level from 29 s to 5 s.
 constexpr int kStalls = 30;
 constexpr int kWalkSteps = 10;
@@ -229,7 +245,7 @@ bool splitAtDifference(const Board& board, std::vector<std::vector<int>>& ropes,
 // Joins two ropes whose ends lie side by side into one, keeping the solution unique:
 // candidate joins are tried shortest first (so ropes even out in length) until one leaves
 // a puzzle with one solution. Returns false when none of the tried joins does.
-bool joinKeepingUnique(const Board& board, std::vector<std::vector<int>>& ropes, const Judge& judge, Rng& rng) {
+bool joinKeepingUnique(const Board& board, std::vector<std::vector<int>>& ropes, Judge& judge, Rng& rng) {
   std::vector<int> indexOf(static_cast<size_t>(board.cells()), -1);
   struct Join { size_t a, b; std::vector<int> path; };
   std::vector<Join> joins;
@@ -329,7 +345,7 @@ std::vector<std::vector<int>> stepped(const std::vector<std::vector<int>>& ropes
 // Walks up to `steps` steps among covers the judge finds unique, trying at most five times
 // as many: joins stall where every rope end is pinned down, and moving the ends elsewhere
 // opens new joins.
-void walk(const Board& board, std::vector<std::vector<int>>& ropes, const Judge& judge, int steps, Rng& rng) {
+void walk(const Board& board, std::vector<std::vector<int>>& ropes, Judge& judge, int steps, Rng& rng) {
   std::vector<int> indexOf(static_cast<size_t>(board.cells()), -1);
   int taken = 0;
   for (int tries = 0; tries < 5 * steps && taken < steps; ++tries) {
@@ -343,6 +359,14 @@ void walk(const Board& board, std::vector<std::vector<int>>& ropes, const Judge&
       ++taken;
     }
   }
+}
+
+// The nearest whole number to the square root of n >= 0, in integers (so it is the same on
+// every machine): r with r * r <= n < (r + 1)^2, rounded up when n > r * r + r.
+int roundedSquareRoot(int n) {
+  int r = 0;
+  while ((r + 1) * (r + 1) <= n) ++r;
+  return n > r * r + r ? r + 1 : r;
 }
 
 int shortestRope(const std::vector<std::vector<int>>& ropes) {
@@ -402,21 +426,23 @@ Level randomCoverLevel(int columns, int rows, int ropes, uint64_t seed) {
 
 GeneratedLevel generateOne(const GenerateOptions& o, uint64_t index) {
   const Board board{o.columns, o.rows};
-  const int side = int(std::lround(std::sqrt(double(board.cells()))));
+  const int side = roundedSquareRoot(board.cells());
   const int minRopes = o.minRopes > 0 ? o.minRopes : std::max(2, side - 1);
   const int maxRopes = std::min(kMaxRopes, o.maxRopes > 0 ? o.maxRopes : std::max(minRopes, side + 1));
   // Each level's stream is a scrambled function of seed and index: a plain sum would make the
   // stream of seed s + 1 that of seed s one draw later, and neighbouring seeds near-copies.
   Rng rng(Rng(Rng(o.seed).next() ^ index).next());
   const uint64_t effort = o.effort > 0 ? o.effort : board.cells() > kSatJudgedCells ? kBoundedEffort : 0;
-  const Judge judge(o.columns, o.rows, effort);
+  Judge judge(o.columns, o.rows, effort);
   const bool decision = needsDecision(o, index);
-  for (int attempt = 0; attempt < 100000; ++attempt) {
+  const uint64_t checkBudget = o.checks > 0 ? o.checks : kLevelChecks;
+  for (int attempt = 0; attempt < 100000 && judge.checks() < checkBudget; ++attempt) {
     const int finalRopes = minRopes + rng.below(maxRopes - minRopes + 1);
     // Start from many short ropes, which pin the board down, and make that unique by
     // splitting a rope where a second solution differs from it.
     const int start = std::max(finalRopes, board.cells() / kStartCellsPerRope);
     std::vector<std::vector<int>> ropes;
+    judge.startCandidate();
     if (!randomCover(board, start, rng, ropes) || shortestRope(ropes) < kShortestRope) continue;
     bool unique = false;
     for (int fix = 0; fix < kRepairs && !unique; ++fix) {
@@ -427,14 +453,14 @@ GeneratedLevel generateOne(const GenerateOptions& o, uint64_t index) {
       if (!unique && !splitAtDifference(board, ropes, other, rng)) break;
     }
     if (!unique) continue;
-    // Then join ropes end to end down to the rope count asked for, keeping it unique. With
-    // an effort bound, a stall is met by a walk, up to kStalls times in a row.
+    // Then join ropes end to end down to the rope count asked for, keeping it unique; a
+    // stall is met by a walk, up to kStalls times in a row.
     for (int stalls = 0; int(ropes.size()) > finalRopes;) {
       if (joinKeepingUnique(board, ropes, judge, rng)) {
         stalls = 0;
         continue;
       }
-      if (!judge.bounded() || ++stalls > kStalls) break;
+      if (++stalls > kStalls) break;
       walk(board, ropes, judge, kWalkSteps, rng);
     }
     if (int(ropes.size()) > maxRopes || int(ropes.size()) < minRopes) continue;
@@ -442,9 +468,9 @@ GeneratedLevel generateOne(const GenerateOptions& o, uint64_t index) {
     const uint64_t measured = effortOf(level);
     if (decision && measured == 0) continue;
     if (o.tunnels > 0) placeTunnels(board, level, o.tunnels, rng);
-    return {level, measured};
+    return {level, measured, judge.checks()};
   }
-  return {};  // no level found: the caller reports it
+  return {{}, 0, judge.checks()};  // no level found: the caller reports it
 }
 
 std::vector<GeneratedLevel> generate(const GenerateOptions& o) {

@@ -25,6 +25,10 @@ struct GenerateOptions {
   /// search judges every candidate, and when no join keeps a cover unique the generator
   /// walks among unique covers until one does; unbounded, the SAT check judges.
   uint64_t effort = 0;
+  /// Most candidate checks (each a uniqueness question) one level may spend before the
+  /// generator gives it up; 0: kLevelChecks. Counted, not timed, so a level gives up at the
+  /// same point on every machine.
+  uint64_t checks = 0;
 };
 
 /// Boards up to this many cells are judged by the SAT check unless an effort bound is given
@@ -39,10 +43,15 @@ constexpr int kShortestRope = 3;
 /// Most branch points the difficulty measure spends; a level that needs more counts as this.
 constexpr uint64_t kEffortBudget = 200000;
 
-/// One generated level with its measured difficulty.
+/// Candidate checks a level may spend by default: a 12x12 level takes some 400, a 15x15 one of
+/// the big packs 4,000 to 6,500.
+constexpr uint64_t kLevelChecks = 100000;
+
+/// One generated level with its measured difficulty; no ropes when none was found within the budget.
 struct GeneratedLevel {
   Level level;
   uint64_t effort = 0;  ///< branch points the direct search needs to solve it and prove it unique
+  uint64_t checks = 0;  ///< candidate checks spent on it
 };
 
 /// The difficulty of a unique level: the branch points of the direct search (0 when

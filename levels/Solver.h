@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace levels {
@@ -52,5 +53,37 @@ SolveResult solve(const Puzzle& puzzle, int limit = 2, uint64_t budget = 0);
 /// The same count by the direct search, visiting at most `budget` branch points (0 = no
 /// budget); `nodes` is the number of branch points, the generator's measure of difficulty.
 SolveResult search(const Puzzle& puzzle, int limit = 2, uint64_t budget = 0);
+
+class OpenEncoding;
+
+/// Asks, many times over one board, whether a cover of it is the only solution of its own
+/// endpoints. One SAT solver answers every question: its clauses are added once with the
+/// endpoints left open, each question is asked under assumptions (which cells are endpoints,
+/// of which rope) and one clause that shuts out the cover itself, retired afterwards; the loops
+/// cut on the way hold for every question and stay. The generator asks a candidate's many
+/// variants this way instead of building a solver for each.
+class CoverCheck {
+ public:
+  enum class Verdict { Unique, Ambiguous, Undecided };
+
+  CoverCheck(int columns, int rows);
+  ~CoverCheck();
+  CoverCheck(const CoverCheck&) = delete;
+  CoverCheck& operator=(const CoverCheck&) = delete;
+
+  /// Whether `ropes`, a cover of the whole board (each rope first key to last, at most 32),
+  /// is the only solution of its endpoints, spending at most `budget` conflicts (0 = no
+  /// budget; Undecided when spent). When ambiguous, `other` (if given) receives another solution.
+  Verdict operator()(const std::vector<std::vector<int>>& ropes, uint64_t budget,
+                     std::vector<std::vector<int>>* other = nullptr);
+
+  /// Conflicts spent on every question so far.
+  uint64_t conflicts() const;
+
+ private:
+  int columns_, rows_;
+  std::unique_ptr<OpenEncoding> encoding_;
+  uint64_t spent_ = 0;
+};
 
 }  // namespace levels
