@@ -14,16 +14,18 @@ SolveResult prove(const Puzzle& puzzle, uint64_t budget) {
   return solve(puzzle, 2, budget);
 }
 
-std::string judgeLine(const std::string& line, uint64_t budget) {
+LineVerdict judge(const std::string& line, uint64_t budget) {
   Level level;
   const std::string shape = checkShape(parseLine(line), level);
-  if (!shape.empty()) return shape;
+  if (!shape.empty()) return {shape};
   const SolveResult r = prove(puzzleOf(level), budget);
-  if (!r.exhausted) return "search budget exhausted before uniqueness was proved";
-  if (r.count == 0) return "the solver finds no solution, yet the rows are one (solver fault)";
-  if (r.count > 1) return "more than one solution from these endpoints";
-  if (r.found[0] != level.ropes) return "the one solution differs from the stored rows (solver fault)";
-  return "";
+  if (!r.exhausted) return {"search budget exhausted before uniqueness was proved", true};
+  if (r.count == 0) return {"the solver finds no solution, yet the rows are one (solver fault)"};
+  if (r.count > 1) return {"more than one solution from these endpoints"};
+  if (r.found[0] != level.ropes) return {"the one solution differs from the stored rows (solver fault)"};
+  return {};
 }
+
+std::string judgeLine(const std::string& line, uint64_t budget) { return judge(line, budget).reason; }
 
 }  // namespace levels

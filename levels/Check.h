@@ -25,9 +25,16 @@ SolveResult prove(const Puzzle& puzzle, uint64_t budget = kCheckBudget);
 /// The puzzle (endpoints only) of a level.
 Puzzle puzzleOf(const Level& level);
 
-/// Judges a level line: the empty text when it is a sound puzzle whose endpoints admit
-/// exactly one solution, equal to its rope rows; otherwise the reason (giving up after `budget`
-/// conflicts).
+/// The judgement of one level line.
+struct LineVerdict {
+  std::string reason;   ///< empty when the line is a sound puzzle with exactly one solution, equal to its rope rows
+  bool gaveUp = false;  ///< the budget ran out before uniqueness was proved (neither sound nor shown bad)
+};
+
+/// Judges a level line, giving up after `budget` conflicts of the SAT path.
+LineVerdict judge(const std::string& line, uint64_t budget = kCheckBudget);
+
+/// The reason of `judge` alone: the empty text when the line is sound and unique.
 std::string judgeLine(const std::string& line, uint64_t budget = kCheckBudget);
 
 }  // namespace levels

@@ -1,5 +1,6 @@
 // strandix-levels: checks, solves and generates level files.
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -29,34 +30,62 @@ const char* kUsage =
     "      --count N counts solutions up to N (default 2: enough to tell unique from several).\n"
     "      --budget N gives up on a puzzle after N search nodes (default the check's budget).\n"
     "  strandix-levels generate --size CxR --count N --seed S [--tunnels K] [--ropes MIN-MAX]\n"
-    "                           [--decisions PERCENT] [--effort N] [--threads T] [--stats]\n"
-    "      Writes N unique-solution level lines to stdout, easiest first.\n";
+    "                           [--decisions PERCENT] [--effort N] [--checks N] [--threads T] [--stats]\n"
+    "      Writes N unique-solution level lines to stdout, easiest first.\n"
+    "exit status: 0 every level or puzzle sound and unique, 1 a bad one (or no level made),\n"
+    "  2 a usage error or an input refused, 3 gave up on one at the budget (and none bad).\n";
 
-bool readFile(const std::string& path, std::string& text) {
-  if (path == "-") {
-    std::ostringstream all;
-    all << std::cin.rdbuf();
-    text = all.str();
-    return true;
+// Exit statuses (the usage text above says them).
+constexpr int kExitBad = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitGaveUp = 3;
+
+// Bounds on what the tool reads and is asked: the shipped packs are under 100 KB a file.
+constexpr size_t kMaxInputBytes = size_t(16) << 20;
+constexpr int kMaxCount = 10000;         // solutions counted per puzzle, levels generated per run
+constexpr int kMaxThreads = 256;
+constexpr int kMaxEffort = 20000;        // a hundred times the big packs' bound
+constexpr int kMaxChecks = 10000000;     // a hundred times the default
+
+// Reads a whole file ("-": stdin) of at most kMaxInputBytes; `error` says why not.
+bool readFile(const std::string& path, std::string& text, std::string& error) {
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (path != "-") {
+    file.open(path, std::ios::binary);
+    if (!file) {
+      error = "cannot read the file";
+      return false;
+    }
+    in = &file;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  text = all.str();
+  text.clear();
+  char chunk[1 << 16];
+  while (*in) {
+    in->read(chunk, sizeof chunk);
+    text.append(chunk, size_t(in->gcount()));
+    if (text.size() > kMaxInputBytes) {
+      error = "more than " + std::to_string(kMaxInputBytes >> 20) + " MiB, refused";
+      return false;
+    }
+  }
+  if (in->bad()) {
+    error = "cannot read the file";
+    return false;
+  }
   return true;
 }
 
 int runCheck(const std::vector<std::string>& files) {
   if (files.empty()) {
     std::fputs(kUsage, stderr);
-    return 2;
+    return kExitUsage;
   }
-  int bad = 0, total = 0;
+  int bad = 0, total = 0, gaveUp = 0;
   for (const std::string& file : files) {
-    std::string text;
-    if (!readFile(file, text)) {
-      std::printf("%s: cannot read the file\n", file.c_str());
+    std::string text, error;
+    if (!readFile(file, text, error)) {
+      std::printf("%s: %s\n", file.c_str(), error.c_str());
       ++bad;
       continue;
     }
@@ -66,15 +95,15 @@ int runCheck(const std::vector<std::string>& files) {
       ++bad;
     }
     for (size_t i = 0; i < lines.size(); ++i, ++total) {
-      const std::string reason = judgeLine(lines[i]);
-      if (!reason.empty()) {
-        std::printf("%s:%zu: %s\n", file.c_str(), i, reason.c_str());
-        ++bad;
+      const LineVerdict verdict = judge(lines[i]);
+      if (!verdict.reason.empty()) {
+        std::printf("%s:%zu: %s\n", file.c_str(), i, verdict.reason.c_str());
+        ++(verdict.gaveUp ? gaveUp : bad);
       }
     }
   }
-  std::fprintf(stderr, "%d levels in %zu files, %d bad\n", total, files.size(), bad);
-  return bad ? 1 : 0;
+  std::fprintf(stderr, "%d levels in %zu files, %d bad, %d given up\n", total, files.size(), bad, gaveUp);
+  return bad ? kExitBad : gaveUp ? kExitGaveUp : 0;
 }
 
 void printSolution(const PuzzleInput& in, const std::vector<std::vector<int>>& ropes) {
@@ -99,16 +128,16 @@ int runSolve(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--count" && i + 1 < args.size()) {
       int32_t v = 0;
-      if (!strToInt(args[++i], v) || v < 1) {
-        std::fputs("--count needs a positive number\n", stderr);
-        return 2;
+      if (!strToInt(args[++i], v) || v < 1 || v > kMaxCount) {
+        std::fprintf(stderr, "--count needs a number from 1 to %d\n", kMaxCount);
+        return kExitUsage;
       }
       limit = v;
     } else if (args[i] == "--budget" && i + 1 < args.size()) {
       int32_t v = 0;
       if (!strToInt(args[++i], v) || v < 1) {
         std::fputs("--budget needs a positive number\n", stderr);
-        return 2;
+        return kExitUsage;
       }
       budget = uint64_t(v);
     } else {
@@ -118,19 +147,19 @@ int runSolve(const std::vector<std::string>& args) {
   if (files.empty()) files.push_back("-");
   std::vector<PuzzleInput> inputs;
   for (const std::string& file : files) {
-    std::string text;
-    if (!readFile(file, text)) {
-      std::fprintf(stderr, "%s: cannot read the file\n", file.c_str());
-      return 2;
+    std::string text, error;
+    if (!readFile(file, text, error)) {
+      std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+      return kExitUsage;
     }
     for (PuzzleInput& in : readPuzzles(text)) inputs.push_back(std::move(in));
   }
-  int status = 0;
+  bool bad = false, gaveUp = false;
   for (size_t n = 0; n < inputs.size(); ++n) {
     PuzzleInput& in = inputs[n];
     if (!in.error.empty()) {
       std::printf("puzzle %zu: %s\n", n + 1, in.error.c_str());
-      status = 1;
+      bad = true;
       continue;
     }
     const auto t0 = std::chrono::steady_clock::now();
@@ -150,9 +179,10 @@ int runSolve(const std::vector<std::string>& args) {
     else
       std::printf("puzzle %zu: %s (%.2f ms)\n", n + 1, verdict.c_str(), ms);
     for (const auto& ropes : r.found) printSolution(in, ropes);
-    if (r.count != 1) status = 1;
+    if (r.count > 1 || (r.exhausted && r.count == 0)) bad = true;
+    else if (!r.exhausted) gaveUp = true;
   }
-  return status;
+  return bad ? kExitBad : gaveUp ? kExitGaveUp : 0;
 }
 
 bool parsePair(const std::string& text, char sep, int& a, int& b) {
@@ -164,60 +194,94 @@ bool parsePair(const std::string& text, char sep, int& a, int& b) {
   return true;
 }
 
+// A decimal seed from 0 to 2^64 - 1, digits only (no sign, no wrap-around).
+bool parseSeed(const std::string& text, uint64_t& seed) {
+  if (text.empty() || text.size() > 20) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+  if (errno == ERANGE || *end) return false;
+  seed = uint64_t(v);
+  return true;
+}
+
+// Reads a whole number from `text` into `value` when it lies in [low, high].
+bool inRange(const std::string& text, int low, int high, int& value) {
+  int32_t v = 0;
+  if (!strToInt(text, v) || v < low || v > high) return false;
+  value = v;
+  return true;
+}
+
 int runGenerate(const std::vector<std::string>& args) {
   GenerateOptions o;
   bool haveSize = false, stats = false;
+  auto refuse = [](const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    return kExitUsage;
+  };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    int32_t v = 0;
-    if (a == "--size" && hasValue && parsePair(args[++i], 'x', o.columns, o.rows)) {
-      haveSize = true;
-    } else if (a == "--count" && hasValue && strToInt(args[++i], v) && v > 0) {
-      o.count = v;
-    } else if (a == "--seed" && hasValue) {
-      char* end = nullptr;
-      const std::string& s = args[++i];
-      o.seed = std::strtoull(s.c_str(), &end, 10);
-      if (s.empty() || *end) {
-        std::fputs("--seed needs a decimal number\n", stderr);
-        return 2;
-      }
-    } else if (a == "--tunnels" && hasValue && strToInt(args[++i], v) && v >= 0) {
-      o.tunnels = v;
-    } else if (a == "--ropes" && hasValue && parsePair(args[++i], '-', o.minRopes, o.maxRopes)) {
-    } else if (a == "--decisions" && hasValue && strToInt(args[++i], v) && v >= 0 && v <= 100) {
-      o.decisions = v;
-    } else if (a == "--effort" && hasValue && strToInt(args[++i], v) && v > 0) {
-      o.effort = uint64_t(v);
-    } else if (a == "--threads" && hasValue && strToInt(args[++i], v) && v > 0) {
-      o.threads = v;
-    } else if (a == "--stats") {
+    if (a == "--stats") {
       stats = true;
+      continue;
+    }
+    if (i + 1 >= args.size() || a.rfind("--", 0) != 0) {
+      std::fprintf(stderr, "bad option '%s'\n%s", a.c_str(), kUsage);
+      return kExitUsage;
+    }
+    const std::string& value = args[++i];
+    int v = 0;
+    if (a == "--size") {
+      if (!parsePair(value, 'x', o.columns, o.rows) || o.columns < kMinSide || o.columns > kMaxSide ||
+          o.rows < kMinSide || o.rows > kMaxSide)
+        return refuse("--size CxR needs sides from 2 to 15");
+      haveSize = true;
+    } else if (a == "--count") {
+      if (!inRange(value, 1, kMaxCount, o.count)) return refuse("--count needs a number from 1 to 10000");
+    } else if (a == "--seed") {
+      if (!parseSeed(value, o.seed)) return refuse("--seed needs a decimal number from 0 to 18446744073709551615");
+    } else if (a == "--tunnels") {
+      if (!inRange(value, 0, kMaxSide * kMaxSide, o.tunnels)) return refuse("--tunnels needs a number from 0 to 225");
+    } else if (a == "--ropes") {
+      if (!parsePair(value, '-', o.minRopes, o.maxRopes) || o.minRopes < 1 || o.minRopes > o.maxRopes ||
+          o.maxRopes > kMaxRopes)
+        return refuse("--ropes MIN-MAX needs 1 <= MIN <= MAX <= 16");
+    } else if (a == "--decisions") {
+      if (!inRange(value, 0, 100, o.decisions)) return refuse("--decisions needs a percentage from 0 to 100");
+    } else if (a == "--effort") {
+      if (!inRange(value, 1, kMaxEffort, v)) return refuse("--effort needs a number from 1 to 20000");
+      o.effort = uint64_t(v);
+    } else if (a == "--checks") {
+      if (!inRange(value, 1, kMaxChecks, v)) return refuse("--checks needs a number from 1 to 10000000");
+      o.checks = uint64_t(v);
+    } else if (a == "--threads") {
+      if (!inRange(value, 1, kMaxThreads, o.threads)) return refuse("--threads needs a number from 1 to 256");
     } else {
       std::fprintf(stderr, "bad option '%s'\n%s", a.c_str(), kUsage);
-      return 2;
+      return kExitUsage;
     }
   }
-  if (!haveSize || o.columns < kMinSide || o.columns > kMaxSide || o.rows < kMinSide || o.rows > kMaxSide) {
-    std::fputs("--size CxR with sides from 2 to 15 is required\n", stderr);
-    return 2;
-  }
-  if (o.minRopes < 0 || o.maxRopes > kMaxRopes || (o.maxRopes && o.minRopes > o.maxRopes) ||
-      (o.maxRopes && o.minRopes < 1)) {
-    std::fprintf(stderr, "--ropes MIN-MAX needs 1 <= MIN <= MAX <= %d\n", kMaxRopes);
-    return 2;
-  }
+  if (!haveSize) return refuse("--size CxR with sides from 2 to 15 is required");
+  // Every rope has at least kShortestRope cells, so a board holds at most cells / 3 of them.
+  if (o.minRopes > o.columns * o.rows / kShortestRope)
+    return refuse("--ropes: a rope needs at least three cells, so this board holds fewer ropes");
   const auto t0 = std::chrono::steady_clock::now();
   const std::vector<GeneratedLevel> made = generate(o);
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  for (const GeneratedLevel& g : made) {
+  for (size_t i = 0; i < made.size(); ++i) {
+    const GeneratedLevel& g = made[i];
     if (g.level.ropes.empty()) {
-      std::fputs("generation failed: no unique puzzle found for these options\n", stderr);
-      return 1;
+      std::fprintf(stderr, "generation stopped: no unique puzzle found within %llu checks for these options\n",
+                   static_cast<unsigned long long>(g.checks));
+      return kExitBad;
     }
     std::printf("%s\n", formatLine(g.level).c_str());
-    if (stats) std::fprintf(stderr, "effort %llu ropes %zu\n", static_cast<unsigned long long>(g.effort), g.level.ropes.size());
+    if (stats)
+      std::fprintf(stderr, "effort %llu ropes %zu checks %llu\n", static_cast<unsigned long long>(g.effort),
+                   g.level.ropes.size(), static_cast<unsigned long long>(g.checks));
   }
   std::fprintf(stderr, "generated %d levels %dx%d in %.2f s\n", o.count, o.columns, o.rows, s);
   return 0;
@@ -228,7 +292,7 @@ int runGenerate(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fputs(kUsage, stderr);
-    return 2;
+    return kExitUsage;
   }
   const std::string command = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);
@@ -236,5 +300,5 @@ int main(int argc, char** argv) {
   if (command == "solve") return runSolve(args);
   if (command == "generate") return runGenerate(args);
   std::fputs(kUsage, stderr);
-  return 2;
+  return kExitUsage;
 }
