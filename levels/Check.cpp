@@ -15,6 +15,7 @@ SolveResult prove(const Puzzle& puzzle, uint64_t budget) {
 }
 
 LineVerdict judge(const std::string& line, uint64_t budget) {
+  if (line.size() > kMaxLineBytes) return {"a line longer than " + std::to_string(kMaxLineBytes) + " characters"};
   Level level;
   const std::string shape = checkShape(parseLine(line), level);
   if (!shape.empty()) return {shape};

@@ -16,6 +16,8 @@ constexpr int kMaxRopes = 16;
 /// Smallest and largest board side the tool accepts.
 constexpr int kMinSide = 2;
 constexpr int kMaxSide = 15;
+/// Longest line read as a level or a picture row: a 15x15 level line is under 1,000 characters.
+constexpr size_t kMaxLineBytes = 8192;
 
 /// The rows of one level line as the game reads them, plus what the game dropped.
 using ParsedLine = LevelLine;

@@ -98,6 +98,13 @@ std::vector<PuzzleInput> readPuzzles(const std::string& text) {
     picture.clear();
   };
   while (std::getline(lines, line)) {
+    if (line.size() > kMaxLineBytes) {
+      flush();
+      PuzzleInput refused;
+      refused.error = "a line longer than " + std::to_string(kMaxLineBytes) + " characters";
+      inputs.push_back(refused);
+      continue;
+    }
     line = trim(line);
     if (line.empty()) {
       flush();

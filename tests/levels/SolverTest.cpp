@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -226,3 +227,61 @@ TEST(SolverTest, ProveAnswersAsTheSatPathWhicheverSolverSettlesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Why `ropes` is not a solution of the endpoints of `cover` on its board, or the empty text.
+std::string notASolutionOf(const Level& cover, const std::vector<std::vector<int>>& ropes) {
+  if (ropes.size() != cover.ropes.size()) return "another rope count";
+  std::vector<int> owner(size_t(cover.columns * cover.rows), -1);
+  for (size_t r = 0; r < ropes.size(); ++r) {
+    const auto& rope = ropes[r];
+    if (rope.front() != cover.ropes[r].front() || rope.back() != cover.ropes[r].back()) return "rope ends moved";
+    for (size_t i = 0; i < rope.size(); ++i) {
+      if (owner[size_t(rope[i])] >= 0) return "a cell used twice";
+      owner[size_t(rope[i])] = int(r);
+      if (i > 0 && std::abs(rope[i] % cover.columns - rope[i - 1] % cover.columns) +
+                           std::abs(rope[i] / cover.columns - rope[i - 1] / cover.columns) != 1)
+        return "a step between cells that are not neighbours";
+    }
+  }
+  for (int o : owner)
+    if (o < 0) return "a cell left uncovered";
+  return "";
+}
+
+}  // namespace
+
+// One incremental checker asked about many covers of its board in a row (rope counts rising
+// past the colours it was built for, the same cover twice) answers every question as a fresh
+// SAT count does, and an ambiguous answer comes with a true second solution.
+TEST(SolverTest, CoverCheckAnswersEachQuestionAsAFreshCount) {
+  int unique = 0, ambiguous = 0;
+  for (int side = 5; side <= 8; ++side) {
+    CoverCheck check(side, side);
+    for (int ropes = 3; ropes <= side + 4; ++ropes) {
+      for (uint64_t seed = 1; seed <= 4; ++seed) {
+        const Level cover = randomCoverLevel(side, side, ropes, seed * 100 + uint64_t(ropes));
+        if (cover.ropes.empty()) continue;
+        const bool fresh = solve(puzzleOf(cover), 2, 0).count == 1;
+        for (int again = 0; again < 2; ++again) {
+          std::vector<std::vector<int>> other;
+          const CoverCheck::Verdict verdict = check(cover.ropes, 0, &other);
+          ASSERT_EQ(verdict == CoverCheck::Verdict::Unique, fresh) << formatLine(cover);
+          if (verdict == CoverCheck::Verdict::Ambiguous) {
+            EXPECT_NE(other, cover.ropes) << formatLine(cover);
+            EXPECT_EQ(notASolutionOf(cover, other), "") << formatLine(cover);
+          }
+        }
+        ++(fresh ? unique : ambiguous);
+      }
+    }
+  }
+  EXPECT_GE(unique, 10);
+  EXPECT_GE(ambiguous, 10);
+  // A spent budget is no verdict: a few long ropes over an open 15x15 board have no quick answer.
+  CoverCheck open(15, 15);
+  const Level few = randomCoverLevel(15, 15, 12, 15001);
+  ASSERT_FALSE(few.ropes.empty());
+  EXPECT_EQ(open(few.ropes, 20), CoverCheck::Verdict::Undecided) << formatLine(few);
+}
