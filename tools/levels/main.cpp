@@ -2,6 +2,8 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "levels/Check.h"
+#include "levels/Daily.h"
 #include "levels/Generator.h"
 #include "levels/LevelFormat.h"
 #include "levels/Puzzles.h"
@@ -32,6 +35,9 @@ const char* kUsage =
     "  strandix-levels generate --size CxR --count N --seed S [--tunnels K] [--ropes MIN-MAX]\n"
     "                           [--decisions PERCENT] [--effort N] [--checks N] [--threads T] [--stats]\n"
     "      Writes N unique-solution level lines to stdout, easiest first.\n"
+    "  strandix-levels daily [--from YYYY-MM-DD] [--days N] [--threads T]\n"
+    "      Makes the daily puzzles of N days (default 1) from the date (default today, UTC),\n"
+    "      proves each unique with the check and prints DATE LINE per day.\n"
     "exit status: 0 every level or puzzle sound and unique, 1 a bad one (or no level made),\n"
     "  2 a usage error or an input refused, 3 gave up on one at the budget (and none bad).\n";
 
@@ -287,6 +293,60 @@ int runGenerate(const std::vector<std::string>& args) {
   return 0;
 }
 
+int runDaily(const std::vector<std::string>& args) {
+  CivilDate from = dateOfDay(utcDayOf(int64_t(std::time(nullptr))));
+  int days = 1, threads = 1;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--from" && hasValue) {
+      if (!parseDate(args[++i], from)) {
+        std::fputs("--from needs a date YYYY-MM-DD\n", stderr);
+        return kExitUsage;
+      }
+    } else if (a == "--days" && hasValue) {
+      if (!inRange(args[++i], 1, 3660, days)) {
+        std::fputs("--days needs a number from 1 to 3660\n", stderr);
+        return kExitUsage;
+      }
+    } else if (a == "--threads" && hasValue) {
+      if (!inRange(args[++i], 1, kMaxThreads, threads)) {
+        std::fputs("--threads needs a number from 1 to 256\n", stderr);
+        return kExitUsage;
+      }
+    } else {
+      std::fprintf(stderr, "bad option '%s'\n%s", a.c_str(), kUsage);
+      return kExitUsage;
+    }
+  }
+  const int64_t first = daysSinceEpoch(from);
+  std::vector<std::string> lines(static_cast<size_t>(days));
+  std::vector<LineVerdict> verdicts(static_cast<size_t>(days));
+  std::vector<std::thread> pool;
+  for (int t = 0; t < std::min(threads, days); ++t) {
+    pool.emplace_back([&, t] {
+      for (int d = t; d < days; d += threads) {
+        const GeneratedLevel made = dailyLevel(dateOfDay(first + d));
+        lines[size_t(d)] = made.level.ropes.empty() ? "" : formatLine(made.level);
+        verdicts[size_t(d)] = made.level.ropes.empty() ? LineVerdict{"no puzzle made", false} : judge(lines[size_t(d)]);
+      }
+    });
+  }
+  for (std::thread& th : pool) th.join();
+  int bad = 0, gaveUp = 0;
+  for (int d = 0; d < days; ++d) {
+    const std::string date = formatDate(dateOfDay(first + d));
+    if (verdicts[size_t(d)].reason.empty()) {
+      std::printf("%s %s\n", date.c_str(), lines[size_t(d)].c_str());
+    } else {
+      std::printf("%s: %s\n", date.c_str(), verdicts[size_t(d)].reason.c_str());
+      ++(verdicts[size_t(d)].gaveUp ? gaveUp : bad);
+    }
+  }
+  std::fprintf(stderr, "%d daily puzzles from %s, %d bad, %d given up\n", days, formatDate(from).c_str(), bad, gaveUp);
+  return bad ? kExitBad : gaveUp ? kExitGaveUp : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -299,6 +359,7 @@ int main(int argc, char** argv) {
   if (command == "check") return runCheck(args);
   if (command == "solve") return runSolve(args);
   if (command == "generate") return runGenerate(args);
+  if (command == "daily") return runDaily(args);
   std::fputs(kUsage, stderr);
   return kExitUsage;
 }
