@@ -101,17 +101,19 @@ void findOne(benchmark::State& state, const std::vector<Puzzle>* set) {
   state.SetItemsProcessed(int64_t(state.iterations() * set->size()));
 }
 
+// One level each of seeds 1, 2, 3, ... (one a run), so that 20 iterations are 20 seeds; the
+// counters give the median and the worst of them.
 void generateLevels(benchmark::State& state, int side, int minRopes, int maxRopes) {
   GenerateOptions o;
   o.columns = o.rows = side;
-  o.seed = 2024;
   o.minRopes = minRopes;
   o.maxRopes = maxRopes;
-  uint64_t index = 0;
+  o.seed = 0;
   std::vector<double> ms;
   for (auto _ : state) {
+    ++o.seed;
     const auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(generateOne(o, index++).effort);
+    benchmark::DoNotOptimize(generateOne(o, 0).effort);
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   std::sort(ms.begin(), ms.end());
@@ -141,16 +143,14 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
   }
-  const int sizes[][3] = {{5, 0, 0}, {7, 0, 0}, {9, 0, 0}, {10, 11, 14}, {11, 13, 16}, {12, 14, 16}};
+  // Every size over 20 seeds (the median and the worst are the generator's figures); ropes 0
+  // are the generator's default for the board (side - 1 to side + 1).
+  const int sizes[][3] = {{5, 0, 0}, {7, 0, 0}, {9, 0, 0}, {10, 11, 14}, {11, 13, 16}, {12, 0, 0}, {12, 14, 16},
+                          {13, 14, 16}, {14, 14, 16}, {15, 14, 16}};
   for (const auto& z : sizes) {
-    benchmark::RegisterBenchmark(("generate/" + std::to_string(z[0]) + "x" + std::to_string(z[0])).c_str(),
-                                 generateLevels, z[0], z[1], z[2])
-        ->Unit(benchmark::kMillisecond);
-  }
-  // The big boards, as their packs are made: 20 levels each (the median is the goal's figure).
-  for (int side = 13; side <= 15; ++side) {
-    benchmark::RegisterBenchmark(("generate/" + std::to_string(side) + "x" + std::to_string(side)).c_str(),
-                                 generateLevels, side, 14, 16)
+    std::string name = "generate/" + std::to_string(z[0]) + "x" + std::to_string(z[0]);
+    if (z[1] > 0) name += "/ropes " + std::to_string(z[1]) + "-" + std::to_string(z[2]);
+    benchmark::RegisterBenchmark(name.c_str(), generateLevels, z[0], z[1], z[2])
         ->Unit(benchmark::kMillisecond)
         ->Iterations(20);
   }

@@ -18,6 +18,7 @@
 #include "platform/Sound.h"
 #include "progress/Level.h"
 #include "progress/LvlWorld.h"
+#include "screens/Daily.h"
 #include "screens/GameLayer.h"
 #include "screens/MenuWorldLayer.h"
 #include "screens/ScreenSupport.h"
@@ -232,11 +233,18 @@ std::string Dialogs::resultText(int steps) {
     return "You have completed the level in " + std::to_string(steps) + " steps.";
 }
 
+std::string Dialogs::dailyResultText(int steps, int streakDays) {
+    return "You have solved the daily puzzle in " + std::to_string(steps) + " steps. Streak: " +
+           std::to_string(streakDays) + (streakDays == 1 ? " day." : " days.");
+}
+
 std::string Dialogs::packCompleteText(const std::string& worldName) {
     return (worldName.empty() ? std::string("Pack") : worldName) + " complete!";
 }
 
 std::string Dialogs::shareText() {
+    if (daily::playing() >= 0)
+        return daily::shareText(daily::playing()) + " " + XmlSetting::getInstance()->getVal("config.link_to_share", true);
     Cache* cache = Cache::getInstance();
     return "I solved " + cache->get("current_world") + ", " + cache->get("current_group") + " level " +
            cache->get("current_relative_level") + " in Strandix! Can you? " +
@@ -269,10 +277,13 @@ void Dialogs::buildLevelCompleted(NLayer* layer) {
     }
     popStars(dialog, base);
 
-    if (engine::Label* desc = dialog->getLbl("lbl_desc")) {
-        World* w = World::current();
-        desc->setString(resultText(w ? w->getSteps() : 0));
-    }
+    World* solvedWorld = World::current();
+    const int steps = solvedWorld ? solvedWorld->getSteps() : 0;
+    const int64_t day = daily::playing();
+    if (day >= 0) daily::recordSolve(day, steps, values.size() >= 3 ? int(values[2]) : 0, daily::secondsPlayed());
+    if (engine::Label* desc = dialog->getLbl("lbl_desc"))
+        desc->setString(day >= 0 ? dailyResultText(steps, daily::shownDays(daily::storedStreak(), daily::today()))
+                                 : resultText(steps));
 
     if (NButton* close = dialog->getBtn("btn_close")) {
         close->clickCB = [](engine::Touch*, engine::Event* event) {
@@ -292,7 +303,7 @@ void Dialogs::buildLevelCompleted(NLayer* layer) {
     // of order).
     const bool nextLocked = world && !lastLevel && world->isLocked(current + 1);
     if (NButton* next = dialog->getBtn("btn_next")) {
-        if (lastLevel || nextLocked) {
+        if (lastLevel || nextLocked || day >= 0) {
             next->setVisible(false);
         } else {
             next->clickCB = [](engine::Touch*, engine::Event* event) {

@@ -21,6 +21,8 @@ public:
     static std::string resultText(int steps);
     /// The level-completed dialog's text on the last level of the world named `worldName`.
     static std::string packCompleteText(const std::string& worldName);
+    /// The completed dialog's line after the daily puzzle: the steps and the streak shown.
+    static std::string dailyResultText(int steps, int streakDays);
     /// The text shared with the snapshot, from the cached world, group and level number.
     static std::string shareText();
     /// The alert that asks before all progress is erased, and the reset button's text after.

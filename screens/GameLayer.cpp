@@ -13,7 +13,10 @@
 #include "progress/BDiamonds.h"
 #include "progress/Level.h"
 #include "progress/LvlWorld.h"
+#include "levels/Daily.h"
+#include "screens/Daily.h"
 #include "screens/Dialogs.h"
+#include "screens/HomeLayer.h"
 #include "screens/MenuLevelLayer.h"
 #include "screens/ScreenSupport.h"
 #include "uikit/Actions.h"
@@ -70,8 +73,14 @@ void GameLayer::onEnterTransitionDidFinish() {
     NLayer::onEnterTransitionDidFinish();
     Level* level = Level::getInstance();
 
+    const int64_t dailyDay = daily::playing();
     if (NButton* back = UI::parseBtn("btn_back", this)) {
-        back->clickCB = [](engine::Touch*, engine::Event*) {
+        back->clickCB = [dailyDay](engine::Touch*, engine::Event*) {
+            if (dailyDay >= 0) {
+                screens::setPendingScene([] { return HomeLayer::createScene(); });
+                screens::runPendingScene();
+                return;
+            }
             screens::setPendingScene([] {
                 Cache* cache = Cache::getInstance();
                 return MenuLevelLayer::createScene(cache->get("current_world"),
@@ -86,7 +95,8 @@ void GameLayer::onEnterTransitionDidFinish() {
     }
     UI::parseSpt("background", this);
 
-    if (level->getCurrentLevel() >= 1) {
+    // The daily is one puzzle: no previous or next level.
+    if (level->getCurrentLevel() >= 1 && dailyDay < 0) {
         if (NButton* prev = UI::parseBtn("btn_prev", this)) {
             prev->clickCB = [](engine::Touch*, engine::Event*) {
                 Level::getInstance()->setCurrentLevel(Level::getInstance()->getCurrentLevel() - 1);
@@ -126,6 +136,11 @@ void GameLayer::onEnterTransitionDidFinish() {
     stepsLabel = labelChild(this, "lbl_step");
     recordLabel = labelChild(this, "lbl_prog");
 
+    if (dailyDay >= 0) {
+        if (engine::Label* header = labelChild(this, "lbl_header")) header->setString("Daily");
+        if (engine::Label* sub = labelChild(this, "lbl_header_sub"))
+            sub->setString(levels::formatDate(levels::dateOfDay(dailyDay)));
+    }
     // Header: the level's number within its group and the group's figures. The groups are in
     // ascending order of their first level, so the last one starting at or before the level wins.
     const int current = level->getCurrentLevel();

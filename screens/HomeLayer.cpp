@@ -5,6 +5,7 @@
 #include "platform/NativeBridge.h"
 #include "platform/Sound.h"
 #include "progress/Level.h"
+#include "screens/Daily.h"
 #include "screens/Dialogs.h"
 #include "screens/MenuWorldLayer.h"
 #include "screens/ScreenSupport.h"
@@ -42,6 +43,8 @@ void HomeLayer::addControls() {
         };
     }
 
+    addDaily();
+
     if (NButton* music = UI::parseBtn("btn_music", this)) {
         // The callback belongs to the button, so the button is alive whenever it runs.
         music->clickCB = [music](engine::Touch*, engine::Event*) {
@@ -65,4 +68,26 @@ void HomeLayer::addControls() {
     // first time (about 1.5 ms): read it a little later, in a quiet frame, rather than in the frame
     // that first lists the packs.
     scheduleOnce([] { Level::getInstance(); }, kCatalogueDelay, "read_catalogue");
+}
+
+void HomeLayer::addDaily() {
+    const int64_t today = daily::today();
+    daily::makeAhead(today);
+    // Stored when made: the home screen looks for the finished puzzle while it shows.
+    schedule([this, today](float) {
+        if (daily::ready(today)) unschedule("store_daily");
+    }, kDailyPoll, "store_daily");
+    NButton* button = UI::parseBtn("btn_daily", this);
+    if (!button) return;
+    if (engine::Label* streak = dynamic_cast<engine::Label*>(button->getChildByName("lbl_daily_streak"))) {
+        const int days = daily::shownDays(daily::storedStreak(), today);
+        streak->setString(days > 0 ? std::to_string(days) + (days == 1 ? " day" : " days") + " in a row" : "");
+    }
+    // A press before the day's puzzle is made opens it as soon as it is: the tick looks for it.
+    button->clickCB = [this, today](engine::Touch*, engine::Event*) {
+        if (daily::play(today) || isScheduled("open_daily")) return;
+        schedule([this, today](float) {
+            if (daily::play(today)) unschedule("open_daily");
+        }, kDailyPoll, "open_daily");
+    };
 }

@@ -1,6 +1,6 @@
 #pragma once
-/// The home screen: background, title, play, the sound switch, more apps (only when a link is
-/// configured) and settings, all laid out from "config.ui.home". The background shows at once;
+/// The home screen: background, title, play, the daily puzzle, the sound switch, more apps (only
+/// when a link is configured) and settings, all laid out from "config.ui.home". The background shows at once;
 /// the rest is built 0.02 s after the scene has appeared.
 #include "uikit/NLayer.h"
 
@@ -22,6 +22,10 @@ public:
     void onEnterTransitionDidFinish() override;
     /// Builds the title and the buttons (paddings are read again first).
     void addControls();
+    /// Starts making today's daily puzzle and lays out its button (with the streak).
+    void addDaily();
+    /// Seconds between looks for a daily pressed before it was made.
+    static constexpr float kDailyPoll = 0.1f;
     /// Seconds between the scene appearing and the controls being built.
     static constexpr float kControlsDelay = 0.02f;
     /// The catalogue is read this long after the controls are built (the frames right after

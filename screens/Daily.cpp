@@ -1,0 +1,160 @@
+#include "screens/Daily.h"
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "config/Util.h"
+#include "engine/Store.h"
+#include "levels/Daily.h"
+#include "progress/Level.h"
+#include "progress/LevelLine.h"
+#include "progress/LvlWorld.h"
+#include "screens/GameLayer.h"
+#include "screens/ScreenSupport.h"
+
+namespace daily {
+
+namespace {
+
+std::string dateText(int64_t day) { return levels::formatDate(levels::dateOfDay(day)); }
+std::string levelKey(int64_t day) { return "daily_level_" + dateText(day); }
+std::string resultKey(int64_t day) { return "daily_result_" + dateText(day); }
+const char* const kStreakKey = "daily_streak";
+
+// What the worker hands back: shared with it, so a worker still running when the game ends
+// writes into memory it owns.
+struct Making {
+    std::mutex lock;
+    int64_t day = -1;
+    bool done = false;
+    std::string line;  // empty when the generator gave up
+};
+std::shared_ptr<Making>& making() {
+    static std::shared_ptr<Making> current;
+    return current;
+}
+
+// The last puzzle made this session, so that a store that cannot be written still lets it be played.
+int64_t madeDay = -1;
+std::string madeLine;
+
+int64_t played = -1;
+std::chrono::steady_clock::time_point playStarted;
+
+}  // namespace
+
+int64_t today() { return levels::utcDayOf(int64_t(std::time(nullptr))); }
+
+void makeAhead(int64_t day) {
+    if (!engine::Store::getInstance()->getStringForKey(levelKey(day)).empty()) return;
+    std::shared_ptr<Making>& current = making();
+    if (current && current->day == day) return;
+    auto job = std::make_shared<Making>();
+    job->day = day;
+    current = job;
+    // The generator's budget of checks bounds the work; the result waits for the game's thread.
+    std::thread([job] {
+        const levels::GeneratedLevel made = levels::dailyLevel(levels::dateOfDay(job->day));
+        const std::string line = made.level.ropes.empty() ? "" : levels::formatLine(made.level);
+        std::lock_guard<std::mutex> hold(job->lock);
+        job->line = line;
+        job->done = true;
+    }).detach();
+}
+
+bool ready(int64_t day) {
+    engine::Store* store = engine::Store::getInstance();
+    std::shared_ptr<Making>& current = making();
+    if (!current || current->day != day) return day == madeDay || !store->getStringForKey(levelKey(day)).empty();
+    std::string line;
+    {
+        std::lock_guard<std::mutex> hold(current->lock);
+        if (!current->done) return false;
+        line = current->line;
+    }
+    current.reset();
+    if (line.empty()) return false;
+    madeDay = day, madeLine = line;
+    store->setStringForKey(levelKey(day), line);
+    return true;
+}
+
+static std::string lineOf(int64_t day) {
+    return day == madeDay ? madeLine : engine::Store::getInstance()->getStringForKey(levelKey(day));
+}
+
+bool play(int64_t day) {
+    if (!ready(day)) return false;
+    LevelLine line = LevelLine::parse(lineOf(day));
+    if (line.rows.empty() || line.malformation()) return false;
+    Level* level = Level::getInstance();
+    LvlWorld* world = level->getWL(kWorldSlug);
+    if (!world) {
+        world = new LvlWorld();
+        world->slug = kWorldSlug;
+        level->addWL(kWorldSlug, world);
+    }
+    // The daily world has no level file: the rows given here are the ones the board reads.
+    world->levelRows = std::move(line.rows);
+    level->setCurrentWorld(kWorldSlug);
+    level->setCurrentLevel(int(day));
+    played = day;
+    playStarted = std::chrono::steady_clock::now();
+    screens::setPendingScene([] { return GameLayer::createScene(); });
+    Linker::transitionScene(true);
+    return true;
+}
+
+int64_t playing() { return Level::getInstance()->getCurrentWorld() == kWorldSlug ? played : -1; }
+
+Streak advance(const Streak& s, int64_t day, int64_t today) {
+    if (day != today || today <= s.lastDay) return s;
+    return {today, s.lastDay >= 0 && today == s.lastDay + 1 ? s.days + 1 : 1};
+}
+
+int shownDays(const Streak& s, int64_t today) { return s.lastDay >= 0 && today <= s.lastDay + 1 ? s.days : 0; }
+
+Streak storedStreak() {
+    const std::vector<std::string> parts = Util::explode(engine::Store::getInstance()->getStringForKey(kStreakKey), ',');
+    Streak s;
+    int last = -1, days = 0;
+    if (parts.size() == 2 && Util::strToInt(last, parts[0]) && Util::strToInt(days, parts[1]) && last >= 0 && days > 0)
+        s = {last, days};
+    return s;
+}
+
+void recordSolve(int64_t day, int steps, int stars, int seconds) {
+    engine::Store* store = engine::Store::getInstance();
+    const std::vector<std::string> best = Util::explode(store->getStringForKey(resultKey(day)), ',');
+    int bestSteps = 0;
+    const bool better = best.empty() || !Util::strToInt(bestSteps, best[0]) || steps < bestSteps;
+    const Streak streak = advance(storedStreak(), day, today());
+    store->commitTogether([&] {
+        if (better)
+            store->setStringForKey(resultKey(day),
+                                   std::to_string(steps) + "," + std::to_string(stars) + "," + std::to_string(seconds));
+        store->setStringForKey(kStreakKey, std::to_string(streak.lastDay) + "," + std::to_string(streak.days));
+    });
+}
+
+int secondsPlayed() {
+    return int(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - playStarted).count());
+}
+
+std::string shareText(int64_t day) {
+    const std::vector<std::string> result = Util::explode(engine::Store::getInstance()->getStringForKey(resultKey(day)), ',');
+    int steps = 0, stars = 0, seconds = 0;
+    if (result.size() == 3) {
+        Util::strToInt(steps, result[0]);
+        Util::strToInt(stars, result[1]);
+        Util::strToInt(seconds, result[2]);
+    }
+    return "Strandix daily " + dateText(day) + ": solved in " + std::to_string(steps) + " steps, " +
+           std::to_string(stars) + (stars == 1 ? " star, " : " stars, ") + std::to_string(seconds / 60) + ":" +
+           (seconds % 60 < 10 ? "0" : "") + std::to_string(seconds % 60) + ". Can you?";
+}
+
+}  // namespace daily
