@@ -79,10 +79,10 @@ void HomeLayer::addDaily() {
     }, kDailyPoll, "store_daily");
     NButton* button = UI::parseBtn("btn_daily", this);
     if (!button) return;
-    if (engine::Label* streak = dynamic_cast<engine::Label*>(button->getChildByName("lbl_daily_streak"))) {
-        const int days = daily::shownDays(daily::storedStreak(), today);
-        streak->setString(days > 0 ? std::to_string(days) + (days == 1 ? " day" : " days") + " in a row" : "");
-    }
+    const int days = daily::shownDays(daily::storedStreak(), today);
+    engine::Label* label = dynamic_cast<engine::Label*>(button->getChildByName("lbl_daily"));
+    if (label && days > 0)
+        label->setString(label->getString() + " \u00B7 " + std::to_string(days) + (days == 1 ? " DAY" : " DAYS") + " IN A ROW");
     // A press before the day's puzzle is made opens it as soon as it is: the tick looks for it.
     button->clickCB = [this, today](engine::Touch*, engine::Event*) {
         if (daily::play(today) || isScheduled("open_daily")) return;

@@ -61,7 +61,7 @@ TEST(DailyTest, TodaysPuzzleOpensFromHomeIsTheSameEverywhereAndCountsTheStreak) 
 
     // The streak shows on the home screen; solving the day again does not count it twice.
     Outcome again = run.play("wait 1\n"
-                             "expect-label btn_daily/lbl_daily_streak \"1 day in a row\"\n"
+                             "expect-label btn_daily/lbl_daily \"DAILY \u00B7 1 DAY IN A ROW\"\n"
                              "press btn_daily\n"
                              "wait 1\n"
                              "solve\n"
