@@ -91,11 +91,12 @@ GenerateOptions dailyOptions(const CivilDate& date) {
   return o;
 }
 
-GeneratedLevel dailyLevel(const CivilDate& date) {
-  const GenerateOptions o = dailyOptions(date);
+GeneratedLevel dailyLevel(const CivilDate& date, const std::atomic<bool>* cancel) {
+  GenerateOptions o = dailyOptions(date);
+  o.cancel = cancel;
   // Should a day's first level give up, the next index of the same run is the day's puzzle:
   // still a function of the date alone.
-  for (uint64_t index = 0; index < 4; ++index) {
+  for (uint64_t index = 0; index < 4 && !(cancel && cancel->load()); ++index) {
     GeneratedLevel made = generateOne(o, index);
     if (!made.level.ropes.empty()) return made;
   }

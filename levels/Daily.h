@@ -34,7 +34,7 @@ bool parseDate(const std::string& text, CivilDate& date);
 GenerateOptions dailyOptions(const CivilDate& date);
 
 /// The daily puzzle of a date (no ropes only if the generator gave up, which the golden dates
-/// and the checks of the coming days show does not happen).
-GeneratedLevel dailyLevel(const CivilDate& date);
+/// and the checks of the coming days show does not happen, or `cancel` was set).
+GeneratedLevel dailyLevel(const CivilDate& date, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace levels

@@ -170,7 +170,8 @@ class Judge {
  public:
   using Verdict = CoverCheck::Verdict;
 
-  Judge(int columns, int rows, uint64_t effort) : columns_(columns), rows_(rows), effort_(effort) {}
+  Judge(int columns, int rows, uint64_t effort, const std::atomic<bool>* cancel)
+      : columns_(columns), rows_(rows), effort_(effort), cancel_(cancel) {}
   bool bounded() const { return effort_ > 0; }
   uint64_t checks() const { return checks_; }
 
@@ -180,6 +181,7 @@ class Judge {
   /// The verdict on `ropes`; when ambiguous, `other` (if given) receives a second solution.
   Verdict operator()(const std::vector<std::vector<int>>& ropes, std::vector<std::vector<int>>* other = nullptr) {
     ++checks_;
+    if (cancel_ && cancel_->load()) return Verdict::Undecided;
     {
       const SolveResult r = search(puzzleOf(Level{columns_, rows_, {}, ropes}), 2, bounded() ? effort_ : kJudgeSearchBudget);
       if (r.count >= 2) {
@@ -202,6 +204,7 @@ class Judge {
   static constexpr uint64_t kJudgeSearchBudget = 200;
   int columns_, rows_;
   uint64_t effort_;
+  const std::atomic<bool>* cancel_;
   std::unique_ptr<CoverCheck> check_;
   uint64_t checks_ = 0;
 };
@@ -433,10 +436,11 @@ GeneratedLevel generateOne(const GenerateOptions& o, uint64_t index) {
   // stream of seed s + 1 that of seed s one draw later, and neighbouring seeds near-copies.
   Rng rng(Rng(Rng(o.seed).next() ^ index).next());
   const uint64_t effort = o.effort > 0 ? o.effort : board.cells() > kSatJudgedCells ? kBoundedEffort : 0;
-  Judge judge(o.columns, o.rows, effort);
+  Judge judge(o.columns, o.rows, effort, o.cancel);
   const bool decision = needsDecision(o, index);
   const uint64_t checkBudget = o.checks > 0 ? o.checks : kLevelChecks;
-  for (int attempt = 0; attempt < 100000 && judge.checks() < checkBudget; ++attempt) {
+  const auto cancelled = [&o] { return o.cancel && o.cancel->load(); };
+  for (int attempt = 0; attempt < 100000 && judge.checks() < checkBudget && !cancelled(); ++attempt) {
     const int finalRopes = minRopes + rng.below(maxRopes - minRopes + 1);
     // Start from many short ropes, which pin the board down, and make that unique by
     // splitting a rope where a second solution differs from it.

@@ -1,6 +1,7 @@
 // Generation of puzzles with exactly one solution, reproducible from a seed.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct GenerateOptions {
   /// generator gives it up; 0: kLevelChecks. Counted, not timed, so a level gives up at the
   /// same point on every machine.
   uint64_t checks = 0;
+  /// When given and set, the generator gives the level up at its next check (a game that ends
+  /// while a level is being made for it).
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 /// Boards up to this many cells are judged by the SAT check unless an effort bound is given

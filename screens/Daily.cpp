@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -24,22 +25,30 @@ std::string levelKey(int64_t day) { return "daily_level_" + dateText(day); }
 std::string resultKey(int64_t day) { return "daily_result_" + dateText(day); }
 const char* const kStreakKey = "daily_streak";
 
-// What the worker hands back: shared with it, so a worker still running when the game ends
-// writes into memory it owns.
+// The last puzzle made this session, so that a store that cannot be written still lets it be played.
+int64_t madeDay = -1;
+std::string madeLine;
+
+// The worker and what it hands back. The game's end cancels a puzzle still being made (the
+// generator stops at its next check) and waits for the worker, so nothing runs past the end.
 struct Making {
     std::mutex lock;
     int64_t day = -1;
     bool done = false;
     std::string line;  // empty when the generator gave up
+    std::atomic<bool> cancel{false};
+    std::thread worker;
+
+    ~Making() { stop(); }
+    void stop() {
+        cancel = true;
+        if (worker.joinable()) worker.join();
+    }
 };
-std::shared_ptr<Making>& making() {
-    static std::shared_ptr<Making> current;
+std::unique_ptr<Making>& making() {
+    static std::unique_ptr<Making> current;
     return current;
 }
-
-// The last puzzle made this session, so that a store that cannot be written still lets it be played.
-int64_t madeDay = -1;
-std::string madeLine;
 
 int64_t played = -1;
 std::chrono::steady_clock::time_point playStarted;
@@ -49,25 +58,26 @@ std::chrono::steady_clock::time_point playStarted;
 int64_t today() { return levels::utcDayOf(int64_t(std::time(nullptr))); }
 
 void makeAhead(int64_t day) {
-    if (!engine::Store::getInstance()->getStringForKey(levelKey(day)).empty()) return;
-    std::shared_ptr<Making>& current = making();
+    std::unique_ptr<Making>& current = making();
     if (current && current->day == day) return;
-    auto job = std::make_shared<Making>();
+    if (day == madeDay || !engine::Store::getInstance()->getStringForKey(levelKey(day)).empty()) return;
+    current.reset();  // another day's puzzle still being made is given up
+    current = std::make_unique<Making>();
+    Making* job = current.get();
     job->day = day;
-    current = job;
     // The generator's budget of checks bounds the work; the result waits for the game's thread.
-    std::thread([job] {
-        const levels::GeneratedLevel made = levels::dailyLevel(levels::dateOfDay(job->day));
+    job->worker = std::thread([job] {
+        const levels::GeneratedLevel made = levels::dailyLevel(levels::dateOfDay(job->day), &job->cancel);
         const std::string line = made.level.ropes.empty() ? "" : levels::formatLine(made.level);
         std::lock_guard<std::mutex> hold(job->lock);
         job->line = line;
         job->done = true;
-    }).detach();
+    });
 }
 
 bool ready(int64_t day) {
     engine::Store* store = engine::Store::getInstance();
-    std::shared_ptr<Making>& current = making();
+    std::unique_ptr<Making>& current = making();
     if (!current || current->day != day) return day == madeDay || !store->getStringForKey(levelKey(day)).empty();
     std::string line;
     {

@@ -104,3 +104,18 @@ TEST(GeneratorTest, RectangularBoards) {
 }
 
 }  // namespace
+
+namespace {
+
+// A set cancel flag makes the generator give the level up at its next check.
+TEST(GeneratorTest, ACancelledRunGivesUpAtOnce) {
+  std::atomic<bool> cancel{true};
+  GenerateOptions o;
+  o.columns = o.rows = 12, o.seed = 3;
+  o.cancel = &cancel;
+  const GeneratedLevel made = generateOne(o, 0);
+  EXPECT_TRUE(made.level.ropes.empty());
+  EXPECT_LE(made.checks, 1u);
+}
+
+}  // namespace
