@@ -10,6 +10,10 @@ namespace {
 struct DayShape {
   int side, minRopes, maxRopes;
 };
+// Branch points the direct search may spend judging a daily's candidate: the daily is never
+// harder than that for the search (the hardest shipped 12x12 levels need a few thousand).
+constexpr uint64_t kDailyEffort = 2000;
+
 constexpr DayShape kWeek[7] = {{7, 6, 8}, {8, 7, 9}, {9, 8, 10}, {10, 9, 11}, {10, 11, 14}, {11, 13, 16}, {12, 14, 16}};
 
 // Mixes the day number into a seed (the generator scrambles it further): a fixed function, so
@@ -87,6 +91,11 @@ GenerateOptions dailyOptions(const CivilDate& date) {
   o.minRopes = shape.minRopes;
   o.maxRopes = shape.maxRopes;
   o.decisions = 100;
+  // Judged by the direct search alone, integers only, never by the SAT solver, whose search
+  // steers by floating-point scores a platform's compiler may round otherwise: a date gives
+  // the same puzzle on every platform. (It is also the quicker judge here: 12x12 in about
+  // 0.3 s a level against 0.35 s to 1.4 s.)
+  o.effort = kDailyEffort;
   o.seed = daySeed(daysSinceEpoch(date));
   return o;
 }
