@@ -20,7 +20,6 @@ namespace daily {
 
 namespace {
 
-std::string dateText(int64_t day) { return levels::formatDate(levels::dateOfDay(day)); }
 std::string levelKey(int64_t day) { return "daily_level_" + dateText(day); }
 std::string resultKey(int64_t day) { return "daily_result_" + dateText(day); }
 const char* const kStreakKey = "daily_streak";
@@ -54,6 +53,10 @@ int64_t played = -1;
 std::chrono::steady_clock::time_point playStarted;
 
 }  // namespace
+
+std::string dateText(int64_t day) { return levels::formatDate(levels::dateOfDay(day)); }
+int dayOfMonth(int64_t day) { return levels::dateOfDay(day).day; }
+bool solved(int64_t day) { return !engine::Store::getInstance()->getStringForKey(resultKey(day)).empty(); }
 
 int64_t today() { return levels::utcDayOf(int64_t(std::time(nullptr))); }
 

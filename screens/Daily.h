@@ -15,6 +15,8 @@ namespace daily {
 
 /// The world the game screen plays a daily in (no pack of the catalogue).
 constexpr const char* kWorldSlug = "daily";
+/// Days the calendar offers, today the last of them.
+constexpr int kCalendarDays = 30;
 
 /// Today by the device's clock: the UTC day, as days since 1970-01-01.
 int64_t today();
@@ -49,6 +51,12 @@ Streak advance(const Streak& streak, int64_t day, int64_t today);
 /// later, on a clock gone back), else 0 (a day was missed).
 int shownDays(const Streak& streak, int64_t today);
 Streak storedStreak();
+
+/// Whether `day`'s puzzle has a stored result.
+bool solved(int64_t day);
+/// "YYYY-MM-DD" of a day, and its day of the month.
+std::string dateText(int64_t day);
+int dayOfMonth(int64_t day);
 
 /// Stores a solve of `day`'s puzzle (the result when it beats the stored one, the streak) in
 /// one commit.

@@ -331,6 +331,53 @@ void Dialogs::buildLevelCompleted(NLayer* layer) {
     dialog->showWhenPrepared();
 }
 
+void Dialogs::buildDailyCalendar(NLayer* layer, const std::function<void(int64_t)>& open) {
+    NDialog* dialog = NDialog::parse("daily_calendar", layer);
+    if (!dialog) return;
+    const int64_t today = daily::today();
+    auto opener = [open](int64_t day) {
+        return [open, day](engine::Touch*, engine::Event* event) {
+            hideDialogOf(event);
+            open(day);
+        };
+    };
+    if (NButton* todayButton = dialog->getBtn("btn_today")) todayButton->clickCB = opener(today);
+    if (NButton* close = dialog->getBtn("btn_close"))
+        close->clickCB = [](engine::Touch*, engine::Event* event) { hideDialogOf(event); };
+
+    // The days: copies of the first cell ("spt_day"), six a row, shrunk to fit the panel.
+    constexpr int kColumns = 6;
+    constexpr float kPitch = 92.f, kScale = 0.9f;
+    NSprite* first = dialog->getSpt("spt_day");
+    engine::Node* container = dialog->getChildByName("container");
+    if (!first || !container) return;
+    first->setVisible(false);
+    auto* number = dynamic_cast<engine::Label*>(first->getChildByName("lbl_day"));
+    for (int i = 0; i < daily::kCalendarDays; ++i) {
+        const int64_t day = today - (daily::kCalendarDays - 1) + i;
+        NButton* cell = NButton::create(daily::solved(day) ? "ui/level_done.png" : "ui/level_open.png");
+        if (!cell) continue;
+        cell->setName("day_" + daily::dateText(day));
+        cell->setAnchorPoint(first->getAnchorPoint());
+        cell->setPosition(first->getPosition() +
+                          engine::Vec2(float(i % kColumns) * kPitch, -float(i / kColumns) * kPitch));
+        cell->setScale(kScale);
+        if (number) {
+            if (engine::Label* label = engine::Label::createWithTTF(number->getTTFConfig(),
+                                                                    std::to_string(daily::dayOfMonth(day)),
+                                                                    engine::TextHAlignment::CENTER)) {
+                label->setTextColor(number->getTextColor());
+                label->setAnchorPoint(number->getAnchorPoint());
+                label->setPosition(number->getPosition());
+                cell->addChild(label);
+            }
+        }
+        cell->clickCB = opener(day);
+        container->addChild(cell, first->getLocalZOrder());
+        dialog->addListener(cell);
+    }
+}
+
 void Dialogs::buildSettings(NLayer* layer) {
     NDialog* dialog = NDialog::parse("settings", layer);
     if (!dialog) return;

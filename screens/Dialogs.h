@@ -2,6 +2,8 @@
 /// Builders of the game's two dialogs, laid out from "config.ui.dialogs.level_completed" and
 /// "config.ui.dialogs.settings". Each finds its dialog again from the touched button, so the
 /// callbacks capture nothing.
+#include <cstdint>
+#include <functional>
 #include <string>
 
 class NLayer;
@@ -16,6 +18,9 @@ public:
     /// Opens the settings dialog over `layer` (the home screen): volume 0 to 10, reset progress
     /// (after a yes to the erase alert; the dialog then says it is done), privacy policy, close.
     static void buildSettings(NLayer* layer);
+    /// The daily calendar over `layer`: today's puzzle and one cell per day of the last
+    /// daily::kCalendarDays (solved ones shown done); a press closes it and calls `open` with the day.
+    static void buildDailyCalendar(NLayer* layer, const std::function<void(int64_t)>& open);
 
     /// The result text for a solution of `steps` steps.
     static std::string resultText(int steps);

@@ -83,11 +83,17 @@ void HomeLayer::addDaily() {
     engine::Label* label = dynamic_cast<engine::Label*>(button->getChildByName("lbl_daily"));
     if (label && days > 0)
         label->setString(label->getString() + " \u00B7 " + std::to_string(days) + (days == 1 ? " DAY" : " DAYS") + " IN A ROW");
-    // A press before the day's puzzle is made opens it as soon as it is: the tick looks for it.
-    button->clickCB = [this, today](engine::Touch*, engine::Event*) {
-        if (daily::play(today) || isScheduled("open_daily")) return;
-        schedule([this, today](float) {
-            if (daily::play(today)) unschedule("open_daily");
-        }, kDailyPoll, "open_daily");
+    button->clickCB = [this](engine::Touch*, engine::Event*) {
+        Dialogs::buildDailyCalendar(this, [this](int64_t day) { openDaily(day); });
     };
+}
+
+void HomeLayer::openDaily(int64_t day) {
+    unschedule("open_daily");
+    daily::makeAhead(day);
+    if (daily::play(day)) return;
+    // Not made yet: the tick opens it as soon as it is.
+    schedule([this, day](float) {
+        if (daily::play(day)) unschedule("open_daily");
+    }, kDailyPoll, "open_daily");
 }

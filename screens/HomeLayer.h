@@ -2,6 +2,8 @@
 /// The home screen: background, title, play, the daily puzzle, the sound switch, more apps (only
 /// when a link is configured) and settings, all laid out from "config.ui.home". The background shows at once;
 /// the rest is built 0.02 s after the scene has appeared.
+#include <cstdint>
+
 #include "uikit/NLayer.h"
 
 namespace engine {
@@ -22,8 +24,11 @@ public:
     void onEnterTransitionDidFinish() override;
     /// Builds the title and the buttons (paddings are read again first).
     void addControls();
-    /// Starts making today's daily puzzle and lays out its button (with the streak).
+    /// Starts making today's daily puzzle and lays out its button (with the streak), which opens
+    /// the daily calendar.
     void addDaily();
+    /// Opens `day`'s daily puzzle, at once when it is made, else as soon as it is.
+    void openDaily(int64_t day);
     /// Seconds between looks for a daily pressed before it was made.
     static constexpr float kDailyPoll = 0.1f;
     /// Seconds between the scene appearing and the controls being built.

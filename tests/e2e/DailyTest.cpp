@@ -1,6 +1,7 @@
-// The daily puzzle through the real screens: the home screen's Daily opens today's puzzle (the
-// one the generator makes for the date everywhere), a solve shows the streak, and a restart
-// finds the puzzle stored and the streak on the home screen.
+// The daily puzzle through the real screens: the home screen's Daily opens its calendar, which
+// opens today's puzzle (the one the generator makes for the date everywhere) and yesterday's; a
+// solve shows the streak, and a restart finds the puzzle stored, the day marked solved and the
+// streak on the home screen.
 #include <ctime>
 #include <string>
 
@@ -27,16 +28,28 @@ TEST(DailyTest, TodaysPuzzleOpensFromHomeIsTheSameEverywhereAndCountsTheStreak) 
                      std::to_string(key / daily.level.columns) + " " + std::to_string(r) + "\n";
     const std::string ropes = std::to_string(daily.level.ropes.size());
 
+    const std::string yesterday = levels::formatDate(levels::dateOfDay(levels::daysSinceEpoch(today) - 1));
     GameRun run("daily");
-    // The puzzle is made on a worker while the home screen shows, in the clock's time: a run
-    // on a slow machine waits longer before it presses.
+    // The puzzles are made on a worker, in the clock's time: a run on a slow machine waits
+    // longer. Today's is made while the home screen shows; yesterday's, from the calendar, when
+    // its day is pressed.
     Outcome first;
     for (int wait = 2; wait <= 32; wait *= 2) {
-        first = run.play("wait " + std::to_string(wait) +
-                             "\n"
+        const std::string w = "wait " + std::to_string(wait) + "\n";
+        first = run.play(w +
                              "press btn_daily\n"
                              "wait 1\n"
-                             "expect-screen play\n",
+                             "expect-visible dialog/day_" + levels::formatDate(today) + "\n"
+                             "press dialog/btn_today\n"
+                             "wait 1\n"
+                             "expect-screen play\n"
+                             "press btn_back\n"
+                             "wait 1\n"
+                             "press btn_daily\n"
+                             "wait 1\n"
+                             "press dialog/day_" + yesterday + "\n" + w +
+                             "expect-screen play\n"
+                             "expect-label lbl_header_sub " + yesterday + "\n",
                          "", "", "--real-time");
         if (first.status == 0) break;
     }
@@ -45,6 +58,9 @@ TEST(DailyTest, TodaysPuzzleOpensFromHomeIsTheSameEverywhereAndCountsTheStreak) 
     // Stored when made: the next start opens it at once, without the clock's time.
     Outcome solved = run.play("wait 1\n"
                               "press btn_daily\n"
+                              "wait 1\n"
+                              "expect-image dialog/day_" + levels::formatDate(today) + " ui/level_open.png\n"
+                              "press dialog/btn_today\n"
                               "wait 1\n"
                               "expect-screen play\n"
                               "expect-label lbl_header Daily\n"
@@ -59,10 +75,14 @@ TEST(DailyTest, TodaysPuzzleOpensFromHomeIsTheSameEverywhereAndCountsTheStreak) 
                               "expect-hidden dialog/btn_next\n" + board);
     EXPECT_EQ(solved.status, 0) << solved.output;
 
-    // The streak shows on the home screen; solving the day again does not count it twice.
+    // The streak shows on the home screen and the calendar marks the day solved; solving the
+    // day again does not count it twice.
     Outcome again = run.play("wait 1\n"
                              "expect-label btn_daily/lbl_daily \"DAILY \u00B7 1 DAY IN A ROW\"\n"
                              "press btn_daily\n"
+                             "wait 1\n"
+                             "expect-image dialog/day_" + levels::formatDate(today) + " ui/level_done.png\n"
+                             "press dialog/btn_today\n"
                              "wait 1\n"
                              "solve\n"
                              "wait 2\n"

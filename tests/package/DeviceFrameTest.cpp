@@ -374,6 +374,16 @@ TEST_P(DeviceFrameTest, EveryScreenAndDialogFitsTheFrame) {
     expectTidy("settings", dialog());
     snapshot("settings");
 
+    // The daily calendar over home, opened by the Daily pill.
+    show(HomeLayer::createScene());
+    NButton* daily = screen() ? dynamic_cast<NButton*>(screen()->getChildByName("btn_daily")) : nullptr;
+    ASSERT_NE(daily, nullptr) << frameName;
+    env->tap(drawnRect(daily).origin + Vec2(drawnRect(daily).size.width / 2, drawnRect(daily).size.height / 2));
+    env->step(60);
+    ASSERT_NE(dialog(), nullptr) << frameName << ": the Daily pill opened nothing";
+    expectTidy("daily calendar", dialog());
+    snapshot("daily_calendar");
+
     // The pack list, every pack complete.
     show(MenuWorldLayer::createScene(""));
     expectTidy("worlds", screen());
