@@ -32,6 +32,7 @@ bool WorldLayer::init() {
     controller_->setup(world_.get());
 
     setName("world");
+    band_ = engine::Rect(0, (paddingBottom + 120) * F, win.width, win.height - (paddingBottom + 260) * F);
     if (engine::DrawNode* root = world_->getGrid() ? world_->getGrid()->getRoot() : nullptr) {
         addChild(root);
         // Centre the board horizontally (as drawn: at scale 1, its size is in window units);
@@ -51,9 +52,9 @@ bool WorldLayer::init() {
     listener_->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return touchBegan(t, e); };
     listener_->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { touchMoved(t, e); };
     listener_->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { touchEnded(t, e); };
-    // A cancelled touch ends the drag like a lift; otherwise the drag would stay active and the
-    // board would ignore every later touch.
-    listener_->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { touchEnded(t, e); };
+    // A cancelled touch calls the drag off; otherwise the drag would stay active and the board
+    // would ignore every later touch.
+    listener_->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { touchCancelled(t, e); };
     engine::Runtime::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener_.get(),
                                                                                            kTouchPriority);
     return true;
@@ -89,18 +90,30 @@ void WorldLayer::onExit() {
 }
 
 bool WorldLayer::touchBegan(engine::Touch* touch, engine::Event* /*event*/) {
-    if (controller_ && touch) controller_->touchBegan(touch->getLocation());
+    if (!touch || drawingTouch_ >= 0) return true;  // a second finger does not draw
+    drawingTouch_ = touch->getId();
+    if (controller_) controller_->touchBegan(convertToNodeSpace(touch->getLocation()));
     followFinger(touch);
     return true;
 }
 
 void WorldLayer::touchMoved(engine::Touch* touch, engine::Event* /*event*/) {
-    if (controller_ && touch) controller_->touchMoved(touch->getLocation());
+    if (!touch || touch->getId() != drawingTouch_) return;
+    if (controller_) controller_->touchMoved(convertToNodeSpace(touch->getLocation()));
     followFinger(touch);
 }
 
 void WorldLayer::touchEnded(engine::Touch* touch, engine::Event* /*event*/) {
-    if (controller_ && touch) controller_->touchEnded(touch->getLocation());
+    if (!touch || touch->getId() != drawingTouch_) return;
+    drawingTouch_ = -1;
+    if (controller_) controller_->touchEnded(convertToNodeSpace(touch->getLocation()));
+    followFinger(touch);
+}
+
+void WorldLayer::touchCancelled(engine::Touch* touch, engine::Event* /*event*/) {
+    if (!touch || touch->getId() != drawingTouch_) return;
+    drawingTouch_ = -1;
+    if (controller_) controller_->touchCancelled();
     followFinger(touch);
 }
 

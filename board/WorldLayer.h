@@ -29,11 +29,18 @@ public:
     /// Removes the board's listener, so a board that left the screen takes no touches.
     void onExit() override;
 
-    /// Touch handlers: pass the touch location (world space) to the controller, then let the
-    /// finger's halo follow the drag.
+    /// Touch handlers: pass the touch location (in this layer's space, so a parent that zooms
+    /// or pans the board is followed) to the controller, then let the finger's halo follow the
+    /// drag. The board draws with one finger: while it is down, other fingers are claimed and
+    /// ignored. A cancelled touch calls the drag off (the rope as it was before it).
     bool touchBegan(engine::Touch* touch, engine::Event* event);
     void touchMoved(engine::Touch* touch, engine::Event* event);
     void touchEnded(engine::Touch* touch, engine::Event* event);
+    void touchCancelled(engine::Touch* touch, engine::Event* event);
+
+    /// The area the board was laid out in (this layer's space): the band between the screen's
+    /// bottom buttons and its header, the window's width across.
+    engine::Rect getBand() const { return band_; }
 
     WorldController* getController() const { return controller_.get(); }
     World* getWorld() const { return world_.get(); }
@@ -56,4 +63,6 @@ private:
     std::unique_ptr<World> world_;
     engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
     FingerHalo* halo_ = nullptr;  // owned by the node tree
+    int drawingTouch_ = -1;        // id of the finger the board draws with; -1 none
+    engine::Rect band_;
 };

@@ -11,6 +11,15 @@
 ///                             one finger: press, move, lift (each followed by one frame)
 ///   tap X Y                   down, one frame, up, one frame
 ///   drag X1 Y1 X2 Y2 STEPS    down at the start, STEPS moves to the end, up (a frame after each)
+///   finger-down ID X Y / finger-move ID X Y / finger-up ID X Y
+///                             another finger (ID 1 to 9; finger 0 is the one above) presses,
+///                             moves, lifts, each followed by one frame: gestures of two fingers
+///   pinch X Y D1 D2 STEPS     fingers 1 and 2 land side by side D1 apart about (X, Y), spread or
+///                             close to D2 apart in STEPS moves, lift (a frame after each)
+///   pan X1 Y1 X2 Y2 STEPS     fingers 1 and 2, 40 apart, land about the first point and move
+///                             together to the second in STEPS moves, lift
+///   tap2 X Y                  fingers 1 and 2, 40 apart about (X, Y), land and lift (two of them
+///                             in a row are a two-finger double tap)
 ///   shot FILE.png             write the current frame as PNG
 ///   background / foreground   the application goes to / comes back from the background
 ///   back                      the back key (a phone's back button, Esc), as the window takes it:

@@ -65,6 +65,51 @@ void dragThrough(ScriptStage& s, const std::vector<Vec2>& points, int moves) {
     up(s, points.back());
 }
 
+// The point of a command's numbers i and i + 1.
+Vec2 at(const ScriptCommand& c, size_t i = 0) { return Vec2(c.numbers[i], c.numbers[i + 1]); }
+
+// ---- two fingers ---------------------------------------------------------------------------------
+// Fingers 1 and up are the second, third... fingers of a gesture (finger 0 is the one of down,
+// move and up). Each touch is followed by one frame, as the single finger's are.
+
+bool fingerTouch(ScriptStage& s, const ScriptCommand& c, std::string& error) {
+    const int id = static_cast<int>(c.numbers[0]);
+    const Vec2 p = pixel(at(c, 1));
+    const std::string name = c.name();
+    if (name != "finger-down" && !s.touches().isDown(id)) {
+        error = "finger " + std::to_string(id) + " is not down";
+        return false;
+    }
+    if (name == "finger-down") s.touches().down(id, p);
+    else if (name == "finger-move") s.touches().move(id, p);
+    else s.touches().up(id, p);
+    s.frame();
+    return true;
+}
+
+// How far apart the two fingers of a pan or a two-finger tap are, in points.
+constexpr float kFingerGap = 40.f;
+
+// Two fingers side by side about `centre` at `gap` apart: fingers 1 (left) and 2 (right).
+void twoDown(ScriptStage& s, Vec2 centre, float gap) {
+    s.touches().down(1, pixel(centre - Vec2(gap * 0.5f, 0)));
+    s.frame();
+    s.touches().down(2, pixel(centre + Vec2(gap * 0.5f, 0)));
+    s.frame();
+}
+
+void twoMove(ScriptStage& s, Vec2 centre, float gap) {
+    s.touches().move(1, pixel(centre - Vec2(gap * 0.5f, 0)));
+    s.touches().move(2, pixel(centre + Vec2(gap * 0.5f, 0)));
+    s.frame();
+}
+
+void twoUp(ScriptStage& s, Vec2 centre, float gap) {
+    s.touches().up(1, pixel(centre - Vec2(gap * 0.5f, 0)));
+    s.touches().up(2, pixel(centre + Vec2(gap * 0.5f, 0)));
+    s.frame();
+}
+
 // The moves per leg of a drag through board cells.
 constexpr int kMovesPerCell = 4;
 
@@ -103,7 +148,6 @@ bool pathAndCount(ScriptArgs& a, ScriptCommand& c) {
 
 // ---- running ------------------------------------------------------------------------------------
 
-Vec2 at(const ScriptCommand& c, size_t i = 0) { return Vec2(c.numbers[i], c.numbers[i + 1]); }
 
 // The world points of the command's cells, or false with the first cell that is not on screen.
 bool cellPoints(const ScriptCommand& c, std::vector<Vec2>& points, std::string& error) {
@@ -212,6 +256,13 @@ bool expectMotion(ScriptStage& s, const ScriptCommand& c, std::string& error) {
     return false;
 }
 
+// finger-down, finger-move and finger-up: a finger id and a point.
+bool fingerPoint(ScriptArgs& a, ScriptCommand& c) {
+    c.numbers.resize(3);
+    return a.count(3) && a.whole(0, 1, 9, "finger id (1 to 9)", c.numbers[0]) && a.number(1, c.numbers[1]) &&
+           a.number(2, c.numbers[2]);
+}
+
 const std::vector<ScriptVerb> kVerbs = {
     // ---- time, touches at points, pictures, life cycle --------------------------------------
     {"wait", "SECONDS", Finger::Either, -1,
@@ -242,6 +293,49 @@ const std::vector<ScriptVerb> kVerbs = {
      },
      [](ScriptStage& s, const ScriptCommand& c, std::string&) {
          dragThrough(s, {at(c, 0), at(c, 2)}, static_cast<int>(c.numbers[4]));
+         return true;
+     }},
+    {"finger-down", "ID X Y", Finger::Either, -1, fingerPoint, fingerTouch},
+    {"finger-move", "ID X Y", Finger::Either, -1, fingerPoint, fingerTouch},
+    {"finger-up", "ID X Y", Finger::Either, -1, fingerPoint, fingerTouch},
+    {"pinch", "X Y D1 D2 STEPS", Finger::Free, -1,
+     [](ScriptArgs& a, ScriptCommand& c) {
+         c.numbers.resize(5);
+         if (!a.count(5)) return false;
+         for (size_t i = 0; i < 4; ++i)
+             if (!a.number(i, c.numbers[i])) return false;
+         if (c.numbers[2] <= 0.f || c.numbers[3] <= 0.f) return a.fail("pinch wants distances D1 and D2 above 0");
+         return a.whole(4, 1, 10000, "whole number of 1 to 10000 STEPS", c.numbers[4]);
+     },
+     [](ScriptStage& s, const ScriptCommand& c, std::string&) {
+         const Vec2 centre = at(c);
+         const float from = c.numbers[2], to = c.numbers[3];
+         const int steps = static_cast<int>(c.numbers[4]);
+         twoDown(s, centre, from);
+         for (int i = 1; i <= steps; ++i) twoMove(s, centre, from + (to - from) * (static_cast<float>(i) / steps));
+         twoUp(s, centre, to);
+         return true;
+     }},
+    {"pan", "X1 Y1 X2 Y2 STEPS", Finger::Free, -1,
+     [](ScriptArgs& a, ScriptCommand& c) {
+         c.numbers.resize(5);
+         if (!a.count(5)) return false;
+         for (size_t i = 0; i < 4; ++i)
+             if (!a.number(i, c.numbers[i])) return false;
+         return a.whole(4, 1, 10000, "whole number of 1 to 10000 STEPS", c.numbers[4]);
+     },
+     [](ScriptStage& s, const ScriptCommand& c, std::string&) {
+         const Vec2 from = at(c, 0), to = at(c, 2);
+         const int steps = static_cast<int>(c.numbers[4]);
+         twoDown(s, from, kFingerGap);
+         for (int i = 1; i <= steps; ++i) twoMove(s, from + (to - from) * (static_cast<float>(i) / steps), kFingerGap);
+         twoUp(s, to, kFingerGap);
+         return true;
+     }},
+    {"tap2", "X Y", Finger::Free, -1, point,
+     [](ScriptStage& s, const ScriptCommand& c, std::string&) {
+         twoDown(s, at(c), kFingerGap);
+         twoUp(s, at(c), kFingerGap);
          return true;
      }},
     {"shot", "FILE.png", Finger::Either, -1,

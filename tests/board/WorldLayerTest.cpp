@@ -82,12 +82,13 @@ TEST_F(BoardLayerTest, FeedsTouchesToTheBoardAndSwallowsThem) {
     EXPECT_EQ(layer->getWorld()->getFlows(), 1);
     EXPECT_EQ(later, 0);  // the board claimed and swallowed it
 
-    // A cancelled touch ends the drag, so the next touch still reaches the board.
+    // A cancelled touch calls the drag off (the rope as it was before it), so the next touch
+    // still reaches the board.
     env_.env().touchDown(at(0));
     env_.env().touchMove(at(4));
     env_.env().touchCancel();
     EXPECT_EQ(layer->getWorld()->getActiveRope(), nullptr);
-    EXPECT_EQ(layer->getWorld()->getRope(0)->getPath().size(), 1u);
+    EXPECT_EQ(layer->getWorld()->getRope(0)->getPath().size(), 0u);
     env_.env().touchDown(at(0));
     env_.env().touchMove(at(4));
     env_.env().touchMove(at(8));
