@@ -45,6 +45,7 @@
 ///                             that file name)
 ///   expect-cell C R COLOUR    board cell (column C, row R from the bottom) is owned by the rope
 ///                             of colour index COLOUR (-1: by none)
+///   expect-zoom ZOOM          the board on screen is zoomed ZOOM times (1: as laid out), within 1 %
 ///   expect-animated PATH      the node moves (scale or rotation) over the next 0.5 s
 ///   expect-still PATH         it does not (both advance time by 0.5 s)
 ///   expect-music on|off       the background music is playing or not

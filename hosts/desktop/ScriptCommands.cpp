@@ -20,6 +20,7 @@
 #include "hosts/desktop/Script.h"
 #include "progress/LevelLine.h"
 #include "uikit/NLayer.h"
+#include "uikit/ZoomView.h"
 
 namespace desktop {
 
@@ -496,6 +497,25 @@ const std::vector<ScriptVerb> kVerbs = {
          if (sq->getColor() == colour) return true;
          error = "expected cell " + cell + " to belong to colour " + std::to_string(colour) + ", it belongs to " +
                  std::to_string(sq->getColor());
+         return false;
+     }},
+    {"expect-zoom", "ZOOM", Finger::Either, -1,
+     [](ScriptArgs& a, ScriptCommand& c) {
+         c.numbers.resize(1);
+         return a.count(1) && a.number(0, c.numbers[0]);
+     },
+     [](ScriptStage&, const ScriptCommand& c, std::string& error) {
+         Node* found = scene::findOne("zoom", error);
+         auto* zoom = dynamic_cast<ZoomView*>(found);
+         if (!zoom) {
+             if (found) error = "the node named zoom is not the board's zoom";
+             return false;
+         }
+         if (std::fabs(zoom->getZoom() - c.numbers[0]) <= 0.01f * std::max(1.f, c.numbers[0])) return true;
+         char text[96];
+         std::snprintf(text, sizeof text, "expected the board zoomed %.2f times, it is %.2f (at most %.2f)",
+                       c.numbers[0], zoom->getZoom(), zoom->getMaxZoom());
+         error = text;
          return false;
      }},
     {"expect-animated", "PATH", Finger::Either, -1, onePath, expectMotion},
