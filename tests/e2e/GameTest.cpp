@@ -222,6 +222,8 @@ TEST(GameTest, TwoFingersZoomAndPanTheBoardAndCallADragInFlightOff) {
     Outcome r = game.play("wait 0.5\npress btn_play\nwait 0.3\n" + scroll +
                               "tap-text Summit\nwait 0.3\ntap-text 1\nwait 0.3\nexpect-screen play\n"
                               "expect-zoom 1\n"
+                              "expect-count lbl_header/../@mark_15.png 2\n"  // a big board: symbols on
+
                               "dragcells 13 4 14 4 14 5\n"
                               "expect-cell 14 5 5\n"
                               // From the other endpoint; a second finger lands mid-drag.
@@ -320,8 +322,9 @@ TEST(GameTest, TheLastLevelOfAPackIsReachedBySwipingAndSaysThePackIsCompleteInst
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
-// "Symbols on dots" puts each colour's letter over its endpoint dots, is off on a first run
-// and is remembered like the volume.
+// "Symbols on dots" puts each colour's letter over its endpoint dots; on a first run only boards
+// of 12 ropes or more show them (the Meadow board has six); the choice is remembered like the
+// volume.
 TEST(GameTest, SymbolsOnDotsMarkEveryEndpointAndSurviveARestart) {
     GameRun game("symbols");
     const std::string toLevelOne = openFirstLevel("Meadow");
@@ -336,7 +339,7 @@ TEST(GameTest, SymbolsOnDotsMarkEveryEndpointAndSurviveARestart) {
         "wait 0.3\n"
         "press btn_setting\n"
         "wait 0.5\n"
-        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: Off\"\n"
+        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: Big boards\"\n"
         "press dialog/btn_symbols\n"
         "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: On\"\n"
         "press dialog/btn_close\n"
@@ -353,6 +356,11 @@ TEST(GameTest, SymbolsOnDotsMarkEveryEndpointAndSurviveARestart) {
         "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: On\"\n"
         "press dialog/btn_symbols\n"
         "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: Off\"\n"
+        "press dialog/btn_symbols\n"
+        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: Big boards\"\n"
+        "press dialog/btn_symbols\n"
+        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: On\"\n"
+        "press dialog/btn_symbols\n"
         "press dialog/btn_close\n"
         "wait 0.3\n" + toLevelOne +
         "expect-count lbl_header/../@mark_0.png 0\n");
