@@ -20,6 +20,13 @@
 ///                             together to the second in STEPS moves, lift
 ///   tap2 X Y                  fingers 1 and 2, 40 apart about (X, Y), land and lift (two of them
 ///                             in a row are a two-finger double tap)
+///   downat C R DX DY / moveat C R DX DY / upat C R DX DY
+///                             the single finger at board position (C, R) in cells (fractions
+///                             allowed; (0, 0) the centre of the bottom-left cell) plus (DX, DY)
+///                             millimetres on the display (needs --dpi): a finger that misses
+///   zoom-to MM                one pinch about the board band's middle to cells of MM mm
+///   pan-to C R                two fingers pan board position (C, R) to the band's middle (as
+///                             far as the pan's limits let it)
 ///   shot FILE.png             write the current frame as PNG
 ///   background / foreground   the application goes to / comes back from the background
 ///   back                      the back key (a phone's back button, Esc), as the window takes it:

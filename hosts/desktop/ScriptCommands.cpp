@@ -15,6 +15,8 @@
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/Runtime.h"
+#include "engine/View.h"
 #include "engine/TouchInput.h"
 #include "hosts/desktop/SceneScript.h"
 #include "hosts/desktop/Script.h"
@@ -109,6 +111,67 @@ void twoUp(ScriptStage& s, Vec2 centre, float gap) {
     s.touches().up(1, pixel(centre - Vec2(gap * 0.5f, 0)));
     s.touches().up(2, pixel(centre + Vec2(gap * 0.5f, 0)));
     s.frame();
+}
+
+// ---- a finger that misses by millimetres ----------------------------------------------------------
+// Board positions in cells (fractions allowed, (0, 0) the centre of the bottom-left cell) and
+// offsets in millimetres on the display, as a simulated finger makes them.
+
+// World units per millimetre on the display, or 0 when its DPI is unknown.
+float worldPerMm() {
+    engine::View* view = engine::Runtime::getInstance()->getView();
+    const float mm = view ? view->worldToMillimetres(1.f) : 0.f;
+    return mm > 0.f ? 1.f / mm : 0.f;
+}
+
+// The world point of board position (column, row) plus (dx, dy) mm; false with the reason.
+bool boardPoint(const ScriptCommand& c, size_t i, Vec2& world, std::string& error) {
+    Vec2 origin, right, up;
+    if (!scene::cellCentre(0, 0, origin) || !scene::cellCentre(1, 0, right) || !scene::cellCentre(0, 1, up)) {
+        error = "no board of two cells or more each way on screen";
+        return false;
+    }
+    const float perMm = worldPerMm();
+    if (perMm <= 0.f) {
+        error = "the display's size is unknown (run with --dpi N)";
+        return false;
+    }
+    world = origin + (right - origin) * c.numbers[i] + (up - origin) * c.numbers[i + 1] +
+            Vec2(c.numbers[i + 2], c.numbers[i + 3]) * perMm;
+    return true;
+}
+
+bool boardOffset(ScriptArgs& a, ScriptCommand& c) {
+    c.numbers.resize(4);
+    if (!a.count(4)) return false;
+    for (size_t i = 0; i < 4; ++i)
+        if (!a.number(i, c.numbers[i])) return false;
+    return true;
+}
+
+std::function<bool(ScriptStage&, const ScriptCommand&, std::string&)> atBoard(void (*touch)(ScriptStage&, Vec2)) {
+    return [touch](ScriptStage& s, const ScriptCommand& c, std::string& error) {
+        Vec2 p;
+        if (!boardPoint(c, 0, p, error)) return false;
+        touch(s, p);
+        return true;
+    };
+}
+
+// The board's zoom view on screen, or null with the reason.
+ZoomView* zoomOnScreen(std::string& error) {
+    Node* found = scene::findOne("zoom", error);
+    auto* zoom = dynamic_cast<ZoomView*>(found);
+    if (found && !zoom) error = "the node named zoom is not the board's zoom";
+    return zoom;
+}
+
+// The world rectangle of the zoom view's band.
+engine::Rect bandOf(ZoomView* zoom) {
+    const Vec2 lo = zoom->getParent()->convertToWorldSpace(zoom->getBand().origin);
+    const Vec2 hi = zoom->getParent()->convertToWorldSpace(zoom->getBand().origin +
+                                                           Vec2(zoom->getBand().size.width, zoom->getBand().size.height));
+    return engine::Rect(lo, engine::Size(hi.x - lo.x, hi.y - lo.y));
 }
 
 // The moves per leg of a drag through board cells.
@@ -337,6 +400,65 @@ const std::vector<ScriptVerb> kVerbs = {
      [](ScriptStage& s, const ScriptCommand& c, std::string&) {
          twoDown(s, at(c), kFingerGap);
          twoUp(s, at(c), kFingerGap);
+         return true;
+     }},
+    {"downat", "C R DX DY", Finger::Free, 1, boardOffset, atBoard(down)},
+    {"moveat", "C R DX DY", Finger::Down, -1, boardOffset, atBoard(move)},
+    {"upat", "C R DX DY", Finger::Down, 0, boardOffset, atBoard(up)},
+    {"zoom-to", "MM", Finger::Free, -1,
+     [](ScriptArgs& a, ScriptCommand& c) {
+         c.numbers.resize(1);
+         if (!a.count(1) || !a.number(0, c.numbers[0])) return false;
+         return c.numbers[0] > 0.f ? true : a.fail("zoom-to wants a cell size in millimetres above 0");
+     },
+     [](ScriptStage& s, const ScriptCommand& c, std::string& error) {
+         ZoomView* zoom = zoomOnScreen(error);
+         Vec2 origin, right;
+         if (!zoom) return false;
+         if (!scene::cellCentre(0, 0, origin) || !scene::cellCentre(1, 0, right) || worldPerMm() <= 0.f) {
+             error = "no board of known cell size on screen (run with --dpi N)";
+             return false;
+         }
+         // One pinch about the band's middle, its fingers spread by the ratio wanted.
+         const float cellMm = (right - origin).length() / worldPerMm();
+         const engine::Rect band = bandOf(zoom);
+         const Vec2 mid(band.getMidX(), band.getMidY());
+         const float from = band.size.width * 0.2f, to = from * c.numbers[0] / cellMm;
+         const int steps = 10;
+         twoDown(s, mid, from);
+         for (int i = 1; i <= steps; ++i) twoMove(s, mid, from + (to - from) * (static_cast<float>(i) / steps));
+         twoUp(s, mid, to);
+         return true;
+     }},
+    {"pan-to", "C R", Finger::Free, -1,
+     [](ScriptArgs& a, ScriptCommand& c) {
+         c.numbers.resize(2);
+         return a.count(2) && a.number(0, c.numbers[0]) && a.number(1, c.numbers[1]);
+     },
+     [](ScriptStage& s, const ScriptCommand& c, std::string& error) {
+         ZoomView* zoom = zoomOnScreen(error);
+         if (!zoom) return false;
+         const engine::Rect band = bandOf(zoom);
+         const Vec2 mid(band.getMidX(), band.getMidY());
+         // Two fingers, landing in the band, pan the board position toward its middle: a few
+         // strokes of at most a third of the band each, until it is there or the pan's limits stop it.
+         for (int stroke = 0; stroke < 8; ++stroke) {
+             ScriptCommand at = c;
+             at.numbers = {c.numbers[0], c.numbers[1], 0.f, 0.f};
+             Vec2 p;
+             if (!boardPoint(at, 0, p, error)) return false;
+             Vec2 delta = mid - p;
+             if (delta.length() < 1.f) break;
+             const float most = std::min(band.size.width, band.size.height) / 3.f;
+             if (delta.length() > most) delta = delta * (most / delta.length());
+             const Vec2 from = mid - delta * 0.5f;
+             twoDown(s, from, kFingerGap);
+             for (int i = 1; i <= 6; ++i) twoMove(s, from + delta * (static_cast<float>(i) / 6), kFingerGap);
+             twoUp(s, from + delta, kFingerGap);
+             Vec2 after;
+             if (!boardPoint(at, 0, after, error)) return false;
+             if ((after - p).length() < 0.5f) break;  // held by the pan's limits
+         }
          return true;
      }},
     {"shot", "FILE.png", Finger::Either, -1,
