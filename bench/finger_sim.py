@@ -20,8 +20,10 @@ A level counts as solved when its level-completed dialog opens. Two phones: 1080
 400 dpi and 320 x 480 at 160 dpi.
 
 Usage: bench/finger_sim.py [BUILD_DIR] [LEVELS] [--seed S] [--no-zoom] [--scatter MM] [--drift MM]
+                           [--keep DIR]
   (default build, 10 levels, seed 1; --scatter 1 --drift 0 --no-zoom is the finger of the
-  issue's first measurement: 1 mm of scatter on every event, no zoom)"""
+  issue's first measurement: 1 mm of scatter on every event, no zoom; --keep DIR leaves the
+  scripts, named FRAME-LEVEL.script, in DIR)"""
 import os
 import random
 import re
@@ -30,7 +32,7 @@ import sys
 import tempfile
 
 args = [a for i, a in enumerate(sys.argv[1:], 1)
-        if not a.startswith("--") and sys.argv[i - 1] not in ("--seed", "--scatter", "--drift")]
+        if not a.startswith("--") and sys.argv[i - 1] not in ("--seed", "--scatter", "--drift", "--keep")]
 build = args[0] if args else "build"
 levels = int(args[1]) if len(args) > 1 else 10
 
@@ -50,7 +52,7 @@ env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy")
 # frame, dpi, the pack list's scroll (world points of that frame)
 PHONES = [("1080x2340", 400, "drag 262 300 262 1100 20"), ("320x480", 160, "drag 160 100 160 420 20")]
 COMFORTABLE_MM = 7.0
-STROKE_CELLS = 6
+STROKE_CELLS = 5
 MOVES_PER_CELL = 4
 KEEP = 0.95  # of the drifting error, from one event to the next
 
@@ -135,7 +137,11 @@ def main():
     rng = random.Random(seed)
     print(f"{len(boards)} levels of Summit (15x15), zoom {'on' if zoom else 'off'}, drift {drift_mm} mm, "
           f"scatter {scatter_mm} mm, seed {seed}")
-    with tempfile.TemporaryDirectory() as folder:
+    keep = sys.argv[sys.argv.index("--keep") + 1] if "--keep" in sys.argv else None
+    if keep:
+        os.makedirs(keep, exist_ok=True)
+    with tempfile.TemporaryDirectory() as scratch:
+        folder = keep or scratch
         for phone in PHONES:
             solved = 0
             outcomes = []

@@ -6,6 +6,7 @@
 #include "board/World.h"
 #include "board/WorldController.h"
 #include "engine/Runtime.h"
+#include "engine/View.h"
 #include "uikit/Position.h"
 #include "uikit/UiHost.h"
 
@@ -92,21 +93,27 @@ void WorldLayer::onExit() {
 bool WorldLayer::touchBegan(engine::Touch* touch, engine::Event* /*event*/) {
     if (!touch || drawingTouch_ >= 0) return true;  // a second finger does not draw
     drawingTouch_ = touch->getId();
-    if (controller_) controller_->touchBegan(convertToNodeSpace(touch->getLocation()));
+    if (controller_) controller_->touchBegan(boardPoint(touch, true));
     followFinger(touch);
     return true;
 }
 
 void WorldLayer::touchMoved(engine::Touch* touch, engine::Event* /*event*/) {
     if (!touch || touch->getId() != drawingTouch_) return;
-    if (controller_) controller_->touchMoved(convertToNodeSpace(touch->getLocation()));
+    if (controller_) controller_->touchMoved(boardPoint(touch, false));
     followFinger(touch);
 }
 
 void WorldLayer::touchEnded(engine::Touch* touch, engine::Event* /*event*/) {
     if (!touch || touch->getId() != drawingTouch_) return;
     drawingTouch_ = -1;
-    if (controller_) controller_->touchEnded(convertToNodeSpace(touch->getLocation()));
+    if (controller_) {
+        const engine::Vec2 lift = convertToNodeSpace(touch->getLocation());
+        Grid* grid = world_ ? world_->getGrid() : nullptr;
+        // Held back a little way into the next cell, the finger lifts: it meant that cell.
+        if (grid && grid->getRoot() && forgiveness_.liftNeedsMove(*grid, lift)) controller_->touchMoved(lift);
+        controller_->touchEnded(lift);
+    }
     followFinger(touch);
 }
 
@@ -115,6 +122,20 @@ void WorldLayer::touchCancelled(engine::Touch* touch, engine::Event* /*event*/) 
     drawingTouch_ = -1;
     if (controller_) controller_->touchCancelled();
     followFinger(touch);
+}
+
+engine::Vec2 WorldLayer::boardPoint(engine::Touch* touch, bool began) {
+    const engine::Vec2 point = convertToNodeSpace(touch->getLocation());
+    Grid* grid = world_ ? world_->getGrid() : nullptr;
+    if (!grid || !grid->getRoot()) return point;
+    if (!began) return forgiveness_.moved(*grid, point);
+    // Millimetres on the display in this layer's units: through the view and whatever zooms
+    // this layer.
+    engine::View* view = engine::Runtime::getInstance()->getView();
+    const float mmPerWorld = view ? view->worldToMillimetresOrAssumed(1.f) : 0.f;
+    const float worldPerUnit = (convertToWorldSpace(engine::Vec2(1, 0)) - convertToWorldSpace(engine::Vec2())).length();
+    const float unitsPerMm = mmPerWorld > 0.f && worldPerUnit > 0.f ? 1.f / (mmPerWorld * worldPerUnit) : 0.f;
+    return forgiveness_.began(*grid, point, unitsPerMm);
 }
 
 void WorldLayer::followFinger(engine::Touch* touch) {

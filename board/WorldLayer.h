@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Touch.h"
+#include "board/TouchForgiveness.h"
 #include "uikit/NLayer.h"
 
 class FingerHalo;
@@ -57,6 +58,9 @@ public:
 
 private:
     WorldLayer();
+    /// The touch's location in this layer's space, as the drawing finger means it (the point
+    /// a drag begins with when `began`).
+    engine::Vec2 boardPoint(engine::Touch* touch, bool began);
     /// Shows the halo at `touch` in the active rope's colour, or hides it when no drag is active.
     void followFinger(engine::Touch* touch);
     std::unique_ptr<WorldController> controller_;
@@ -64,5 +68,6 @@ private:
     engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
     FingerHalo* halo_ = nullptr;  // owned by the node tree
     int drawingTouch_ = -1;        // id of the finger the board draws with; -1 none
+    TouchForgiveness forgiveness_;  // where the drawing finger means to be
     engine::Rect band_;
 };

@@ -52,6 +52,10 @@ public:
     /// The length on the display, in millimetres, of `worldUnits` world units; 0 while the
     /// display's DPI is unknown.
     float worldToMillimetres(float worldUnits) const;
+    /// The same, taking the frame, while the DPI is unknown, for a phone kAssumedFrameWidthMm
+    /// across (a host that knows nothing of its display: a test, a headless run without --dpi).
+    float worldToMillimetresOrAssumed(float worldUnits) const;
+    static constexpr float kAssumedFrameWidthMm = 65.f;
     /// Frame pixel (y down) → world point (y up).
     Vec2 frameToWorld(const Vec2& pixel) const;
     /// World point → frame pixel (y down).

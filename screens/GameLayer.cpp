@@ -22,7 +22,6 @@
 #include "uikit/Actions.h"
 #include "uikit/NButton.h"
 #include "uikit/UI.h"
-#include "uikit/UiHost.h"
 #include "uikit/ZoomView.h"
 #include "engine/Runtime.h"
 #include "engine/View.h"
@@ -58,12 +57,8 @@ engine::Label* labelChild(engine::Node* parent, const std::string& name) {
 float GameLayer::boardZoomLimit(float cellWorldUnits) {
     engine::View* view = engine::Runtime::getInstance()->getView();
     if (!view || cellWorldUnits <= 0.f) return 1.f;
-    float cellMm = view->worldToMillimetres(cellWorldUnits);
-    if (cellMm <= 0.f) {
-        // The display's size is unknown: take the window's width for a phone's.
-        const float width = UiHost::winSize().width;
-        cellMm = width > 0.f ? cellWorldUnits / width * kFallbackWidthMm : kComfortableCellMm;
-    }
+    const float cellMm = view->worldToMillimetresOrAssumed(cellWorldUnits);
+    if (cellMm <= 0.f) return 1.f;
     return cellMm < kComfortableCellMm ? std::min(kMaxZoomCellMm / cellMm, kMaxBoardZoom) : 1.f;
 }
 

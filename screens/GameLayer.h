@@ -33,13 +33,12 @@ public:
 
     /// How far the board may be zoomed when its cells are `cellWorldUnits` wide: cells smaller
     /// on the display than a comfortable target for a finger (from the display's DPI; unknown,
-    /// the window is taken for a phone kFallbackWidthMm wide) may grow to kMaxZoomCellMm, up to
-    /// kMaxBoardZoom; 1 (no zoom) where they are comfortable already.
+    /// the frame is taken for a phone's, View::kAssumedFrameWidthMm across) may grow to
+    /// kMaxZoomCellMm, up to kMaxBoardZoom; 1 (no zoom) where they are comfortable already.
     static float boardZoomLimit(float cellWorldUnits);
     static constexpr float kComfortableCellMm = 7.f;
     static constexpr float kMaxZoomCellMm = 10.f;
     static constexpr float kMaxBoardZoom = 4.f;
-    static constexpr float kFallbackWidthMm = 65.f;
 
     /// Tag of the video button's wobble while a video is pending.
     static constexpr int kWobbleTag = 77;

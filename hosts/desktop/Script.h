@@ -26,7 +26,7 @@
 ///                             millimetres on the display (needs --dpi): a finger that misses
 ///   zoom-to MM                one pinch about the board band's middle to cells of MM mm
 ///   pan-to C R                two fingers pan board position (C, R) to the band's middle (as
-///                             far as the pan's limits let it)
+///                             far as the pan's limits let it), unless it is near it already
 ///   shot FILE.png             write the current frame as PNG
 ///   background / foreground   the application goes to / comes back from the background
 ///   back                      the back key (a phone's back button, Esc), as the window takes it:

@@ -448,7 +448,9 @@ const std::vector<ScriptVerb> kVerbs = {
              Vec2 p;
              if (!boardPoint(at, 0, p, error)) return false;
              Vec2 delta = mid - p;
-             if (delta.length() < 1.f) break;
+             // Near enough the middle already: a player would not pan (and two short strokes
+             // that hardly move would be a two-finger double tap, which fits the board).
+             if (std::fabs(delta.x) < band.size.width / 8 && std::fabs(delta.y) < band.size.height / 8) break;
              const float most = std::min(band.size.width, band.size.height) / 3.f;
              if (delta.length() > most) delta = delta * (most / delta.length());
              const Vec2 from = mid - delta * 0.5f;
