@@ -125,7 +125,7 @@ void World::rememberDragStart() {
     if (dragStart_.completed) dragStart_.keys.push_back(grid_->getKey(active_->getEnd()));
     dragStart_.steps = steps_;
     dragStart_.lastRopeColor = lastRopeColor_;
-    }
+}
 
 void World::touchCancelled() {
     if (!active_) return;

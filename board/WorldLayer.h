@@ -6,10 +6,10 @@
 /// listener and destroys both, so no current-instance reference outlives them.
 #include <memory>
 
+#include "board/TouchForgiveness.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Touch.h"
-#include "board/TouchForgiveness.h"
 #include "uikit/NLayer.h"
 
 class FingerHalo;

@@ -10,6 +10,8 @@
 #include "config/Cache.h"
 #include "config/Util.h"
 #include "config/XmlSetting.h"
+#include "engine/Runtime.h"
+#include "engine/View.h"
 #include "platform/NAd.h"
 #include "platform/NativeBridge.h"
 #include "platform/Sound.h"
@@ -23,8 +25,6 @@
 #include "uikit/NButton.h"
 #include "uikit/UI.h"
 #include "uikit/ZoomView.h"
-#include "engine/Runtime.h"
-#include "engine/View.h"
 
 namespace {
 

@@ -64,7 +64,8 @@ ZoomView::~ZoomView() {
 
 void ZoomView::onEnter() {
     Node::onEnter();
-    if (listener_ && !listener_->isRegistered()) dispatcher()->addEventListenerWithFixedPriority(listener_.get(), priority_);
+    if (listener_ && !listener_->isRegistered())
+        dispatcher()->addEventListenerWithFixedPriority(listener_.get(), priority_);
 }
 
 void ZoomView::onExit() {

@@ -79,7 +79,7 @@ private:
     engine::Rect band_, bounds_;
     float maxZoom_ = 1.f;
     float zoom_ = 1.f;
-    engine::Vec2 offset_;  // the content's origin in parent space
+    engine::Vec2 offset_;          // the content's origin in parent space
     std::vector<Finger> fingers_;  // the fingers of the gesture, in the order they landed
     bool gesture_ = false;
     float startZoom_ = 1.f;

@@ -31,8 +31,12 @@ protected:
             heard.push_back("began" + std::to_string(t->getId()));
             return true;
         };
-        below->onTouchMoved = [this](engine::Touch* t, engine::Event*) { heard.push_back("moved" + std::to_string(t->getId())); };
-        below->onTouchEnded = [this](engine::Touch* t, engine::Event*) { heard.push_back("ended" + std::to_string(t->getId())); };
+        below->onTouchMoved = [this](engine::Touch* t, engine::Event*) {
+            heard.push_back("moved" + std::to_string(t->getId()));
+        };
+        below->onTouchEnded = [this](engine::Touch* t, engine::Event*) {
+            heard.push_back("ended" + std::to_string(t->getId()));
+        };
         below->onTouchCancelled = [this](engine::Touch* t, engine::Event*) {
             heard.push_back("cancelled" + std::to_string(t->getId()));
         };
