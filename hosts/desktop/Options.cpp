@@ -32,6 +32,8 @@ std::string usage() {
                "  frames 320 pixels wide or less; # starts a comment):\n") +
            scriptForms(96) +
            "  (...cell commands: board cells, column C and row R from the bottom-left, of the board on screen)\n"
+           "  (finger-...: fingers 1 to 9 beside the single finger; pinch, pan, tap2: fingers 1 and 2;\n"
+           "   ...at: a board position in cells, fractions allowed, plus DX DY mm on the display)\n"
            "  (press: the centre of the one visible node PATH; solve: drag every rope that is not yet\n"
            "   right, or only the rope of colour index COLOUR, along the level's stored solution)\n"
            "  (a failed expect-... line ends the run with status 1 and says what it found)\n"
