@@ -1,5 +1,7 @@
 #include "board/WorldLayer.h"
 
+#include <algorithm>
+
 #include "board/FingerHalo.h"
 #include "board/Grid.h"
 #include "board/Rope.h"
@@ -129,13 +131,15 @@ engine::Vec2 WorldLayer::boardPoint(engine::Touch* touch, bool began) {
     Grid* grid = world_ ? world_->getGrid() : nullptr;
     if (!grid || !grid->getRoot()) return point;
     if (!began) return forgiveness_.moved(*grid, point);
-    // Millimetres on the display in this layer's units: through the view and whatever zooms
-    // this layer.
+    return forgiveness_.began(*grid, point, unitsPerMm());
+}
+
+float WorldLayer::unitsPerMm() const {
+    // Through the view and whatever zooms this layer.
     engine::View* view = engine::Runtime::getInstance()->getView();
     const float mmPerWorld = view ? view->worldToMillimetresOrAssumed(1.f) : 0.f;
     const float worldPerUnit = (convertToWorldSpace(engine::Vec2(1, 0)) - convertToWorldSpace(engine::Vec2())).length();
-    const float unitsPerMm = mmPerWorld > 0.f && worldPerUnit > 0.f ? 1.f / (mmPerWorld * worldPerUnit) : 0.f;
-    return forgiveness_.began(*grid, point, unitsPerMm);
+    return mmPerWorld > 0.f && worldPerUnit > 0.f ? 1.f / (mmPerWorld * worldPerUnit) : 0.f;
 }
 
 void WorldLayer::followFinger(engine::Touch* touch) {
@@ -146,6 +150,8 @@ void WorldLayer::followFinger(engine::Touch* touch) {
         halo_->hide();
         return;
     }
+    // Two cells across, and never less than reaches out from under a fingertip.
     const float cell = Grid::kSquareSize * grid->getScale();
-    halo_->showAt(rope->getColor(), convertToNodeSpace(touch->getLocation()), cell * FingerHalo::kCells);
+    const float diameter = std::max(cell * FingerHalo::kCells, FingerHalo::kLeastMm * unitsPerMm());
+    halo_->showAt(rope->getColor(), convertToNodeSpace(touch->getLocation()), diameter);
 }

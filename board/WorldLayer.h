@@ -61,6 +61,8 @@ private:
     /// The touch's location in this layer's space, as the drawing finger means it (the point
     /// a drag begins with when `began`).
     engine::Vec2 boardPoint(engine::Touch* touch, bool began);
+    /// This layer's units per millimetre on the display (0 when nothing is known of it).
+    float unitsPerMm() const;
     /// Shows the halo at `touch` in the active rope's colour, or hides it when no drag is active.
     void followFinger(engine::Touch* touch);
     std::unique_ptr<WorldController> controller_;
