@@ -20,8 +20,11 @@ public:
 
     /// The halo's image for a colour index.
     static std::string imageFor(int color);
-    /// Diameter of the halo in board cells.
+    /// Diameter of the halo in board cells...
     static constexpr float kCells = 2.f;
+    /// ...but at least this many millimetres on the display, so that on small cells its rim
+    /// still shows around a fingertip (7 to 9 mm across).
+    static constexpr float kLeastMm = 12.f;
 
 private:
     FingerHalo() = default;

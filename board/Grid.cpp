@@ -99,7 +99,7 @@ void Grid::setup(const Rows& rows, float availableWidth, float availableHeight) 
         }
     }
 
-    const bool marks = Settings::getBoolVal(Settings::kSymbolsOnDots);
+    const bool marks = Settings::symbolsShownOn(static_cast<int>(rows.size()) - 1);
     for (size_t k = 1; k < rows.size(); ++k) {
         const std::vector<int>& rope = rows[k];
         if (rope.empty()) continue;

@@ -1,5 +1,6 @@
 #include "board/World.h"
 
+#include "board/BoardEvents.h"
 #include "board/Grid.h"
 #include "board/Rope.h"
 #include "board/WorldController.h"
@@ -92,6 +93,7 @@ void World::touchBegan(const engine::Vec2& screenPoint) {
     for (auto& rope : ropes_) {
         if (rope->containsSquare(location)) {
             active_ = rope.get();
+            rememberDragStart();
             active_->onTouchBegan(location, screenPoint);
             return;
         }
@@ -112,6 +114,46 @@ void World::touchEnded(const engine::Vec2& screenPoint) {
     Rope* rope = active_;
     active_ = nullptr;
     rope->onTouchEnded(location, screenPoint);
+    recountFlow();
+}
+
+void World::rememberDragStart() {
+    dragStart_ = DragStart();
+    dragStart_.keys.push_back(grid_->getKey(active_->getStart()));
+    for (const auto& entry : active_->getPath()) dragStart_.keys.push_back(entry.second);
+    dragStart_.completed = active_->getCompleted();
+    if (dragStart_.completed) dragStart_.keys.push_back(grid_->getKey(active_->getEnd()));
+    dragStart_.steps = steps_;
+    dragStart_.lastRopeColor = lastRopeColor_;
+}
+
+void World::touchCancelled() {
+    if (!active_) return;
+    Rope* rope = active_;
+    const int columns = grid_->getColumns();
+    auto pointOf = [&](int key) { return grid_->getAbsolutePosition(LevelLine::locationOf(key, columns)); };
+    if (!rope->getTouchEnable()) {
+        // The drag reached the far endpoint, which committed the rope (and cut what it ran over).
+        touchEnded(pointOf(rope->getLastSquare()));
+        return;
+    }
+    // Withdraw: a tap on the endpoint the drag draws from gives back every cell it took.
+    const engine::Vec2 start = pointOf(grid_->getKey(rope->getStart()));
+    active_ = nullptr;
+    rope->onTouchBegan(rope->getStart(), start);
+    rope->onTouchEnded(rope->getStart(), start);
+    // Lay the rope down again along its cells before the drag, without its sounds.
+    const DragStart before = dragStart_;
+    if (before.keys.size() >= 2) {
+        auto sound = std::move(BoardEvents::playSound);
+        BoardEvents::playSound = nullptr;
+        touchBegan(pointOf(before.keys.front()));
+        for (int key : before.keys) touchMoved(pointOf(key));
+        if (active_) touchEnded(pointOf(before.keys.back()));
+        BoardEvents::playSound = std::move(sound);
+    }
+    steps_ = before.steps;
+    lastRopeColor_ = before.lastRopeColor;
     recountFlow();
 }
 

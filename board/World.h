@@ -46,6 +46,11 @@ public:
     void touchBegan(const engine::Vec2& screenPoint);
     void touchMoved(const engine::Vec2& screenPoint);
     void touchEnded(const engine::Vec2& screenPoint);
+    /// The drag in flight is called off (another gesture took the finger over): its rope is put
+    /// back as it was before the drag began, the ropes it ran over get their cells back, and the
+    /// step counter is as before. A drag that already completed its rope had committed it, and
+    /// ends as a lift would.
+    void touchCancelled();
 
     /// Recomputes flows and fill (telling the current controller when fill changed); returns fill.
     int recountFlow();
@@ -70,6 +75,8 @@ public:
 
 private:
     World();
+    /// Notes how the active rope and the counters stood as its drag begins.
+    void rememberDragStart();
     int score_ = 0;
     int flows_ = 0;
     int steps_ = 0;
@@ -79,4 +86,13 @@ private:
     std::vector<std::unique_ptr<Rope>> ropes_;
     std::unique_ptr<Grid> grid_;
     Rope* active_ = nullptr;
+    /// The active rope as it was when its drag began: endpoint drawn from, path cells in order,
+    /// the far endpoint when it was complete; and the counters then.
+    struct DragStart {
+        std::vector<int> keys;
+        bool completed = false;
+        int steps = 0;
+        int lastRopeColor = -1;
+    };
+    DragStart dragStart_;
 };

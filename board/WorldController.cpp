@@ -55,6 +55,10 @@ void WorldController::touchEnded(const engine::Vec2& point) {
     if (!finished_ && world_) world_->touchEnded(point);
 }
 
+void WorldController::touchCancelled() {
+    if (!finished_ && world_) world_->touchCancelled();
+}
+
 int WorldController::starsFor(int rows, int steps, int ropes) {
     // Steps beyond one per rope, taken unsigned: fewer steps than ropes counts as very many.
     const unsigned d = static_cast<unsigned>(steps) - static_cast<unsigned>(ropes);

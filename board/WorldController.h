@@ -35,6 +35,8 @@ public:
     void touchBegan(const engine::Vec2& point);
     void touchMoved(const engine::Vec2& point);
     void touchEnded(const engine::Vec2& point);
+    /// The drag in flight is called off (World::touchCancelled).
+    void touchCancelled();
 
     /// The victory test, called every tick; `dt` (seconds) is not used.
     void updateWorld(float dt);

@@ -1,11 +1,14 @@
 #include "board/WorldLayer.h"
 
+#include <algorithm>
+
 #include "board/FingerHalo.h"
 #include "board/Grid.h"
 #include "board/Rope.h"
 #include "board/World.h"
 #include "board/WorldController.h"
 #include "engine/Runtime.h"
+#include "engine/View.h"
 #include "uikit/Position.h"
 #include "uikit/UiHost.h"
 
@@ -32,6 +35,7 @@ bool WorldLayer::init() {
     controller_->setup(world_.get());
 
     setName("world");
+    band_ = engine::Rect(0, (paddingBottom + 120) * F, win.width, win.height - (paddingBottom + 260) * F);
     if (engine::DrawNode* root = world_->getGrid() ? world_->getGrid()->getRoot() : nullptr) {
         addChild(root);
         // Centre the board horizontally (as drawn: at scale 1, its size is in window units);
@@ -51,9 +55,9 @@ bool WorldLayer::init() {
     listener_->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return touchBegan(t, e); };
     listener_->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { touchMoved(t, e); };
     listener_->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { touchEnded(t, e); };
-    // A cancelled touch ends the drag like a lift; otherwise the drag would stay active and the
-    // board would ignore every later touch.
-    listener_->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { touchEnded(t, e); };
+    // A cancelled touch calls the drag off; otherwise the drag would stay active and the board
+    // would ignore every later touch.
+    listener_->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { touchCancelled(t, e); };
     engine::Runtime::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener_.get(),
                                                                                            kTouchPriority);
     return true;
@@ -89,19 +93,53 @@ void WorldLayer::onExit() {
 }
 
 bool WorldLayer::touchBegan(engine::Touch* touch, engine::Event* /*event*/) {
-    if (controller_ && touch) controller_->touchBegan(touch->getLocation());
+    if (!touch || drawingTouch_ >= 0) return true;  // a second finger does not draw
+    drawingTouch_ = touch->getId();
+    if (controller_) controller_->touchBegan(boardPoint(touch, true));
     followFinger(touch);
     return true;
 }
 
 void WorldLayer::touchMoved(engine::Touch* touch, engine::Event* /*event*/) {
-    if (controller_ && touch) controller_->touchMoved(touch->getLocation());
+    if (!touch || touch->getId() != drawingTouch_) return;
+    if (controller_) controller_->touchMoved(boardPoint(touch, false));
     followFinger(touch);
 }
 
 void WorldLayer::touchEnded(engine::Touch* touch, engine::Event* /*event*/) {
-    if (controller_ && touch) controller_->touchEnded(touch->getLocation());
+    if (!touch || touch->getId() != drawingTouch_) return;
+    drawingTouch_ = -1;
+    if (controller_) {
+        const engine::Vec2 lift = convertToNodeSpace(touch->getLocation());
+        Grid* grid = world_ ? world_->getGrid() : nullptr;
+        // Held back a little way into the next cell, the finger lifts: it meant that cell.
+        if (grid && grid->getRoot() && forgiveness_.liftNeedsMove(*grid, lift)) controller_->touchMoved(lift);
+        controller_->touchEnded(lift);
+    }
     followFinger(touch);
+}
+
+void WorldLayer::touchCancelled(engine::Touch* touch, engine::Event* /*event*/) {
+    if (!touch || touch->getId() != drawingTouch_) return;
+    drawingTouch_ = -1;
+    if (controller_) controller_->touchCancelled();
+    followFinger(touch);
+}
+
+engine::Vec2 WorldLayer::boardPoint(engine::Touch* touch, bool began) {
+    const engine::Vec2 point = convertToNodeSpace(touch->getLocation());
+    Grid* grid = world_ ? world_->getGrid() : nullptr;
+    if (!grid || !grid->getRoot()) return point;
+    if (!began) return forgiveness_.moved(*grid, point);
+    return forgiveness_.began(*grid, point, unitsPerMm());
+}
+
+float WorldLayer::unitsPerMm() const {
+    // Through the view and whatever zooms this layer.
+    engine::View* view = engine::Runtime::getInstance()->getView();
+    const float mmPerWorld = view ? view->worldToMillimetresOrAssumed(1.f) : 0.f;
+    const float worldPerUnit = (convertToWorldSpace(engine::Vec2(1, 0)) - convertToWorldSpace(engine::Vec2())).length();
+    return mmPerWorld > 0.f && worldPerUnit > 0.f ? 1.f / (mmPerWorld * worldPerUnit) : 0.f;
 }
 
 void WorldLayer::followFinger(engine::Touch* touch) {
@@ -112,6 +150,8 @@ void WorldLayer::followFinger(engine::Touch* touch) {
         halo_->hide();
         return;
     }
+    // Two cells across, and never less than reaches out from under a fingertip.
     const float cell = Grid::kSquareSize * grid->getScale();
-    halo_->showAt(rope->getColor(), convertToNodeSpace(touch->getLocation()), cell * FingerHalo::kCells);
+    const float diameter = std::max(cell * FingerHalo::kCells, FingerHalo::kLeastMm * unitsPerMm());
+    halo_->showAt(rope->getColor(), convertToNodeSpace(touch->getLocation()), diameter);
 }

@@ -6,6 +6,7 @@
 /// listener and destroys both, so no current-instance reference outlives them.
 #include <memory>
 
+#include "board/TouchForgiveness.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Touch.h"
@@ -29,11 +30,18 @@ public:
     /// Removes the board's listener, so a board that left the screen takes no touches.
     void onExit() override;
 
-    /// Touch handlers: pass the touch location (world space) to the controller, then let the
-    /// finger's halo follow the drag.
+    /// Touch handlers: pass the touch location (in this layer's space, so a parent that zooms
+    /// or pans the board is followed) to the controller, then let the finger's halo follow the
+    /// drag. The board draws with one finger: while it is down, other fingers are claimed and
+    /// ignored. A cancelled touch calls the drag off (the rope as it was before it).
     bool touchBegan(engine::Touch* touch, engine::Event* event);
     void touchMoved(engine::Touch* touch, engine::Event* event);
     void touchEnded(engine::Touch* touch, engine::Event* event);
+    void touchCancelled(engine::Touch* touch, engine::Event* event);
+
+    /// The area the board was laid out in (this layer's space): the band between the screen's
+    /// bottom buttons and its header, the window's width across.
+    engine::Rect getBand() const { return band_; }
 
     WorldController* getController() const { return controller_.get(); }
     World* getWorld() const { return world_.get(); }
@@ -50,10 +58,18 @@ public:
 
 private:
     WorldLayer();
+    /// The touch's location in this layer's space, as the drawing finger means it (the point
+    /// a drag begins with when `began`).
+    engine::Vec2 boardPoint(engine::Touch* touch, bool began);
+    /// This layer's units per millimetre on the display (0 when nothing is known of it).
+    float unitsPerMm() const;
     /// Shows the halo at `touch` in the active rope's colour, or hides it when no drag is active.
     void followFinger(engine::Touch* touch);
     std::unique_ptr<WorldController> controller_;
     std::unique_ptr<World> world_;
     engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
     FingerHalo* halo_ = nullptr;  // owned by the node tree
+    int drawingTouch_ = -1;        // id of the finger the board draws with; -1 none
+    TouchForgiveness forgiveness_;  // where the drawing finger means to be
+    engine::Rect band_;
 };

@@ -20,3 +20,19 @@ int Settings::getIntVal(const std::string& key) { return store()->getIntegerForK
 float Settings::getFloatVal(const std::string& key) { return store()->getFloatForKey(stored(key), 0.f); }
 bool Settings::getBoolVal(const std::string& key) { return store()->getBoolForKey(stored(key), false); }
 std::string Settings::getVal(const std::string& key) { return store()->getStringForKey(stored(key), ""); }
+
+Settings::Symbols Settings::getSymbols() {
+    if (!store()->hasKey(stored(kSymbolsOnDots))) return Symbols::BigBoards;
+    switch (getIntVal(kSymbolsOnDots)) {
+        case 0: return Symbols::Off;
+        case 1: return Symbols::On;
+        default: return Symbols::BigBoards;
+    }
+}
+
+void Settings::setSymbols(Symbols choice) { setVal(kSymbolsOnDots, static_cast<int>(choice)); }
+
+bool Settings::symbolsShownOn(int ropes) {
+    const Symbols choice = getSymbols();
+    return choice == Symbols::On || (choice == Symbols::BigBoards && ropes >= kBigBoardRopes);
+}

@@ -47,6 +47,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchO
     listener->registered_ = true;
     listener->order_ = ++nextOrder_;
     listener->claimed_.clear();
+    listener->captured_.clear();
     listeners_.push_back(listener);
     orderedValid_ = false;
 }
@@ -59,6 +60,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListenerTouchOneByO
     listener->registered_ = true;
     listener->order_ = ++nextOrder_;
     listener->claimed_.clear();
+    listener->captured_.clear();
     listeners_.push_back(listener);
     orderedValid_ = false;
 }
@@ -71,6 +73,7 @@ void EventDispatcher::removeEventListener(EventListenerTouchOneByOne* listener) 
     listener->registered_ = false;
     listener->node_ = nullptr;
     listener->claimed_.clear();
+    listener->captured_.clear();
     listener->release();
 }
 
@@ -162,9 +165,6 @@ const std::vector<EventListenerTouchOneByOne*>& EventDispatcher::orderedListener
     return ordered_;
 }
 
-namespace {
-}  // namespace
-
 // Keeps the listeners of one dispatch alive while callbacks add and remove listeners, and
 // remembers which registration of each it was taken from: a listener removed and registered
 // again by a callback is a new listener, which does not get the event (nor the end of a touch
@@ -206,7 +206,7 @@ void EventDispatcher::dispatchTouchBegan(Touch* touch) {
         event.setCurrentTarget(l->node_);
         if (!began(touch, &event)) continue;
         if (Snapshot::current(entry) && !hasClaimed(l->claimed_, touch->getId())) l->claimed_.push_back(touch->getId());
-        if (l->swallow_) break;
+        if (l->swallow_ || hasClaimed(l->captured_, touch->getId())) break;
     }
     touch->release();
 }
@@ -239,6 +239,7 @@ void EventDispatcher::endTouch(Touch* touch, bool cancelled) {
         auto it = std::find(l->claimed_.begin(), l->claimed_.end(), touch->getId());
         if (it == l->claimed_.end()) continue;
         l->claimed_.erase(it);
+        l->captured_.erase(std::remove(l->captured_.begin(), l->captured_.end(), touch->getId()), l->captured_.end());
         claimers.push_back(l);
     }
     Snapshot snap(claimers);
@@ -261,6 +262,33 @@ void EventDispatcher::endTouch(Touch* touch, bool cancelled) {
         }
     }
     touch->release();
+}
+
+bool EventDispatcher::captureTouch(EventListenerTouchOneByOne* listener, Touch* touch) {
+    if (!listener || !touch || !listener->isRegistered()) return false;
+    const int id = touch->getId();
+    if (!hasClaimed(listener->claimed_, id)) listener->claimed_.push_back(id);
+    if (!hasClaimed(listener->captured_, id)) listener->captured_.push_back(id);
+    std::vector<EventListenerTouchOneByOne*> others;
+    for (EventListenerTouchOneByOne* l : listeners_) {
+        if (l == listener) continue;
+        auto it = std::find(l->claimed_.begin(), l->claimed_.end(), id);
+        if (it == l->claimed_.end()) continue;
+        l->claimed_.erase(it);
+        l->captured_.erase(std::remove(l->captured_.begin(), l->captured_.end(), id), l->captured_.end());
+        others.push_back(l);
+    }
+    touch->retain();
+    Snapshot snap(others);
+    Event cancelled(Event::Kind::TouchCancelled);
+    for (const auto& entry : snap.list) {
+        if (!Snapshot::current(entry) || !entry.first->onTouchCancelled) continue;
+        cancelled.setCurrentTarget(entry.first->node_);
+        auto fn = entry.first->onTouchCancelled;
+        fn(touch, &cancelled);
+    }
+    touch->release();
+    return true;
 }
 
 void EventDispatcher::dispatchTouchEnded(Touch* touch) { endTouch(touch, false); }

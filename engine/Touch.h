@@ -12,6 +12,11 @@
 /// the running scene are skipped. The listener list is copied before a dispatch, so adding or
 /// removing listeners inside a callback is safe; a listener added during a dispatch does not get
 /// that event.
+///
+/// Every finger is its own touch with its own id, so a listener that claims every touch sees a
+/// second finger land while the first is down. A listener may take a touch over
+/// (`EventDispatcher::captureTouch`): a gesture that starts when a second finger lands cancels
+/// what the first one was doing elsewhere.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -81,7 +86,8 @@ private:
     int fixedPriority_ = 0;
     bool registered_ = false;
     unsigned order_ = 0;
-    std::vector<int> claimed_;  // ids of the touches this listener claimed
+    std::vector<int> claimed_;   // ids of the touches this listener claimed
+    std::vector<int> captured_;  // of those, the ones it took over (captureTouch)
 };
 
 class EventDispatcher {
@@ -95,6 +101,12 @@ public:
     void removeEventListenersForTarget(Node* node);
     void removeAllEventListeners();
     size_t listenerCount() const { return listeners_.size(); }
+
+    /// Makes `touch` the touch of `listener` alone (a registered listener; it claims the touch if
+    /// it had not): every other listener that claimed it hears it cancelled at once and nothing
+    /// of it after; called from `onTouchBegan`, the listeners after `listener` are not asked.
+    /// False (and nothing changes) when `listener` is not registered.
+    bool captureTouch(EventListenerTouchOneByOne* listener, Touch* touch);
 
     void dispatchTouchBegan(Touch* touch);
     void dispatchTouchMoved(Touch* touch);

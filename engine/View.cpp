@@ -77,4 +77,16 @@ Vec2 View::worldToFrame(const Vec2& world) const {
     return Vec2(world.x / f * scaleX_ + offX, frame_.height - (world.y / f * scaleY_ + offY));
 }
 
+float View::worldToMillimetresOrAssumed(float worldUnits) const {
+    if (dpi_ > 0.f) return worldToMillimetres(worldUnits);
+    if (frame_.width <= 0.f || contentScale_ <= 0.f) return 0.f;
+    return worldUnits * scaleX_ / contentScale_ / frame_.width * kAssumedFrameWidthMm;
+}
+
+float View::worldToMillimetres(float worldUnits) const {
+    if (dpi_ <= 0.f || contentScale_ <= 0.f) return 0.f;
+    const float pixels = worldUnits * scaleX_ / contentScale_;  // a world unit is 1/f design points
+    return pixels / dpi_ * 25.4f;
+}
+
 }  // namespace engine

@@ -44,6 +44,18 @@ public:
     float getContentScaleFactor() const { return contentScale_; }
     /// The visible area in world units: the visible origin and size times the content scale.
     Rect getVisibleWorldRect() const;
+    /// Pixels per inch of the display the frame is shown on (SDL's display DPI on a desktop or a
+    /// phone, the density a host states); 0 while unknown. A value that is not a positive
+    /// number makes it unknown.
+    void setDisplayDpi(float dpi) { dpi_ = dpi > 0.f && dpi < 1e5f ? dpi : 0.f; }
+    float getDisplayDpi() const { return dpi_; }
+    /// The length on the display, in millimetres, of `worldUnits` world units; 0 while the
+    /// display's DPI is unknown.
+    float worldToMillimetres(float worldUnits) const;
+    /// The same, taking the frame, while the DPI is unknown, for a phone kAssumedFrameWidthMm
+    /// across (a host that knows nothing of its display: a test, a headless run without --dpi).
+    float worldToMillimetresOrAssumed(float worldUnits) const;
+    static constexpr float kAssumedFrameWidthMm = 65.f;
     /// Frame pixel (y down) → world point (y up).
     Vec2 frameToWorld(const Vec2& pixel) const;
     /// World point → frame pixel (y down).
@@ -56,6 +68,7 @@ private:
     ResolutionPolicy policy_ = ResolutionPolicy::NO_BORDER;
     float scaleX_ = 1.f, scaleY_ = 1.f;
     float contentScale_ = 1.f;
+    float dpi_ = 0.f;
 };
 
 }  // namespace engine

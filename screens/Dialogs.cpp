@@ -199,7 +199,10 @@ void showSymbolsChoice(engine::Node* button) {
     if (!text) return;
     const std::string base =
         XmlSetting::getInstance()->getVal("config.ui.dialogs.settings.container.btn_symbols.labels.lbl_text.text", true);
-    text->setString(base + (Settings::getBoolVal(Settings::kSymbolsOnDots) ? ": On" : ": Off"));
+    const Settings::Symbols choice = Settings::getSymbols();
+    text->setString(base + (choice == Settings::Symbols::On    ? ": On"
+                            : choice == Settings::Symbols::Off ? ": Off"
+                                                               : ": Big boards"));
 }
 
 /// After the erasure the reset button says so, no longer in its warning colour (it takes the
@@ -400,7 +403,11 @@ void Dialogs::buildSettings(NLayer* layer) {
     if (NButton* symbols = dialog->getBtn("btn_symbols")) {
         showSymbolsChoice(symbols);
         symbols->clickCB = [](engine::Touch*, engine::Event* event) {
-            Settings::setVal(Settings::kSymbolsOnDots, !Settings::getBoolVal(Settings::kSymbolsOnDots));
+            // Big boards (the default) -> on -> off -> big boards.
+            const Settings::Symbols choice = Settings::getSymbols();
+            Settings::setSymbols(choice == Settings::Symbols::BigBoards ? Settings::Symbols::On
+                                 : choice == Settings::Symbols::On      ? Settings::Symbols::Off
+                                                                        : Settings::Symbols::BigBoards);
             showSymbolsChoice(touched(event));
         };
     }

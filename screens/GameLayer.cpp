@@ -1,12 +1,17 @@
 #include "screens/GameLayer.h"
 
+#include <algorithm>
+
 #include "board/BoardEvents.h"
+#include "board/Grid.h"
 #include "board/World.h"
 #include "board/WorldController.h"
 #include "board/WorldLayer.h"
 #include "config/Cache.h"
 #include "config/Util.h"
 #include "config/XmlSetting.h"
+#include "engine/Runtime.h"
+#include "engine/View.h"
 #include "platform/NAd.h"
 #include "platform/NativeBridge.h"
 #include "platform/Sound.h"
@@ -22,6 +27,7 @@
 #include "uikit/Actions.h"
 #include "uikit/NButton.h"
 #include "uikit/UI.h"
+#include "uikit/ZoomView.h"
 
 namespace {
 
@@ -50,6 +56,14 @@ engine::Label* labelChild(engine::Node* parent, const std::string& name) {
 }
 
 }  // namespace
+
+float GameLayer::boardZoomLimit(float cellWorldUnits) {
+    engine::View* view = engine::Runtime::getInstance()->getView();
+    if (!view || cellWorldUnits <= 0.f) return 1.f;
+    const float cellMm = view->worldToMillimetresOrAssumed(cellWorldUnits);
+    if (cellMm <= 0.f) return 1.f;
+    return cellMm < kComfortableCellMm ? std::min(kMaxZoomCellMm / cellMm, kMaxBoardZoom) : 1.f;
+}
 
 int GameLayer::rewardFor(int solvedCount) { return solvedCount <= 18 ? 1 : solvedCount <= 54 ? 2 : 3; }
 
@@ -129,7 +143,20 @@ void GameLayer::onEnterTransitionDidFinish() {
     if (hintButton) hintButton->clickCB = [this](engine::Touch*, engine::Event*) { onHint(); };
 
     connectBoard();
-    if (WorldLayer* board = WorldLayer::create()) addChild(board);
+    if (WorldLayer* board = WorldLayer::create()) {
+        // The board sits in a view that two fingers zoom and pan, within the board's band.
+        if (ZoomView* zoom = ZoomView::create(board->getBand(), WorldLayer::kTouchPriority - 1)) {
+            zoom->getContent()->addChild(board);
+            Grid* grid = board->getWorld() ? board->getWorld()->getGrid() : nullptr;
+            if (engine::Node* root = grid ? grid->getRoot() : nullptr) {
+                zoom->setContentBounds(root->getBoundingBox());
+                zoom->setMaxZoom(boardZoomLimit(Grid::kSquareSize * grid->getScale()));
+            }
+            addChild(zoom);
+        } else {
+            addChild(board);
+        }
+    }
 
     UI::processLbls(xml()->getNode(nullptr, "config.ui.play"), this, this);
     flowsLabel = labelChild(this, "lbl_flow");

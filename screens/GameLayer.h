@@ -31,6 +31,15 @@ public:
     /// 2 from 19 to 54, 3 from 55.
     static int rewardFor(int solvedCount);
 
+    /// How far the board may be zoomed when its cells are `cellWorldUnits` wide: cells smaller
+    /// on the display than a comfortable target for a finger (from the display's DPI; unknown,
+    /// the frame is taken for a phone's, View::kAssumedFrameWidthMm across) may grow to
+    /// kMaxZoomCellMm, up to kMaxBoardZoom; 1 (no zoom) where they are comfortable already.
+    static float boardZoomLimit(float cellWorldUnits);
+    static constexpr float kComfortableCellMm = 7.f;
+    static constexpr float kMaxZoomCellMm = 10.f;
+    static constexpr float kMaxBoardZoom = 4.f;
+
     /// Tag of the video button's wobble while a video is pending.
     static constexpr int kWobbleTag = 77;
     /// Tag of the video button's pulse while no diamond is left.

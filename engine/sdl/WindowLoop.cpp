@@ -151,7 +151,10 @@ void WindowLoop::handle(const SDL_Event& e) {
             const int id = fingerId(e.tfinger.fingerId);
             if (e.type == SDL_FINGERDOWN) touches_.down(id, p);
             if (e.type == SDL_FINGERMOTION) touches_.move(id, p);
-            if (e.type == SDL_FINGERUP) touches_.up(id, p);
+            if (e.type == SDL_FINGERUP) {
+                touches_.up(id, p);
+                releaseFinger(e.tfinger.fingerId);
+            }
             break;
         }
         default:
@@ -159,12 +162,32 @@ void WindowLoop::handle(const SDL_Event& e) {
     }
 }
 
-// Small, stable touch ids for SDL's finger ids (the mouse is id 0).
+// Small touch ids for SDL's finger ids (the mouse is id 0): a finger keeps its id while it is
+// down; a lifted finger's id goes to the next finger that lands.
 int WindowLoop::fingerId(SDL_FingerID f) {
     for (size_t i = 0; i < fingers_.size(); ++i)
         if (fingers_[i] == f) return static_cast<int>(i) + 1;
+    for (size_t i = 0; i < fingers_.size(); ++i) {
+        if (fingers_[i] != kNoFinger) continue;
+        fingers_[i] = f;
+        return static_cast<int>(i) + 1;
+    }
     fingers_.push_back(f);
     return static_cast<int>(fingers_.size());
+}
+
+void WindowLoop::releaseFinger(SDL_FingerID f) {
+    for (SDL_FingerID& slot : fingers_)
+        if (slot == f) slot = kNoFinger;
+}
+
+float displayDpi(SDL_Window* window) {
+    float diagonal = 0.f;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0) return 0.f;
+    // The window's drawable pixels can be denser than the desktop's points (a high-DPI screen):
+    // SDL reports the display's own pixels, which are the drawable's.
+    return diagonal;
 }
 
 void applyContextAttrs() {
@@ -188,6 +211,7 @@ bool runApplication(SDL_Window* window, Application& app, WindowLoop::Hooks hook
     log("window: %dx%d pixels, drawn by the %s renderer", pw, ph, renderer->getName());
     Runtime* rt = Runtime::getInstance();
     rt->setView(std::make_unique<View>(Size(static_cast<float>(pw), static_cast<float>(ph))));
+    rt->getView()->setDisplayDpi(displayDpi(window));
     rt->setRenderer(renderer.get());
     if (app.applicationDidFinishLaunching()) {
         WindowLoop loop(window, *renderer, app, std::move(hooks));

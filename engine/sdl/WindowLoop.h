@@ -10,7 +10,8 @@
 /// while in the background).
 ///
 /// The events:
-/// - the left mouse button and fingers become touches (in the renderer's pixels);
+/// - the left mouse button and fingers become touches (in the renderer's pixels), each finger
+///   a touch of its own id while it is down;
 /// - the phone's will-enter-background and did-enter-foreground, and the window losing or
 ///   regaining focus, being minimised or restored, hidden or shown, go to the application's
 ///   background and foreground calls, once each way (touches still down are cancelled first);
@@ -69,8 +70,10 @@ private:
     void terminating();
     void lowMemory();
     int fingerId(SDL_FingerID f);
+    void releaseFinger(SDL_FingerID f);
 
     static constexpr int kMouse = 0;
+    static constexpr SDL_FingerID kNoFinger = -1;  // a free slot of fingers_
     SDL_Window* window_;
     WindowRenderer& renderer_;
     Application& app_;
@@ -84,6 +87,9 @@ private:
 /// Hands the application's render surface attributes (View::getContextAttrs) to SDL, for
 /// renderers that make a GL context: before the window is made.
 void applyContextAttrs();
+
+/// The pixels per inch of the display `window` is on (SDL_GetDisplayDPI), 0 when SDL cannot tell.
+float displayDpi(SDL_Window* window);
 
 /// Everything after the host made `window` (its video started, applyContextAttrs called): makes
 /// the renderer and the view of the window's drawable size, launches `app`, runs the loop (with

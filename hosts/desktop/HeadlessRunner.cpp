@@ -141,6 +141,7 @@ int runHeadless(const Options& options, engine::Application& app, const std::vec
     app.initGLContextAttrs();
     rt->setView(std::make_unique<engine::View>(
         engine::Size(static_cast<float>(options.width), static_cast<float>(options.height))));
+    rt->getView()->setDisplayDpi(static_cast<float>(options.dpi));
     rt->setRenderer(nullptr);  // pictures are drawn by the shots only
 
     scene::installEffectCounter();  // before launch, so the music and every click go through it

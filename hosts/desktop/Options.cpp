@@ -19,6 +19,9 @@ std::string usage() {
                "                    frame, script line, new scene (1 or 0), the input, update and drawing\n"
                "                    time in us, the processor time since the frame before in us,\n"
                "                    resident memory in kB, the monotonic clock in s\n"
+               "  --dpi N           headless: the pixels per inch of the phone the frame stands for (the\n"
+               "                    board offers zoom where its cells are small under a finger); a window\n"
+               "                    asks its display\n"
                "  --real-time       headless: one frame per 1/60 s of the clock, as on a screen (work the\n"
                "                    game does in the background gets the time it would have)\n"
                "  --frames N        window: quit after N frames\n"
@@ -29,6 +32,8 @@ std::string usage() {
                "  frames 320 pixels wide or less; # starts a comment):\n") +
            scriptForms(96) +
            "  (...cell commands: board cells, column C and row R from the bottom-left, of the board on screen)\n"
+           "  (finger-...: fingers 1 to 9 beside the single finger; pinch, pan, tap2: fingers 1 and 2;\n"
+           "   ...at: a board position in cells, fractions allowed, plus DX DY mm on the display)\n"
            "  (press: the centre of the one visible node PATH; solve: drag every rope that is not yet\n"
            "   right, or only the rope of colour index COLOUR, along the level's stored solution)\n"
            "  (a failed expect-... line ends the run with status 1 and says what it found)\n"
@@ -95,6 +100,12 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
             if (!value(out.scriptFile)) return false;
         } else if (a == "--frame-times") {
             if (!value(out.frameTimesFile)) return false;
+        } else if (a == "--dpi") {
+            if (!value(v)) return false;
+            if (!parseInt(v.c_str(), out.dpi) || out.dpi < 20 || out.dpi > 2000) {
+                error = "--dpi wants a whole number of 20 to 2000 pixels per inch, not '" + v + "'";
+                return false;
+            }
         } else if (a == "--real-time") {
             out.realTime = true;
         } else if (a == "--frames") {
@@ -118,9 +129,10 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
         error = "--headless needs --script FILE";
         return false;
     }
-    if (!out.headless && (!out.scriptFile.empty() || !out.frameTimesFile.empty() || out.realTime)) {
+    if (!out.headless && (!out.scriptFile.empty() || !out.frameTimesFile.empty() || out.realTime || out.dpi)) {
         error = !out.scriptFile.empty() ? "--script is for --headless runs"
                 : out.realTime          ? "--real-time is for --headless runs"
+                : out.dpi               ? "--dpi is for --headless runs (a window asks its display)"
                                         : "--frame-times is for --headless runs";
         return false;
     }

@@ -13,6 +13,7 @@ struct Options {
     bool headless = false;
     std::string scriptFile;  ///< headless: the script to play
     std::string frameTimesFile;  ///< headless: draw every frame and write its timings here
+    int dpi = 0;                 ///< headless: the display's pixels per inch (0 = unknown)
     bool realTime = false;       ///< headless: frames follow the clock, one per 1/60 s
     bool demo = false;       ///< start the runner's own demo scene instead of the game
     int frames = 0;          ///< window: quit after this many frames (0 = run until closed)

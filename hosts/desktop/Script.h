@@ -11,6 +11,22 @@
 ///                             one finger: press, move, lift (each followed by one frame)
 ///   tap X Y                   down, one frame, up, one frame
 ///   drag X1 Y1 X2 Y2 STEPS    down at the start, STEPS moves to the end, up (a frame after each)
+///   finger-down ID X Y / finger-move ID X Y / finger-up ID X Y
+///                             another finger (ID 1 to 9; finger 0 is the one above) presses,
+///                             moves, lifts, each followed by one frame: gestures of two fingers
+///   pinch X Y D1 D2 STEPS     fingers 1 and 2 land side by side D1 apart about (X, Y), spread or
+///                             close to D2 apart in STEPS moves, lift (a frame after each)
+///   pan X1 Y1 X2 Y2 STEPS     fingers 1 and 2, 40 apart, land about the first point and move
+///                             together to the second in STEPS moves, lift
+///   tap2 X Y                  fingers 1 and 2, 40 apart about (X, Y), land and lift (two of them
+///                             in a row are a two-finger double tap)
+///   downat C R DX DY / moveat C R DX DY / upat C R DX DY
+///                             the single finger at board position (C, R) in cells (fractions
+///                             allowed; (0, 0) the centre of the bottom-left cell) plus (DX, DY)
+///                             millimetres on the display (needs --dpi): a finger that misses
+///   zoom-to MM                one pinch about the board band's middle to cells of MM mm
+///   pan-to C R                two fingers pan board position (C, R) to the band's middle (as
+///                             far as the pan's limits let it), unless it is near it already
 ///   shot FILE.png             write the current frame as PNG
 ///   background / foreground   the application goes to / comes back from the background
 ///   back                      the back key (a phone's back button, Esc), as the window takes it:
@@ -36,6 +52,7 @@
 ///                             that file name)
 ///   expect-cell C R COLOUR    board cell (column C, row R from the bottom) is owned by the rope
 ///                             of colour index COLOUR (-1: by none)
+///   expect-zoom ZOOM          the board on screen is zoomed ZOOM times (1: as laid out), within 1 %
 ///   expect-animated PATH      the node moves (scale or rotation) over the next 0.5 s
 ///   expect-still PATH         it does not (both advance time by 0.5 s)
 ///   expect-music on|off       the background music is playing or not

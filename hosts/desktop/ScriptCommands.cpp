@@ -15,11 +15,14 @@
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/Runtime.h"
+#include "engine/View.h"
 #include "engine/TouchInput.h"
 #include "hosts/desktop/SceneScript.h"
 #include "hosts/desktop/Script.h"
 #include "progress/LevelLine.h"
 #include "uikit/NLayer.h"
+#include "uikit/ZoomView.h"
 
 namespace desktop {
 
@@ -65,6 +68,112 @@ void dragThrough(ScriptStage& s, const std::vector<Vec2>& points, int moves) {
     up(s, points.back());
 }
 
+// The point of a command's numbers i and i + 1.
+Vec2 at(const ScriptCommand& c, size_t i = 0) { return Vec2(c.numbers[i], c.numbers[i + 1]); }
+
+// ---- two fingers ---------------------------------------------------------------------------------
+// Fingers 1 and up are the second, third... fingers of a gesture (finger 0 is the one of down,
+// move and up). Each touch is followed by one frame, as the single finger's are.
+
+bool fingerTouch(ScriptStage& s, const ScriptCommand& c, std::string& error) {
+    const int id = static_cast<int>(c.numbers[0]);
+    const Vec2 p = pixel(at(c, 1));
+    const std::string name = c.name();
+    if (name != "finger-down" && !s.touches().isDown(id)) {
+        error = "finger " + std::to_string(id) + " is not down";
+        return false;
+    }
+    if (name == "finger-down") s.touches().down(id, p);
+    else if (name == "finger-move") s.touches().move(id, p);
+    else s.touches().up(id, p);
+    s.frame();
+    return true;
+}
+
+// How far apart the two fingers of a pan or a two-finger tap are, in points.
+constexpr float kFingerGap = 40.f;
+
+// Two fingers side by side about `centre` at `gap` apart: fingers 1 (left) and 2 (right).
+void twoDown(ScriptStage& s, Vec2 centre, float gap) {
+    s.touches().down(1, pixel(centre - Vec2(gap * 0.5f, 0)));
+    s.frame();
+    s.touches().down(2, pixel(centre + Vec2(gap * 0.5f, 0)));
+    s.frame();
+}
+
+void twoMove(ScriptStage& s, Vec2 centre, float gap) {
+    s.touches().move(1, pixel(centre - Vec2(gap * 0.5f, 0)));
+    s.touches().move(2, pixel(centre + Vec2(gap * 0.5f, 0)));
+    s.frame();
+}
+
+void twoUp(ScriptStage& s, Vec2 centre, float gap) {
+    s.touches().up(1, pixel(centre - Vec2(gap * 0.5f, 0)));
+    s.touches().up(2, pixel(centre + Vec2(gap * 0.5f, 0)));
+    s.frame();
+}
+
+// ---- a finger that misses by millimetres ----------------------------------------------------------
+// Board positions in cells (fractions allowed, (0, 0) the centre of the bottom-left cell) and
+// offsets in millimetres on the display, as a simulated finger makes them.
+
+// World units per millimetre on the display, or 0 when its DPI is unknown.
+float worldPerMm() {
+    engine::View* view = engine::Runtime::getInstance()->getView();
+    const float mm = view ? view->worldToMillimetres(1.f) : 0.f;
+    return mm > 0.f ? 1.f / mm : 0.f;
+}
+
+// The world point of board position (column, row) plus (dx, dy) mm; false with the reason.
+bool boardPoint(const ScriptCommand& c, size_t i, Vec2& world, std::string& error) {
+    Vec2 origin, right, up;
+    if (!scene::cellCentre(0, 0, origin) || !scene::cellCentre(1, 0, right) || !scene::cellCentre(0, 1, up)) {
+        error = "no board of two cells or more each way on screen";
+        return false;
+    }
+    const float perMm = worldPerMm();
+    if (perMm <= 0.f) {
+        error = "the display's size is unknown (run with --dpi N)";
+        return false;
+    }
+    world = origin + (right - origin) * c.numbers[i] + (up - origin) * c.numbers[i + 1] +
+            Vec2(c.numbers[i + 2], c.numbers[i + 3]) * perMm;
+    return true;
+}
+
+bool boardOffset(ScriptArgs& a, ScriptCommand& c) {
+    c.numbers.resize(4);
+    if (!a.count(4)) return false;
+    for (size_t i = 0; i < 4; ++i)
+        if (!a.number(i, c.numbers[i])) return false;
+    return true;
+}
+
+std::function<bool(ScriptStage&, const ScriptCommand&, std::string&)> atBoard(void (*touch)(ScriptStage&, Vec2)) {
+    return [touch](ScriptStage& s, const ScriptCommand& c, std::string& error) {
+        Vec2 p;
+        if (!boardPoint(c, 0, p, error)) return false;
+        touch(s, p);
+        return true;
+    };
+}
+
+// The board's zoom view on screen, or null with the reason.
+ZoomView* zoomOnScreen(std::string& error) {
+    Node* found = scene::findOne("zoom", error);
+    auto* zoom = dynamic_cast<ZoomView*>(found);
+    if (found && !zoom) error = "the node named zoom is not the board's zoom";
+    return zoom;
+}
+
+// The world rectangle of the zoom view's band.
+engine::Rect bandOf(ZoomView* zoom) {
+    const Vec2 lo = zoom->getParent()->convertToWorldSpace(zoom->getBand().origin);
+    const Vec2 hi = zoom->getParent()->convertToWorldSpace(zoom->getBand().origin +
+                                                           Vec2(zoom->getBand().size.width, zoom->getBand().size.height));
+    return engine::Rect(lo, engine::Size(hi.x - lo.x, hi.y - lo.y));
+}
+
 // The moves per leg of a drag through board cells.
 constexpr int kMovesPerCell = 4;
 
@@ -103,7 +212,6 @@ bool pathAndCount(ScriptArgs& a, ScriptCommand& c) {
 
 // ---- running ------------------------------------------------------------------------------------
 
-Vec2 at(const ScriptCommand& c, size_t i = 0) { return Vec2(c.numbers[i], c.numbers[i + 1]); }
 
 // The world points of the command's cells, or false with the first cell that is not on screen.
 bool cellPoints(const ScriptCommand& c, std::vector<Vec2>& points, std::string& error) {
@@ -212,6 +320,13 @@ bool expectMotion(ScriptStage& s, const ScriptCommand& c, std::string& error) {
     return false;
 }
 
+// finger-down, finger-move and finger-up: a finger id and a point.
+bool fingerPoint(ScriptArgs& a, ScriptCommand& c) {
+    c.numbers.resize(3);
+    return a.count(3) && a.whole(0, 1, 9, "finger id (1 to 9)", c.numbers[0]) && a.number(1, c.numbers[1]) &&
+           a.number(2, c.numbers[2]);
+}
+
 const std::vector<ScriptVerb> kVerbs = {
     // ---- time, touches at points, pictures, life cycle --------------------------------------
     {"wait", "SECONDS", Finger::Either, -1,
@@ -242,6 +357,110 @@ const std::vector<ScriptVerb> kVerbs = {
      },
      [](ScriptStage& s, const ScriptCommand& c, std::string&) {
          dragThrough(s, {at(c, 0), at(c, 2)}, static_cast<int>(c.numbers[4]));
+         return true;
+     }},
+    {"finger-down", "ID X Y", Finger::Either, -1, fingerPoint, fingerTouch},
+    {"finger-move", "ID X Y", Finger::Either, -1, fingerPoint, fingerTouch},
+    {"finger-up", "ID X Y", Finger::Either, -1, fingerPoint, fingerTouch},
+    {"pinch", "X Y D1 D2 STEPS", Finger::Free, -1,
+     [](ScriptArgs& a, ScriptCommand& c) {
+         c.numbers.resize(5);
+         if (!a.count(5)) return false;
+         for (size_t i = 0; i < 4; ++i)
+             if (!a.number(i, c.numbers[i])) return false;
+         if (c.numbers[2] <= 0.f || c.numbers[3] <= 0.f) return a.fail("pinch wants distances D1 and D2 above 0");
+         return a.whole(4, 1, 10000, "whole number of 1 to 10000 STEPS", c.numbers[4]);
+     },
+     [](ScriptStage& s, const ScriptCommand& c, std::string&) {
+         const Vec2 centre = at(c);
+         const float from = c.numbers[2], to = c.numbers[3];
+         const int steps = static_cast<int>(c.numbers[4]);
+         twoDown(s, centre, from);
+         for (int i = 1; i <= steps; ++i) twoMove(s, centre, from + (to - from) * (static_cast<float>(i) / steps));
+         twoUp(s, centre, to);
+         return true;
+     }},
+    {"pan", "X1 Y1 X2 Y2 STEPS", Finger::Free, -1,
+     [](ScriptArgs& a, ScriptCommand& c) {
+         c.numbers.resize(5);
+         if (!a.count(5)) return false;
+         for (size_t i = 0; i < 4; ++i)
+             if (!a.number(i, c.numbers[i])) return false;
+         return a.whole(4, 1, 10000, "whole number of 1 to 10000 STEPS", c.numbers[4]);
+     },
+     [](ScriptStage& s, const ScriptCommand& c, std::string&) {
+         const Vec2 from = at(c, 0), to = at(c, 2);
+         const int steps = static_cast<int>(c.numbers[4]);
+         twoDown(s, from, kFingerGap);
+         for (int i = 1; i <= steps; ++i) twoMove(s, from + (to - from) * (static_cast<float>(i) / steps), kFingerGap);
+         twoUp(s, to, kFingerGap);
+         return true;
+     }},
+    {"tap2", "X Y", Finger::Free, -1, point,
+     [](ScriptStage& s, const ScriptCommand& c, std::string&) {
+         twoDown(s, at(c), kFingerGap);
+         twoUp(s, at(c), kFingerGap);
+         return true;
+     }},
+    {"downat", "C R DX DY", Finger::Free, 1, boardOffset, atBoard(down)},
+    {"moveat", "C R DX DY", Finger::Down, -1, boardOffset, atBoard(move)},
+    {"upat", "C R DX DY", Finger::Down, 0, boardOffset, atBoard(up)},
+    {"zoom-to", "MM", Finger::Free, -1,
+     [](ScriptArgs& a, ScriptCommand& c) {
+         c.numbers.resize(1);
+         if (!a.count(1) || !a.number(0, c.numbers[0])) return false;
+         return c.numbers[0] > 0.f ? true : a.fail("zoom-to wants a cell size in millimetres above 0");
+     },
+     [](ScriptStage& s, const ScriptCommand& c, std::string& error) {
+         ZoomView* zoom = zoomOnScreen(error);
+         Vec2 origin, right;
+         if (!zoom) return false;
+         if (!scene::cellCentre(0, 0, origin) || !scene::cellCentre(1, 0, right) || worldPerMm() <= 0.f) {
+             error = "no board of known cell size on screen (run with --dpi N)";
+             return false;
+         }
+         // One pinch about the band's middle, its fingers spread by the ratio wanted.
+         const float cellMm = (right - origin).length() / worldPerMm();
+         const engine::Rect band = bandOf(zoom);
+         const Vec2 mid(band.getMidX(), band.getMidY());
+         const float from = band.size.width * 0.2f, to = from * c.numbers[0] / cellMm;
+         const int steps = 10;
+         twoDown(s, mid, from);
+         for (int i = 1; i <= steps; ++i) twoMove(s, mid, from + (to - from) * (static_cast<float>(i) / steps));
+         twoUp(s, mid, to);
+         return true;
+     }},
+    {"pan-to", "C R", Finger::Free, -1,
+     [](ScriptArgs& a, ScriptCommand& c) {
+         c.numbers.resize(2);
+         return a.count(2) && a.number(0, c.numbers[0]) && a.number(1, c.numbers[1]);
+     },
+     [](ScriptStage& s, const ScriptCommand& c, std::string& error) {
+         ZoomView* zoom = zoomOnScreen(error);
+         if (!zoom) return false;
+         const engine::Rect band = bandOf(zoom);
+         const Vec2 mid(band.getMidX(), band.getMidY());
+         // Two fingers, landing in the band, pan the board position toward its middle: a few
+         // strokes of at most a third of the band each, until it is there or the pan's limits stop it.
+         for (int stroke = 0; stroke < 8; ++stroke) {
+             ScriptCommand at = c;
+             at.numbers = {c.numbers[0], c.numbers[1], 0.f, 0.f};
+             Vec2 p;
+             if (!boardPoint(at, 0, p, error)) return false;
+             Vec2 delta = mid - p;
+             // Near enough the middle already: a player would not pan (and two short strokes
+             // that hardly move would be a two-finger double tap, which fits the board).
+             if (std::fabs(delta.x) < band.size.width / 8 && std::fabs(delta.y) < band.size.height / 8) break;
+             const float most = std::min(band.size.width, band.size.height) / 3.f;
+             if (delta.length() > most) delta = delta * (most / delta.length());
+             const Vec2 from = mid - delta * 0.5f;
+             twoDown(s, from, kFingerGap);
+             for (int i = 1; i <= 6; ++i) twoMove(s, from + delta * (static_cast<float>(i) / 6), kFingerGap);
+             twoUp(s, from + delta, kFingerGap);
+             Vec2 after;
+             if (!boardPoint(at, 0, after, error)) return false;
+             if ((after - p).length() < 0.5f) break;  // held by the pan's limits
+         }
          return true;
      }},
     {"shot", "FILE.png", Finger::Either, -1,
@@ -402,6 +621,25 @@ const std::vector<ScriptVerb> kVerbs = {
          if (sq->getColor() == colour) return true;
          error = "expected cell " + cell + " to belong to colour " + std::to_string(colour) + ", it belongs to " +
                  std::to_string(sq->getColor());
+         return false;
+     }},
+    {"expect-zoom", "ZOOM", Finger::Either, -1,
+     [](ScriptArgs& a, ScriptCommand& c) {
+         c.numbers.resize(1);
+         return a.count(1) && a.number(0, c.numbers[0]);
+     },
+     [](ScriptStage&, const ScriptCommand& c, std::string& error) {
+         Node* found = scene::findOne("zoom", error);
+         auto* zoom = dynamic_cast<ZoomView*>(found);
+         if (!zoom) {
+             if (found) error = "the node named zoom is not the board's zoom";
+             return false;
+         }
+         if (std::fabs(zoom->getZoom() - c.numbers[0]) <= 0.01f * std::max(1.f, c.numbers[0])) return true;
+         char text[96];
+         std::snprintf(text, sizeof text, "expected the board zoomed %.2f times, it is %.2f (at most %.2f)",
+                       c.numbers[0], zoom->getZoom(), zoom->getMaxZoom());
+         error = text;
          return false;
      }},
     {"expect-animated", "PATH", Finger::Either, -1, onePath, expectMotion},

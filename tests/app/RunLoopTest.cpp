@@ -13,6 +13,7 @@
 #include "screens/HomeLayer.h"
 #include "screens/ScreenSupport.h"
 #include "tests/screens/ScreenFixture.h"
+#include "uikit/ZoomView.h"
 
 namespace {
 
@@ -172,3 +173,50 @@ TEST_F(RunLoopTest, TerminatingClosesTheStoreAndEndsTheLoop) {
 }
 
 }  // namespace
+
+// SDL's fingers become touches of their own small ids, which go back to the next finger once
+// lifted; two fingers spread over a big board zoom it (the mouse would not: it is one finger).
+TEST_F(RunLoopTest, FingersAreTouchesOfTheirOwnAndTwoOfThemZoomTheBoard) {
+    Level::getInstance()->setCurrentWorld("summit");  // 15x15 boards
+    Level::getInstance()->setCurrentLevel(0);
+    env.runtime().replaceScene(GameLayer::createScene());
+    frames(3);
+    ASSERT_EQ(screenName(), "play");
+    auto* zoom = dynamic_cast<ZoomView*>(screen()->getChildByName("zoom"));
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_TRUE(zoom->offersZoom());
+
+    std::vector<int> ids;
+    auto* spy = engine::EventListenerTouchOneByOne::create();
+    spy->onTouchBegan = [&](engine::Touch* t, engine::Event*) {
+        ids.push_back(t->getId());
+        return false;
+    };
+    env.runtime().getEventDispatcher()->addEventListenerWithFixedPriority(spy, -1);
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    finger(SDL_FINGERDOWN, 7001, 0.45f, 0.5f);
+    finger(SDL_FINGERDOWN, 9002, 0.55f, 0.5f);
+    frames(1);
+    for (float d = 0.06f; d <= 0.2f; d += 0.02f) {
+        finger(SDL_FINGERMOTION, 7001, 0.5f - d, 0.5f);
+        finger(SDL_FINGERMOTION, 9002, 0.5f + d, 0.5f);
+        frames(1);
+    }
+    finger(SDL_FINGERUP, 7001, 0.3f, 0.5f);
+    finger(SDL_FINGERUP, 9002, 0.7f, 0.5f);
+    frames(1);
+    EXPECT_GT(zoom->getZoom(), 1.5f);
+    finger(SDL_FINGERDOWN, 4444, 0.5f, 0.5f);
+    finger(SDL_FINGERUP, 4444, 0.5f, 0.5f);
+    frames(1);
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 1}));
+    env.runtime().getEventDispatcher()->removeEventListener(spy);
+}

@@ -9,6 +9,7 @@
 #include "board/WorldController.h"
 #include "board/WorldLayer.h"
 #include "engine/Runtime.h"
+#include "engine/View.h"
 #include "progress/Level.h"
 #include "progress/LvlWorld.h"
 #include "tests/board/BoardSupport.h"
@@ -82,12 +83,13 @@ TEST_F(BoardLayerTest, FeedsTouchesToTheBoardAndSwallowsThem) {
     EXPECT_EQ(layer->getWorld()->getFlows(), 1);
     EXPECT_EQ(later, 0);  // the board claimed and swallowed it
 
-    // A cancelled touch ends the drag, so the next touch still reaches the board.
+    // A cancelled touch calls the drag off (the rope as it was before it), so the next touch
+    // still reaches the board.
     env_.env().touchDown(at(0));
     env_.env().touchMove(at(4));
     env_.env().touchCancel();
     EXPECT_EQ(layer->getWorld()->getActiveRope(), nullptr);
-    EXPECT_EQ(layer->getWorld()->getRope(0)->getPath().size(), 1u);
+    EXPECT_EQ(layer->getWorld()->getRope(0)->getPath().size(), 0u);
     env_.env().touchDown(at(0));
     env_.env().touchMove(at(4));
     env_.env().touchMove(at(8));
@@ -138,6 +140,13 @@ TEST_F(BoardLayerTest, AHaloInTheRopesColourFollowsTheFingerAboveTheBoardUntilTh
     EXPECT_EQ(halo->getTexture()->getPath(), "flow/halo_0.png");
     env_.env().touchCancel();
     EXPECT_FALSE(halo->isVisible());
+
+    // On a display so dense that two cells are under a fingertip, the halo is 12 mm across.
+    engine::View* view = engine::Runtime::getInstance()->getView();
+    view->setDisplayDpi(2000.f);  // a cell is 2.3 mm
+    env_.env().touchDown(at(12));
+    EXPECT_NEAR(view->worldToMillimetres(halo->getBoundingBox().size.width), FingerHalo::kLeastMm, 0.01f);
+    env_.env().touchUp(at(12));
 }
 
 TEST_F(BoardLayerTest, DestroyingTheLayerLeavesNoCurrentPuzzleAndOnlyItsOwnListenerGoes) {

@@ -121,3 +121,45 @@ TEST(WorldTest, AHintWhileAnotherFingerDragsEndsThatDragFirst) {
     EXPECT_EQ(p.path(1), (std::vector<int>{7}));
     EXPECT_EQ(boardtest::inconsistency(p.world()), "");
 }
+
+// A drag called off (a second finger turned it into a zoom) leaves the board as it was before
+// the drag: its rope's cells and the cells of a rope it ran over, and the step counter. Guards
+// against a cancel that commits the half-drawn drag, or one that erases the rope it began on.
+TEST(WorldTest, ACancelledDragPutsTheBoardBackAsItWasBeforeIt) {
+    BoardEnv env;
+    Puzzle p("5,0,0,0,0;10,11,12,13,14;2,7,12,17,22");
+    World& w = p.world();
+    p.dragKeys({10, 11});
+    p.dragKeys({2, 7, 12, 17});
+    ASSERT_EQ(w.getSteps(), 2);
+    const int fill = w.getFill();
+
+    // From rope 0's far endpoint, over rope 1 at 12, then called off.
+    p.dragKeys({14, 13, 12, 11}, /*lift=*/false);
+    ASSERT_EQ(w.getSteps(), 3);
+    w.touchCancelled();
+    EXPECT_EQ(w.getActiveRope(), nullptr);
+    EXPECT_EQ(p.path(0), (std::vector<int>{11}));
+    EXPECT_EQ(p.path(1), (std::vector<int>{7, 12, 17}));
+    EXPECT_EQ(p.color(2, 2), 1) << "the crossed cell is rope 1's again";
+    EXPECT_EQ(p.color(3, 2), -1);
+    EXPECT_EQ(w.getSteps(), 2);
+    EXPECT_EQ(w.getLastRopeColor(), 1);
+    EXPECT_EQ(w.getFill(), fill);
+    EXPECT_EQ(boardtest::inconsistency(w, /*soundLevel=*/false), "");
+
+    // A drag begun on a path cell (which cuts the rope back to it) is put back whole too.
+    p.dragKeys({7, 8}, /*lift=*/false);
+    w.touchCancelled();
+    EXPECT_EQ(p.path(1), (std::vector<int>{7, 12, 17}));
+
+    // A drag that completed its rope has committed it (and cut the rope it ran over): called
+    // off, it ends as a lift does.
+    p.dragKeys({10, 11, 12, 13, 14}, /*lift=*/false);
+    w.touchCancelled();
+    EXPECT_TRUE(p.rope(0).getCompleted());
+    EXPECT_EQ(p.path(1), (std::vector<int>{7}));
+    EXPECT_EQ(boardtest::inconsistency(w, /*soundLevel=*/false), "");
+    w.touchCancelled();  // no drag: nothing happens
+    EXPECT_TRUE(p.rope(0).getCompleted());
+}

@@ -15,6 +15,30 @@ using testdata::DataEnv;
 
 class SettingsTest : public DataEnv {};
 
+// The symbols choice: until the player makes one, big boards only; a choice stored by an
+// earlier version as a boolean (0 or 1) keeps its meaning; a value it does not know is the default.
+TEST_F(SettingsTest, SymbolsShowOnBigBoardsUntilThePlayerChooses) {
+    using S = Settings::Symbols;
+    const int big = Settings::kBigBoardRopes, small = Settings::kBigBoardRopes - 1;
+    EXPECT_EQ(Settings::getSymbols(), S::BigBoards);
+    EXPECT_TRUE(Settings::symbolsShownOn(big));
+    EXPECT_FALSE(Settings::symbolsShownOn(small));
+    struct Row {
+        int stored;
+        S choice;
+        bool onBig, onSmall;
+    } rows[] = {{0, S::Off, false, false}, {1, S::On, true, true}, {2, S::BigBoards, true, false}, {7, S::BigBoards, true, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.stored);
+        engine::Store::getInstance()->setIntegerForKey(std::string(Settings::prefix) + Settings::kSymbolsOnDots, r.stored);
+        EXPECT_EQ(Settings::getSymbols(), r.choice);
+        EXPECT_EQ(Settings::symbolsShownOn(big), r.onBig);
+        EXPECT_EQ(Settings::symbolsShownOn(small), r.onSmall);
+    }
+    Settings::setVal(Settings::kSymbolsOnDots, true);  // as the old settings dialog stored it
+    EXPECT_EQ(Settings::getSymbols(), S::On);
+}
+
 TEST_F(SettingsTest, ValuesLiveUnderThePrefixedKey) {
     engine::Store* store = engine::Store::getInstance();
     Settings::setVal("sett_volume", 7);

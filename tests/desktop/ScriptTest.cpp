@@ -95,6 +95,16 @@ TEST(ScriptTest, NamesTheFirstBadLine) {
         {"dragcells 1 2 3\n", "s:1: 'dragcells' wants C1 R1 C2 R2"},
         {"movecell 1 2\n", "s:1: movecell without a finger down"},
         {"downcell 1 2\ndowncell 1 2\n", "s:2: downcell while the finger is down"},
+        {"finger-down 0 1 2\n", "s:1: '0' is not a finger id (1 to 9)"},
+        {"finger-move 10 1 2\n", "s:1: '10' is not a finger id (1 to 9)"},
+        {"finger-up 1 2\n", "s:1: 'finger-up' wants ID X Y"},
+        {"pinch 1 2 0 50 4\n", "s:1: pinch wants distances D1 and D2 above 0"},
+        {"down 1 2\npinch 1 2 10 50 4\n", "s:2: pinch while the finger is down"},
+        {"pan 1 2 3 4 0\n", "s:1: '0' is not a whole number of 1 to 10000 STEPS"},
+        {"downat 1 2 0.5\n", "s:1: 'downat' wants C R DX DY"},
+        {"moveat 1 2 0 0\n", "s:1: moveat without a finger down"},
+        {"zoom-to 0\n", "s:1: zoom-to wants a cell size in millimetres above 0"},
+        {"pan-to 3\n", "s:1: 'pan-to' wants C R"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -211,6 +211,63 @@ TEST(GameTest, TheFirstLevelOfEveryPackIsSolvedByDraggingItsRopes) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
+// The first 15x15 board of Summit on a phone of 400 dpi (cells of 1.5 mm at this frame): a second
+// finger calls the drag in flight off, two fingers zoom about their midpoint and pan, ropes are
+// drawn on the zoomed board through its cells as shown, and two two-finger taps fit it again.
+// Its rope 5 runs (13,4) (14,4) (14,5) (13,5) (12,5) (12,4); rope 9 (7,9) (6,9) (5,9) (5,8)
+// (5,7) (4,7).
+TEST(GameTest, TwoFingersZoomAndPanTheBoardAndCallADragInFlightOff) {
+    const std::string scroll = "drag 384 560 384 960 20\nwait 0.5\ndrag 384 560 384 960 20\nwait 1.0\n";
+    GameRun game("zoom");
+    Outcome r = game.play("wait 0.5\npress btn_play\nwait 0.3\n" + scroll +
+                              "tap-text Summit\nwait 0.3\ntap-text 1\nwait 0.3\nexpect-screen play\n"
+                              "expect-zoom 1\n"
+                              "expect-count lbl_header/../@mark_15.png 2\n"  // a big board: symbols on
+
+                              "dragcells 13 4 14 4 14 5\n"
+                              "expect-cell 14 5 5\n"
+                              // From the other endpoint; a second finger lands mid-drag.
+                              "downcell 12 4\n"
+                              "movecell 12 5\n"
+                              "finger-down 1 384 560\n"
+                              "expect-cell 12 5 -1\n"
+                              "expect-cell 14 4 5\n"
+                              "expect-cell 14 5 5\n"
+                              "finger-move 1 380 560\n"
+                              "movecell 13 5\n"   // the first finger draws no more
+                              "finger-up 1 380 560\n"
+                              "upcell 13 5\n"
+                              "expect-cell 13 5 -1\n"
+                              "expect-cell 14 5 5\n"
+                              "tap2 384 560\n"  // the two fingers zoomed a little: fit again
+                              "tap2 384 560\n"
+                              "expect-zoom 1\n"
+                              "wait 0.2\n"
+                              "expect-label lbl_step \"Steps: 1\"\n"
+                              // Spread from 100 to 250 points apart: two and a half times.
+                              "pinch 384 560 100 250 10\n"
+                              "expect-zoom 2.5\n"
+                              "expect-visible btn_back\n"
+                              "expect-visible btn_reset\n"
+                              "dragcells 7 9 6 9 5 9 5 8 5 7 4 7\n"
+                              "wait 0.2\n"
+                              "expect-cell 5 8 9\n"
+                              "expect-label lbl_flow \"Flows: 1/16\"\n"
+                              "pan 600 560 100 560 10\n"  // the right-hand side comes into view
+                              "expect-zoom 2.5\n"
+                              "dragcells 13 4 14 4 14 5 13 5 12 5 12 4\n"
+                              "wait 0.2\n"
+                              "expect-label lbl_flow \"Flows: 2/16\"\n"
+                              "tap2 384 560\n"
+                              "wait 0.1\n"
+                              "expect-zoom 2.5\n"   // one tap does not fit it
+                              "tap2 384 560\n"
+                              "expect-zoom 1\n"
+                              "expect-cell 5 8 9\n",
+                          "", "", "--dpi 400");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
 TEST(GameTest, ALevelIsPlayedThroughOnATallPhoneAndASquareFrame) {
     // The start-up fits the design to the frame's shape; every control must stay on screen.
     for (const char* size : {"360x800", "600x600", "1080x1920"}) {
@@ -265,8 +322,9 @@ TEST(GameTest, TheLastLevelOfAPackIsReachedBySwipingAndSaysThePackIsCompleteInst
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
-// "Symbols on dots" puts each colour's letter over its endpoint dots, is off on a first run
-// and is remembered like the volume.
+// "Symbols on dots" puts each colour's letter over its endpoint dots; on a first run only boards
+// of 12 ropes or more show them (the Meadow board has six); the choice is remembered like the
+// volume.
 TEST(GameTest, SymbolsOnDotsMarkEveryEndpointAndSurviveARestart) {
     GameRun game("symbols");
     const std::string toLevelOne = openFirstLevel("Meadow");
@@ -281,7 +339,7 @@ TEST(GameTest, SymbolsOnDotsMarkEveryEndpointAndSurviveARestart) {
         "wait 0.3\n"
         "press btn_setting\n"
         "wait 0.5\n"
-        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: Off\"\n"
+        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: Big boards\"\n"
         "press dialog/btn_symbols\n"
         "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: On\"\n"
         "press dialog/btn_close\n"
@@ -298,6 +356,11 @@ TEST(GameTest, SymbolsOnDotsMarkEveryEndpointAndSurviveARestart) {
         "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: On\"\n"
         "press dialog/btn_symbols\n"
         "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: Off\"\n"
+        "press dialog/btn_symbols\n"
+        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: Big boards\"\n"
+        "press dialog/btn_symbols\n"
+        "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: On\"\n"
+        "press dialog/btn_symbols\n"
         "press dialog/btn_close\n"
         "wait 0.3\n" + toLevelOne +
         "expect-count lbl_header/../@mark_0.png 0\n");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/Engine.h"
 #include "tests/support/TestEnv.h"
 
@@ -288,4 +290,57 @@ TEST_F(TouchTest, TouchCarriesWorldViewAndPreviousLocations) {
     EXPECT_EQ(t.getStartLocation(), Vec2(10, 1116));
     EXPECT_EQ(t.getLocationInView(), Vec2(15, 30));
     EXPECT_EQ(t.getPreviousLocationInView(), Vec2(10, 20));
+}
+
+// Two fingers are two touches: a listener in front that does not swallow sees both, and when the
+// second lands it takes both over. The listener behind hears the first finger cancelled (once),
+// never hears the second, and nothing more of either; the captor hears both to the end.
+TEST_F(TouchTest, SecondFingerCanTakeBothTouchesOver) {
+    EventDispatcher* d = env.runtime().getEventDispatcher();
+    std::map<int, Touch*> down;
+    auto* gesture = EventListenerTouchOneByOne::create();
+    gesture->setSwallowTouches(false);
+    gesture->onTouchBegan = [&](Touch* t, Event*) {
+        calls.push_back("gesture.began" + std::to_string(t->getId()));
+        down[t->getId()] = t;
+        if (down.size() == 2) {
+            for (auto& entry : down) EXPECT_TRUE(d->captureTouch(gesture, entry.second));
+        }
+        return true;
+    };
+    gesture->onTouchMoved = [&](Touch* t, Event*) { calls.push_back("gesture.moved" + std::to_string(t->getId())); };
+    gesture->onTouchEnded = [&](Touch* t, Event*) {
+        calls.push_back("gesture.ended" + std::to_string(t->getId()));
+        down.erase(t->getId());
+    };
+    d->addEventListenerWithFixedPriority(gesture, 1);
+    auto* board = fixed("board", 2);
+    board->onTouchBegan = [this](Touch* t, Event*) {
+        calls.push_back("board.began" + std::to_string(t->getId()));
+        return true;
+    };
+    board->onTouchMoved = [this](Touch* t, Event*) { calls.push_back("board.moved" + std::to_string(t->getId())); };
+    board->onTouchCancelled = [this](Touch* t, Event*) { calls.push_back("board.cancelled" + std::to_string(t->getId())); };
+
+    env.touchDown({10, 10}, 1);
+    env.touchMove({12, 10}, 1);
+    EXPECT_EQ(calls, (Calls{"gesture.began1", "board.began1", "gesture.moved1", "board.moved1"}));
+    calls.clear();
+    env.touchDown({60, 10}, 2);
+    EXPECT_EQ(calls, (Calls{"gesture.began2", "board.cancelled1"}));
+    calls.clear();
+    env.touchMove({14, 10}, 1);
+    env.touchMove({58, 10}, 2);
+    env.touchUp({14, 10}, 1);
+    env.touchUp({58, 10}, 2);
+    EXPECT_EQ(calls, (Calls{"gesture.moved1", "gesture.moved2", "gesture.ended1", "gesture.ended2"}));
+
+    // The next single finger is everyone's again.
+    calls.clear();
+    env.touchDown({10, 10}, 1);
+    EXPECT_EQ(calls, (Calls{"gesture.began1", "board.began1"}));
+    env.touchUp({10, 10}, 1);
+
+    Touch stray(9, Vec2(0, 0), Vec2(0, 0));
+    EXPECT_FALSE(d->captureTouch(EventListenerTouchOneByOne::create(), &stray)) << "an unregistered listener takes nothing";
 }

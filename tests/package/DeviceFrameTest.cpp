@@ -10,7 +10,9 @@
 //     tablets (frames of 3:4 and squarer);
 //   - only the page of levels on show is in the window, and a list's title is level with its
 //     back button;
-//   - the board is whole, centred in its band and as large as the band allows.
+//   - the board is whole, centred in its band and as large as the band allows;
+//   - where the board offers zoom, zoomed as far as two fingers take it, it is clipped to its
+//     band and spans it, and no control or text has moved; a two-finger double tap fits it again.
 // A failure names the frame, the screen and the elements. The frames are written as PNG files
 // for looking at: <build>/package-screens/frames/<screen>-<W>x<H>.png.
 #include <gtest/gtest.h>
@@ -45,6 +47,7 @@
 #include "uikit/NButton.h"
 #include "uikit/NDialog.h"
 #include "uikit/NLayer.h"
+#include "uikit/ZoomView.h"
 
 namespace {
 
@@ -234,6 +237,9 @@ protected:
             if (auto* table = dynamic_cast<engine::TableView*>(child)) {
                 const Rect area = drawnRect(table);
                 collect(child, here, &area, window, out);
+            } else if (child->clipsChildren()) {
+                const Rect area = clip ? intersection(drawnRect(child), *clip) : drawnRect(child);
+                collect(child, here, &area, window, out);
             } else {
                 collect(child, here, clip, window, out);
             }
@@ -339,6 +345,65 @@ protected:
             << where << "the board " << describe(board) << " could be larger in " << describe(band);
     }
 
+    /// Where the board offers zoom: two fingers spread over its band zoom it as far as it goes;
+    /// the screen stays tidy with the board clipped to its band, which it fills, and every
+    /// control and text where it was. A two-finger double tap brings the board back whole.
+    /// False when the board offers no zoom.
+    bool expectZoomedBoardStaysInItsBand(const std::string& screenName) {
+        const std::string where = frameName + " " + screenName + " zoomed: ";
+        auto* zoom = dynamic_cast<ZoomView*>(screen()->getChildByName("zoom"));
+        EXPECT_NE(zoom, nullptr) << where << "no zoom view";
+        if (!zoom || !zoom->offersZoom()) return false;
+        // Where each control, text and picture is placed (the tick may change a counter's text,
+        // and so its size, meanwhile).
+        auto placed = [this] {
+            std::vector<std::pair<const Node*, Vec2>> out;
+            for (const Element& e : elements(screen()))
+                if (e.node->getName() != "grid")
+                    out.emplace_back(e.node, e.node->getParent()->convertToWorldSpace(e.node->getPosition()));
+            return out;
+        };
+        const auto before = placed();
+        const Rect band = drawnRect(zoom);
+        const Vec2 mid(band.getMidX(), band.getMidY());
+        const float gap = band.size.width * 0.1f;
+        env->touchDown(mid - Vec2(gap, 0), 1);
+        env->touchDown(mid + Vec2(gap, 0), 2);
+        for (int i = 1; i <= 10; ++i) {
+            const float d = gap * (1.f + (zoom->getMaxZoom() - 1.f) * float(i) / 10.f);
+            env->touchMove(mid - Vec2(d, 0), 1);
+            env->touchMove(mid + Vec2(d, 0), 2);
+            env->step();
+        }
+        env->touchUp(mid - Vec2(gap, 0) * zoom->getMaxZoom(), 1);
+        env->touchUp(mid + Vec2(gap, 0) * zoom->getMaxZoom(), 2);
+        env->step();
+        EXPECT_NEAR(zoom->getZoom(), zoom->getMaxZoom(), 0.01f) << where << "the pinch did not zoom";
+        expectTidy(screenName + " zoomed", screen());
+        const auto after = placed();
+        EXPECT_EQ(after.size(), before.size()) << where << "the screen shows other things zoomed";
+        for (size_t i = 0; i < std::min(after.size(), before.size()); ++i) {
+            EXPECT_TRUE(after[i].first == before[i].first && (after[i].second - before[i].second).length() < 0.01f)
+                << where << after[i].first->getName() << " moved from " << before[i].second.x << ","
+                << before[i].second.y << " to " << after[i].second.x << "," << after[i].second.y;
+        }
+        // What shows of the board spans the band across at least one way (the other way a board
+        // of a tall phone may stay narrower than its band).
+        const Rect board = intersection(drawnRect(Grid::current()->getRoot()), band);
+        EXPECT_TRUE(board.size.width >= band.size.width - kSlack || board.size.height >= band.size.height - kSlack)
+            << where << "the board " << describe(board) << " does not fill its band " << describe(band);
+        for (int tap = 0; tap < 2; ++tap) {
+            env->touchDown(mid - Vec2(gap, 0), 1);
+            env->touchDown(mid + Vec2(gap, 0), 2);
+            env->step();
+            env->touchUp(mid - Vec2(gap, 0), 1);
+            env->touchUp(mid + Vec2(gap, 0), 2);
+            env->step();
+        }
+        EXPECT_FLOAT_EQ(zoom->getZoom(), 1.f) << where << "a two-finger double tap did not fit the board";
+        return true;
+    }
+
     std::unique_ptr<testenv::TestEnv> env;
     std::unique_ptr<engine::sdl::OffscreenRenderer> renderer;
     AppDelegate app{&HomeLayer::createScene};
@@ -391,6 +456,7 @@ TEST_P(DeviceFrameTest, EveryScreenAndDialogFitsTheFrame) {
     snapshot("worlds");
 
     const int longest = longestGroupRun();
+    int zoomed = 0;
     const std::vector<std::string> slugs = Level::getInstance()->getSlugs();
     for (const std::string& slug : slugs) {
         LvlWorld* world = Level::getInstance()->getWL(slug);
@@ -426,8 +492,14 @@ TEST_P(DeviceFrameTest, EveryScreenAndDialogFitsTheFrame) {
             expectTidy(name, game);
             expectBoardFillsItsBand(name);
             if (slug == slugs.front() && g == 0) snapshot("game");
+            if (expectZoomedBoardStaysInItsBand(name)) {
+                expectBoardFillsItsBand(name + " fitted again");
+                ++zoomed;
+            }
         }
     }
+
+    EXPECT_GT(zoomed, 0) << frameName << ": no board offered zoom (the packs' 15x15 boards have cells of 4 mm)";
 
     // The level-completed dialog: the last game's board solved by real touches along its solution.
     Grid* grid = Grid::current();

@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -20,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "config/Settings.h"
 #include "tests/package/ColourScience.h"
 
 namespace fs = std::filesystem;
@@ -385,6 +389,77 @@ TEST_F(PackageTest, RopeColoursStayDistinctAlsoForRedGreenDeficiency) {
     for (int i = 0; i < kColours; ++i)
         for (auto v : {colour::Vision::Normal, colour::Vision::Deuteranopia, colour::Vision::Protanopia})
             EXPECT_GE(colour::distance(ropes[i], ground, v), 20.0) << "colour " << i;
+}
+
+// The colours a player must tell apart are those of ropes that run side by side, at the size the
+// board shows them. On every shipped board whose cells are small on the smallest phone (320 x
+// 480 at 160 dpi: the board is 48 mm across, so under kSmallCellMm from 10 columns on), the pairs
+// of colours whose solutions touch (orthogonal neighbours) are measured as the line pictures show
+// them: a pair closer than kClose for normal vision may meet there only on boards that show the
+// symbols by default (Settings::kBigBoardRopes ropes or more). Boards of larger cells are held to
+// the floor every pair of the palette keeps (the test above). Guards against a palette or a pack
+// that puts two look-alike colours side by side at a few millimetres with nothing else to tell
+// them apart.
+TEST_F(PackageTest, ColoursThatMeetOnSmallCellsAreClearlyApartOrCarrySymbols) {
+    std::vector<colour::Rgb> ropes;
+    for (int c = 0; c < kColours; ++c) {
+        Image img = loadImage("flow/line_" + std::to_string(c) + ".png");
+        ASSERT_TRUE(img);
+        ropes.push_back(rgbOf(at(img.get(), kCell, kCell / 2)));
+    }
+    constexpr double kClose = 20.0;
+    constexpr double kBoardMm = 303.0 / 160.0 * 25.4;  // the board's width on the smallest phone
+    constexpr double kSmallCellMm = 5.0;
+    // pair -> (small-cell boards it meets on, fewest ropes of such a board)
+    std::map<std::pair<int, int>, std::pair<int, int>> meets;
+    int smallCellBoards = 0;
+    for (const auto& entry : fs::directory_iterator(kPackage + "worlds")) {
+        if (entry.path().extension() != ".wld") continue;
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::vector<int>> rows;
+            std::stringstream parts(line);
+            for (std::string part; std::getline(parts, part, ';');) {
+                rows.emplace_back();
+                std::stringstream numbers(part);
+                for (std::string n; std::getline(numbers, n, ',');) rows.back().push_back(std::atoi(n.c_str()));
+            }
+            if (rows.size() < 2 || rows[0].size() < 2 || rows[0][0] <= 0 || rows[0][1] <= 0) continue;
+            const int columns = rows[0][0], cells = columns * rows[0][1], count = int(rows.size()) - 1;
+            if (kBoardMm / std::max(columns, rows[0][1]) >= kSmallCellMm) continue;
+            ++smallCellBoards;
+            std::vector<int> owner(size_t(cells), -1);
+            for (int r = 0; r < count; ++r)
+                for (int key : rows[size_t(r) + 1])
+                    if (key >= 0 && key < cells) owner[size_t(key)] = r;
+            std::set<std::pair<int, int>> here;
+            for (int key = 0; key < cells; ++key) {
+                for (int next : {key + 1, key + columns}) {
+                    if ((next == key + 1 && next % columns == 0) || next >= cells) continue;
+                    const int a = owner[size_t(key)], b = owner[size_t(next)];
+                    if (a >= 0 && b >= 0 && a != b && a < kColours && b < kColours)
+                        here.insert({std::min(a, b), std::max(a, b)});
+                }
+            }
+            for (const auto& pair : here) {
+                auto it = meets.find(pair);
+                if (it == meets.end()) meets[pair] = {1, count};
+                else it->second = {it->second.first + 1, std::min(it->second.second, count)};
+            }
+        }
+    }
+    ASSERT_GT(smallCellBoards, 0) << "no shipped board of cells under " << kSmallCellMm << " mm";
+    int close = 0;
+    for (const auto& [pair, where] : meets) {
+        const double d = colour::distance(ropes[size_t(pair.first)], ropes[size_t(pair.second)], colour::Vision::Normal);
+        if (d >= kClose) continue;
+        ++close;
+        EXPECT_GE(where.second, Settings::kBigBoardRopes)
+            << "colours " << pair.first << " and " << pair.second << " (" << d << " apart) meet on " << where.first
+            << " boards of small cells, one of only " << where.second << " ropes, which shows no symbols by default";
+    }
+    std::printf("%d boards of small cells: %zu colour pairs meet there, %d of them closer than %.0f\n",
+                smallCellBoards, meets.size(), close, kClose);
 }
 
 // The tint of a covered cell is the rope's own colour, faint; sixteen faint tints are kept apart

@@ -47,7 +47,10 @@ TEST_F(GameTest, OffersPreviousAndNextOnlyWhereThereIsSuchALevel) {
         EXPECT_EQ(child("btn_prev") != nullptr, r.prev);
         EXPECT_EQ(child("btn_next") != nullptr, r.next);
         EXPECT_NE(child("btn_reset"), nullptr);
-        EXPECT_NE(child("world"), nullptr);
+        engine::Node* zoom = child("zoom");
+        ASSERT_NE(zoom, nullptr);
+        EXPECT_NE(zoom->getChildByName("zoom_content")->getChildByName("world"), nullptr)
+            << "the board layer sits in the view that zooms it";
     }
 }
 
