@@ -12,26 +12,16 @@ std::function<void()> BoardEvents::solved;
 namespace {
 
 WorldController* g_current = nullptr;
-// The controller that getInstance() makes when no board layer has made one; replaced by the
-// next create().
-std::unique_ptr<WorldController> g_fallback;
 
 }  // namespace
 
 std::unique_ptr<WorldController> WorldController::create() {
     std::unique_ptr<WorldController> controller(new WorldController());
     g_current = controller.get();
-    g_fallback.reset();
     return controller;
 }
 
-WorldController* WorldController::getInstance() {
-    if (!g_current) {
-        g_fallback.reset(new WorldController());
-        g_current = g_fallback.get();
-    }
-    return g_current;
-}
+WorldController* WorldController::getInstance() { return g_current; }
 
 WorldController* WorldController::current() { return g_current; }
 
@@ -85,5 +75,7 @@ void WorldController::updateWorld(float /*dt*/) {
 
     Level* level = Level::getInstance();
     if (LvlWorld* levels = level->getWL("")) levels->onLevelCompleted(level->getCurrentLevel(), best, stars, 0);
+    // A solved level starts clean next time.
+    world_->forgetBoard();
     if (BoardEvents::solved) BoardEvents::solved();
 }

@@ -17,9 +17,9 @@ class WorldController {
 public:
     /// A new controller that becomes the current controller; the caller owns it.
     static std::unique_ptr<WorldController> create();
-    /// The current controller; makes one (owned by the class) when there is none.
+    /// The current controller: the one of the puzzle on screen, or null when there is none.
     static WorldController* getInstance();
-    /// The current controller or null, never making one.
+    /// The same as `getInstance`.
     static WorldController* current();
     ~WorldController();
     WorldController(const WorldController&) = delete;

@@ -95,7 +95,11 @@ void GameLayer::onEnterTransitionDidFinish() {
         }
     }
     if (NButton* reset = UI::parseBtn("btn_reset", this))
-        reset->clickCB = [](engine::Touch*, engine::Event*) { playCurrentLevel(); };
+        reset->clickCB = [](engine::Touch*, engine::Event*) {
+            // A restart starts the level clean: its kept board is forgotten.
+            if (World* world = World::current()) world->forgetBoard();
+            playCurrentLevel();
+        };
 
     LvlWorld* world = level->getWL("");
     // Next stops where the level selection's locks do: at the first unsolved level.
@@ -212,5 +216,5 @@ void GameLayer::updateWorld(float dt) {
         }
     }
 
-    WorldController::getInstance()->updateWorld(dt);
+    if (WorldController* controller = WorldController::getInstance()) controller->updateWorld(dt);
 }

@@ -103,9 +103,9 @@ TEST(WorldTest, CurrentInstancesNeverNameADestroyedPuzzle) {
     second.reset();
     EXPECT_EQ(World::current(), nullptr);
     EXPECT_EQ(Grid::current(), nullptr);
-    // Asking with no puzzle gives an empty stand-in, never a dead object.
-    EXPECT_EQ(World::getInstance()->getRope(0), nullptr);
-    EXPECT_EQ(Grid::getInstance()->getSquare(0), nullptr);
+    // Asking with no puzzle names nothing: no empty board is made up.
+    EXPECT_EQ(World::getInstance(), nullptr);
+    EXPECT_EQ(Grid::getInstance(), nullptr);
 }
 
 TEST(WorldTest, AHintWhileAnotherFingerDragsEndsThatDragFirst) {
