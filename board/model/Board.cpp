@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <utility>
 
 namespace board {
@@ -506,6 +507,65 @@ int Board::recount() {
     if (now && !wasSolved_ && listener_) listener_->boardSolved();
     wasSolved_ = now;
     return fill_;
+}
+
+std::string Board::inconsistency(bool soundLevel) const {
+    std::ostringstream err;
+    std::map<int, int> owner;  // key -> rope colour
+    int flows = 0, covered = 0;
+    if (active_ >= 0) err << "a drag is still active after the lift; ";
+    for (const Line& r : ropes_) {
+        const int c = r.color;
+        if (r.crossing) err << "rope " << c << " left crossing; ";
+        if (!r.touchEnable) err << "rope " << c << " left without touch; ";
+        int index = 0;
+        Loc prev = r.start;
+        for (const auto& e : r.path) {
+            if (e.first != index++) err << "rope " << c << " path index gap at " << e.first << "; ";
+            const Loc l = locOf(e.second);
+            if (!cell(e.second) || !isValid(l)) err << "rope " << c << " path off the board at key " << e.second << "; ";
+            if (soundLevel && !neighbours(l, prev)) err << "rope " << c << " path not a chain at key " << e.second << "; ";
+            if (!owner.emplace(e.second, c).second && soundLevel) err << "key " << e.second << " in two paths; ";
+            prev = l;
+        }
+        if (r.completed) {
+            if (soundLevel && !neighbours(r.end, prev))
+                err << "rope " << c << " completed but its tip does not touch its end; ";
+            ++flows;
+            covered += r.size();
+        } else {
+            covered += r.size() - 2;
+        }
+    }
+    for (int key = 0; key < static_cast<int>(cells_.size()); ++key) {
+        const Cell& s = cells_[static_cast<size_t>(key)];
+        if (s.crossed) err << "key " << key << " left crossed; ";
+        if (!soundLevel || s.point) continue;
+        auto it = owner.find(key);
+        const int expected = it == owner.end() ? -1 : it->second;
+        if (s.color != expected) err << "key " << key << " colour " << s.color << " but path says " << expected << "; ";
+        if (s.tempColor != s.color) err << "key " << key << " temp colour " << s.tempColor << " differs; ";
+    }
+    if (soundLevel) {
+        const int cells = columns_ * rows_;
+        if (flows_ != flows) err << "flows " << flows_ << " expected " << flows << "; ";
+        const int fill = ropes_.empty() || cells <= 0 ? 0 : covered * 100 / cells;
+        if (fill_ != fill) err << "fill " << fill_ << " expected " << fill << "; ";
+    }
+    if (steps_ < 0) err << "negative steps; ";
+    return err.str();
+}
+
+std::string Board::whySolutionsFail(int columns, int rows, const std::vector<int>& tunnels,
+                                    const std::vector<std::vector<int>>& solutions) {
+    Board board;
+    board.setup(columns, rows, tunnels, solutions);
+    for (int color = 0; color < board.ropeCount(); ++color) board.laySolution(color);
+    std::string wrong = board.inconsistency(true);
+    for (int color = 0; color < board.ropeCount(); ++color)
+        if (!board.isCorrect(color)) wrong += "rope " + std::to_string(color + 1) + " is not joined along its row; ";
+    if (wrong.empty() && !board.solved()) wrong = "the ropes leave cells uncovered";
+    return wrong;
 }
 
 // ---- hints -----------------------------------------------------------------------------------

@@ -177,6 +177,20 @@ public:
     /// Covered cells as a whole percentage.
     int fill() const { return fill_; }
     bool solved() const { return !ropes_.empty() && flows_ == ropeCount() && fill_ >= 100; }
+    /// What is wrong with the board at rest; empty when it is consistent.
+    ///
+    /// Any level: no drag is active, no rope is left crossing or without touch, every path is
+    /// indexed from 0 and stays on the board, no cell is left crossed, steps are not negative.
+    /// A sound level (endpoints apart, solutions that are paths sharing no cell) also: every path
+    /// is a chain of neighbours from its start, no cell is in two paths, a joined rope's tip
+    /// touches its end, every cell's colour (and temp colour) names the rope whose path holds
+    /// it, and flows and fill are what the ropes say. On other levels hints and drags may give a
+    /// cell two claims; such content is the level tool's to refuse.
+    std::string inconsistency(bool soundLevel = true) const;
+    /// The board with every rope laid along its solution is solved and consistent: empty, or
+    /// what is wrong. The one test of a level's stored solutions.
+    static std::string whySolutionsFail(int columns, int rows, const std::vector<int>& tunnels,
+                                        const std::vector<std::vector<int>>& solutions);
     int steps() const { return steps_; }
     void setSteps(int steps) { steps_ = steps; }
     int lastRopeColor() const { return lastRopeColor_; }
