@@ -101,6 +101,14 @@ void GameLayer::onEnterTransitionDidFinish() {
             playCurrentLevel();
         };
 
+    if (NButton* undo = UI::parseBtn("btn_undo", this))
+        undo->clickCB = [](engine::Touch*, engine::Event*) {
+            // A solved board waits for its dialog; otherwise the last drag is taken back.
+            WorldController* controller = WorldController::current();
+            World* world = World::current();
+            if (world && !(controller && controller->getFinished())) world->undo();
+        };
+
     LvlWorld* world = level->getWL("");
     // Next stops where the level selection's locks do: at the first unsolved level.
     const int nextLevel = level->getCurrentLevel() + 1;
