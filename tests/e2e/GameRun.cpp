@@ -27,7 +27,8 @@ GameRun::~GameRun() {
     fs::remove_all(dir_, ignored);
 }
 
-Outcome GameRun::play(const std::string& script, const std::string& env, const std::string& size) {
+Outcome GameRun::play(const std::string& script, const std::string& env, const std::string& size,
+                      const std::string& options) {
     // "@" at the start of a word is this run's folder; elsewhere (inside a node path) it stays.
     std::string s;
     for (size_t i = 0; i < script.size(); ++i) {
@@ -44,7 +45,7 @@ Outcome GameRun::play(const std::string& script, const std::string& env, const s
     return testrun::run("--headless --size " +
                             (size.empty() ? std::to_string(kWidth) + "x" + std::to_string(kHeight) : size) +
                             " --script " + testrun::quote(file.string()) + " --data " +
-                            testrun::quote((dir_ / "profile").string()),
+                            testrun::quote((dir_ / "profile").string()) + " " + options,
                         "env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + env);
 }
 

@@ -23,8 +23,10 @@ public:
 
     /// Starts the program on the profile and plays `script`; "@" in the script stands for this
     /// run's folder + "/" (so "shot @x.png" lands beside the profile). `env` is put before the
-    /// command ("NAME=value ..."); `size` the frame ("WxH"), by default kWidth x kHeight.
-    Outcome play(const std::string& script, const std::string& env = "", const std::string& size = "");
+    /// command ("NAME=value ..."); `size` the frame ("WxH"), by default kWidth x kHeight;
+    /// `options` more options of the program.
+    Outcome play(const std::string& script, const std::string& env = "", const std::string& size = "",
+                 const std::string& options = "");
     /// The folder of the run's files.
     const std::filesystem::path& dir() const { return dir_; }
 
