@@ -109,8 +109,12 @@ void Grid::setup(const Rows& rows, float availableWidth, float availableHeight) 
 }
 
 void Grid::cellShown(int key, board::Image image, int color, board::Turn turn) {
-    if (Square* square = getSquare(key))
-        square->setImg(static_cast<char>(image), color, square->offsetOf(turn), Square::rotationOf(turn));
+    Square* square = getSquare(key);
+    if (!square) return;
+    if (image == board::Image::Line)
+        square->setImg('L', color, square->offsetOf(turn), Square::rotationOf(turn));
+    else
+        square->setImg(static_cast<char>(image), color, engine::Vec2(), 0);
 }
 
 void Grid::lineHidden(int key) {
@@ -145,6 +149,7 @@ Square* Grid::getSquare(int key) const {
 void Grid::addSquare(int key, Square* square) {
     if (!square) return;
     square->setGrid(this);
+    square->setKey(key);
     auto it = squares_.find(key);
     if (it != squares_.end()) {
         if (it->second->getGrid() == this && it->second.get() != square) it->second->setGrid(nullptr);

@@ -46,10 +46,6 @@ Square* Square::create() { return engine::makeAutoreleased(new Square(), true); 
 
 Square::~Square() = default;
 
-board::Cell* Square::cell() const { return grid_ ? grid_->model().cell(key()) : nullptr; }
-
-int Square::key() const { return grid_ ? grid_->getKey(location_) : -1; }
-
 // ---- accessors: the model's cell -------------------------------------------------------------
 int Square::getColor() const { return cell() ? cell()->color : -1; }
 void Square::setColor(int color) {
@@ -89,8 +85,7 @@ void Square::setIsCrossed(bool crossed) {
 }
 
 engine::Vec2 Square::offsetOf(board::Turn turn) const {
-    const engine::Size size = getImageSize();
-    const float w = size.width, h = size.height;
+    const float w = imageSize_.width, h = imageSize_.height;
     switch (turn) {
         case board::Turn::FromLeft: return engine::Vec2(w, h);
         case board::Turn::FromBelow: return engine::Vec2(0, w);
@@ -126,13 +121,13 @@ board::Turn Square::turnOfRotation(int degrees) {
 void Square::setup(const engine::Vec2& location) {
     location_ = location;
     background_ = NSprite::create("flow/bg.png");
-    if (background_) background_->setAnchorPoint(engine::Vec2(0, 0));
+    if (background_) {
+        background_->setAnchorPoint(engine::Vec2(0, 0));
+        imageSize_ = background_->getContentSize();
+    }
 }
 
-engine::Size Square::getImageSize() const {
-    if (background_) return background_->getContentSize();
-    return engine::Size(Grid::kSquareSize, Grid::kSquareSize);
-}
+engine::Size Square::getImageSize() const { return imageSize_; }
 
 bool Square::canGo(int color) const { return grid_ && grid_->model().canGo(key(), color); }
 
@@ -153,14 +148,16 @@ void Square::clearLineTemp() {
 }
 
 void Square::hideLine() {
-    if (getIsTunnel() || !line_ || (!getIsPoint() && !linePoint_)) {
+    const board::Cell* c = cell();
+    const bool tunnel = c && c->tunnel, point = c && c->point;
+    if (tunnel || !line_ || (!point && !linePoint_)) {
         setImg('L', -1, getTempPosition(), getTempRotation());
         return;
     }
     // Hidden, not blanked: the pictures stay on the sprites, so showing the line again (the
     // next `setImg('L', ...)` of the same colour) only makes them visible.
     line_->setVisible(false);
-    if (!getIsPoint()) linePoint_->setVisible(false);
+    if (!point) linePoint_->setVisible(false);
 }
 
 // ---- appearance ------------------------------------------------------------------------------
@@ -200,14 +197,16 @@ NSprite* Square::showImage(engine::RefPtr<NSprite>& slot, Shown& shown, int imag
 }
 
 void Square::setImg(char kind, int color, const engine::Vec2& offset, int rotation) {
+    const board::Cell* c = cell();
+    const bool tunnel = c && c->tunnel, point = c && c->point;
     switch (kind) {
         case 'L': {
-            if (getIsTunnel()) {
+            if (tunnel) {
                 const int fill = plain(color < 0 ? kBlank : kTunnelFill);
                 if (tunnelFill_) showImage(tunnelFill_, tunnelFillShown_, fill, Grid::Layer::Tunnel, 2);
                 return;
             }
-            if (!getIsPoint()) {
+            if (!point) {
                 if (NSprite* joint = showImage(linePoint_, linePointShown_, colored(kLinePoint, color), Grid::Layer::Line, 3))
                     joint->setVisible(true);
             }
@@ -221,10 +220,10 @@ void Square::setImg(char kind, int color, const engine::Vec2& offset, int rotati
             return;
         }
         case 'M':
-            if (!getIsTunnel()) showImage(mask_, maskShown_, colored(kMask, color), Grid::Layer::Mask, 2);
+            if (!tunnel) showImage(mask_, maskShown_, colored(kMask, color), Grid::Layer::Mask, 2);
             return;
         case 'P':
-            if (!getIsTunnel()) showImage(point_, pointShown_, colored(kPoint, color), Grid::Layer::Point, 3);
+            if (!tunnel) showImage(point_, pointShown_, colored(kPoint, color), Grid::Layer::Point, 3);
             return;
         case 'T':
             if (!tunnel_) showImage(tunnel_, tunnelShown_, plain(kTunnelMask), Grid::Layer::Tunnel, 1);

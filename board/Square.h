@@ -88,6 +88,8 @@ public:
     /// The grid this square belongs to (set by `Grid::addSquare`); null when not on a grid.
     Grid* getGrid() const { return grid_; }
     void setGrid(Grid* grid) { grid_ = grid; }
+    /// The key the grid keeps the square under: its cell of the model.
+    void setKey(int key) { key_ = key; }
     /// Size of the background image content (unscaled); 140 by 140 when there is none.
     engine::Size getImageSize() const;
     /// The line offset (image units) and rotation (degrees clockwise) that draw a turn: the
@@ -128,13 +130,16 @@ private:
     NSprite* showImage(engine::RefPtr<NSprite>& slot, Shown& shown, int image, Grid::Layer layer, int z);
 
     /// The model's cell, or null when the square is on no board.
-    board::Cell* cell() const;
-    int key() const;
+    board::Cell* cell() const { return grid_ ? grid_->model().cell(key_) : nullptr; }
+    int key() const { return key_; }
     board::Turn turnOf(const engine::Vec2& offset) const;
     static board::Turn turnOfRotation(int degrees);
 
     Grid* grid_ = nullptr;
+    int key_ = -1;
     engine::RefPtr<NSprite> background_;
+    /// The background picture's size (unscaled), read once at set-up.
+    engine::Size imageSize_{static_cast<float>(Grid::kSquareSize), static_cast<float>(Grid::kSquareSize)};
     engine::Vec2 location_;
     engine::RefPtr<NSprite> point_;
     engine::RefPtr<NSprite> mask_;

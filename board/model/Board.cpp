@@ -101,14 +101,6 @@ Loc Board::locOf(int key) const {
     return Loc{key % columns_, key / columns_};
 }
 
-Cell* Board::cell(int key) {
-    return key >= 0 && static_cast<size_t>(key) < cells_.size() ? &cells_[static_cast<size_t>(key)] : nullptr;
-}
-
-const Cell* Board::cell(int key) const {
-    return key >= 0 && static_cast<size_t>(key) < cells_.size() ? &cells_[static_cast<size_t>(key)] : nullptr;
-}
-
 Line* Board::rope(int color) {
     return color >= 0 && color < ropeCount() ? &ropes_[static_cast<size_t>(color)] : nullptr;
 }

@@ -115,8 +115,12 @@ public:
     int keyOf(const Loc& l) const { return l.x + l.y * columns_; }
     Loc locOf(int key) const;
     /// The cell at `key`, or null off the board.
-    Cell* cell(int key);
-    const Cell* cell(int key) const;
+    Cell* cell(int key) {
+        return key >= 0 && static_cast<size_t>(key) < cells_.size() ? &cells_[static_cast<size_t>(key)] : nullptr;
+    }
+    const Cell* cell(int key) const {
+        return key >= 0 && static_cast<size_t>(key) < cells_.size() ? &cells_[static_cast<size_t>(key)] : nullptr;
+    }
     Cell* cellAt(const Loc& l) { return isValid(l) ? cell(keyOf(l)) : nullptr; }
     const std::vector<Cell>& cells() const { return cells_; }
     /// The rope of a colour, or null.
