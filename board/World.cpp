@@ -4,7 +4,7 @@
 #include "board/Rope.h"
 #include "board/WorldController.h"
 #include "config/Util.h"
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 #include "progress/Level.h"
 #include "progress/LevelLine.h"
 #include "progress/LvlWorld.h"

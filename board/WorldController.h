@@ -9,6 +9,7 @@
 /// board then counts as a new victory only after the fill changes.
 #include <memory>
 
+#include "board/BoardEvents.h"
 #include "engine/Types.h"
 
 class World;
@@ -50,6 +51,9 @@ public:
     static int starsFor(int rows, int steps, int ropes);
     /// The level's new record: `steps` when `record` is 0 or `steps` is lower, else `record`.
     static int bestSteps(int record, int steps);
+    /// What solving a board of `rows` rows and `ropes` ropes in `steps` steps earns, against the
+    /// level's `record` so far.
+    static SolveResult resultOf(int rows, int ropes, int steps, int record);
 
 private:
     WorldController() = default;

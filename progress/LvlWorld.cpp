@@ -8,7 +8,7 @@
 #include "config/Util.h"
 #include "config/XmlSetting.h"
 #include "engine/Files.h"
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 #include "engine/Store.h"
 #include "progress/LevelLine.h"
 

@@ -19,6 +19,7 @@
 #include "uikit/Actions.h"
 #include "uikit/NButton.h"
 #include "uikit/UI.h"
+#include "uikit/UiHost.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void playCurrentLevel() {
 // level-completed dialog over this screen.
 void connectBoard() {
     BoardEvents::playSound = [](const std::string& sound) { Sound::play(sound); };
-    BoardEvents::solved = [] {
+    BoardEvents::solved = [](const SolveResult&) {
         Linker::getInstance()->solvedCount += 1;
         Dialogs::buildLevelCompleted(Linker::getCurrentLayer());
     };
@@ -210,7 +211,7 @@ void GameLayer::updateWorld(float dt) {
         if (n >= 1) {
             if (badge->getString() == "+" && videoButton && videoButton->getActionByTag(kPulseTag)) {
                 videoButton->stopActionByTag(kPulseTag);
-                videoButton->setScale(Linker::getInstance()->uiScale);
+                videoButton->setScale(UiHost::scale());
             }
             badge->setString(std::to_string(n));
         } else if (badge->getString() != "+") {
