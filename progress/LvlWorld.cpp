@@ -71,6 +71,10 @@ void LvlWorld::dropBoard(int level) const {
     if (!store->getStringForKey(boardKey(slug, level)).empty()) store->setStringForKey(boardKey(slug, level), "");
 }
 
+void LvlWorld::dropBoards() const {
+    for (int level = 0; level < total; ++level) dropBoard(level);
+}
+
 bool LvlWorld::isLocked(int level) {
     if (level <= completed || !node || XmlSetting::getInstance()->getVal(node, "levels.mode", "") != "locked")
         return false;

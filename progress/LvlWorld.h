@@ -52,6 +52,8 @@ public:
     void storeBoard(int level, const std::string& text) const;
     /// Forgets the board kept for a level, so that it starts clean.
     void dropBoard(int level) const;
+    /// Forgets the boards kept for every level of the world.
+    void dropBoards() const;
     /// The level groups of the catalogue entry's "levels.meta" (none without an entry).
     std::vector<LevelGroup> getGroups() const;
     /// The groups of a "levels.meta" text, in its order. Triples are read as numbers; the first

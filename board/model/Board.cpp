@@ -300,7 +300,6 @@ void Board::make(int color, const Loc& l) {
 void Board::apply(int color) {
     Line* r = rope(color);
     if (!r) return;
-    // The walk re-reads the path each step: a crossed rope cut here is another rope's path.
     for (const auto& entry : r->path) {
         Cell* c = cell(entry.second);
         if (!c) continue;
