@@ -27,6 +27,12 @@ XmlSetting* xml() { return XmlSetting::getInstance(); }
 
 const char* const kTickKey = "game_tick";
 
+/// The undo button shows whether there is a drag to take back: at full strength, or faded.
+void showUndoable(engine::Node* undo, const World* world) {
+    constexpr uint8_t kNothingToUndo = 110;
+    if (undo) undo->setOpacity(world && world->getUndoCount() > 0 ? 255 : kNothingToUndo);
+}
+
 /// Replaces the running scene with a new game screen (of the level now current).
 void playCurrentLevel() {
     screens::setPendingScene([] { return GameLayer::createScene(); });
@@ -102,13 +108,15 @@ void GameLayer::onEnterTransitionDidFinish() {
             playCurrentLevel();
         };
 
-    if (NButton* undo = UI::parseBtn("btn_undo", this))
+    if (NButton* undo = UI::parseBtn("btn_undo", this)) {
+        showUndoable(undo, nullptr);
         undo->clickCB = [](engine::Touch*, engine::Event*) {
             // A solved board waits for its dialog; otherwise the last drag is taken back.
             WorldController* controller = WorldController::current();
             World* world = World::current();
             if (world && !(controller && controller->getFinished())) world->undo();
         };
+    }
 
     LvlWorld* world = level->getWL("");
     // Next stops where the level selection's locks do: at the first unsolved level.
@@ -191,6 +199,7 @@ void GameLayer::onHint() {
 }
 
 void GameLayer::updateWorld(float dt) {
+    showUndoable(getChildByName("btn_undo"), World::current());
     if (World* world = World::current()) {
         if (flowsLabel)
             flowsLabel->setString("Flows: " + std::to_string(world->getFlows()) + "/" +
