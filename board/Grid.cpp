@@ -117,6 +117,13 @@ void Grid::cellShown(int key, board::Image image, int color, board::Turn turn) {
         square->setImg(static_cast<char>(image), color, engine::Vec2(), 0);
 }
 
+void Grid::cellCommitted(int key, int color, board::Turn turn) {
+    Square* square = getSquare(key);
+    if (!square) return;
+    square->setImg('L', color, square->offsetOf(turn), Square::rotationOf(turn));
+    square->setImg('M', color, engine::Vec2(), 0);
+}
+
 void Grid::lineHidden(int key) {
     if (Square* square = getSquare(key)) square->hideLine();
 }

@@ -115,6 +115,7 @@ private:
     Grid() = default;
     // What the model says, shown.
     void cellShown(int key, board::Image image, int color, board::Turn turn) override;
+    void cellCommitted(int key, int color, board::Turn turn) override;
     void lineHidden(int key) override;
     void doneMarked(int color, bool done) override;
     void ropeJoined(int color) override;

@@ -155,8 +155,7 @@ void Board::commit(int key) {
     if (!c) return;
     if (!c->point) c->color = c->tempColor;
     c->turn = c->tempTurn;
-    show(key, Image::Line, c->tempColor, c->turn);
-    show(key, Image::Mask, c->tempColor);
+    if (listener_) listener_->cellCommitted(key, c->tempColor, c->turn);
     if (c->point) c->tempColor = c->color;
     if (c->crossed && rope(c->color)) crossEnd(c->color, locOf(key));
     c->crossed = false;

@@ -77,6 +77,12 @@ public:
     virtual ~BoardListener() = default;
     /// The cell at `key` shows `image` in `color` (-1 hides it), its line turned by `turn`.
     virtual void cellShown(int /*key*/, Image /*image*/, int /*color*/, Turn /*turn*/) {}
+    /// The cell at `key` shows its line and its tint in `color`, the line turned by `turn`: the
+    /// two `cellShown` calls of a cell committed, in one.
+    virtual void cellCommitted(int key, int color, Turn turn) {
+        cellShown(key, Image::Line, color, turn);
+        cellShown(key, Image::Mask, color, turn);
+    }
     /// The line of the cell at `key` is hidden for a while (a crossing drag passes): its
     /// picture is kept for when it shows again.
     virtual void lineHidden(int /*key*/) {}
