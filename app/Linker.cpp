@@ -1,6 +1,6 @@
 #include "app/Linker.h"
 
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 #include "platform/Sound.h"
 #include "uikit/NLayer.h"
 #include "uikit/UiHost.h"

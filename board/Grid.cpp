@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "board/BoardEvents.h"
 #include "board/Square.h"
 #include "config/Settings.h"
 #include "progress/LevelLine.h"
@@ -10,8 +11,6 @@
 namespace {
 
 Grid* g_current = nullptr;
-// The grid that getInstance() makes when no puzzle has made one; replaced by the next create().
-std::unique_ptr<Grid> g_fallback;
 
 engine::RefPtr<engine::DrawNode> makeLayer(const engine::Size& size) {
     engine::RefPtr<engine::DrawNode> node(engine::DrawNode::create());
@@ -32,22 +31,16 @@ int truncUnits(float v) {
 std::unique_ptr<Grid> Grid::create() {
     std::unique_ptr<Grid> grid(new Grid());
     g_current = grid.get();
-    g_fallback.reset();
     return grid;
 }
 
-Grid* Grid::getInstance() {
-    if (!g_current) {
-        g_fallback.reset(new Grid());
-        g_current = g_fallback.get();
-    }
-    return g_current;
-}
+Grid* Grid::getInstance() { return g_current; }
 
 Grid* Grid::current() { return g_current; }
 
 Grid::~Grid() {
     if (g_current == this) g_current = nullptr;
+    model_.setListener(nullptr);
     for (auto& entry : squares_) entry.second->setGrid(nullptr);
     squares_.clear();
     byKey_.clear();
@@ -99,31 +92,54 @@ void Grid::setup(const Rows& rows, float availableWidth, float availableHeight) 
         }
     }
 
+    // The model marks the endpoints and tunnels; its events show their dots and tunnel images.
+    std::vector<std::vector<int>> solutions(rows.begin() + 1, rows.end());
+    model_.setListener(this);
+    model_.setCellSize(kSquareSize * scale_);
+    model_.setup(columns_, rows_, level.tunnels(), solutions);
     const bool marks = Settings::symbolsShownOn(static_cast<int>(rows.size()) - 1);
-    for (size_t k = 1; k < rows.size(); ++k) {
-        const std::vector<int>& rope = rows[k];
-        if (rope.empty()) continue;
-        const int color = static_cast<int>(k) - 1;
-        for (int key : {rope.front(), rope.back()}) {
-            Square* square = getSquare(key);
-            if (!square) continue;
-            square->setIsPoint(true);
-            square->setColor(color);
-            square->setTempColor(color);
-            square->setImg('P', color, engine::Vec2(), 0);
-            if (marks) square->setMark(color);
+    for (int key = 0; key < static_cast<int>(codes_.size()); ++key) {
+        const board::Cell* cell = model_.cell(key);
+        if (cell->point) {
             codes_[key] = kPoint;
+            if (marks) getSquare(key)->setMark(cell->color);
         }
-    }
-
-    for (int key : level.tunnels()) {
-        Square* square = getSquare(key);
-        if (!square) continue;
-        square->setIsTunnel(true);
-        square->setImg('T', -1, engine::Vec2(), 0);
-        codes_[key] = kTunnel;
+        if (cell->tunnel) codes_[key] = kTunnel;
     }
 }
+
+void Grid::cellShown(int key, board::Image image, int color, board::Turn turn) {
+    Square* square = getSquare(key);
+    if (!square) return;
+    if (image == board::Image::Line)
+        square->setImg('L', color, square->offsetOf(turn), Square::rotationOf(turn));
+    else
+        square->setImg(static_cast<char>(image), color, engine::Vec2(), 0);
+}
+
+void Grid::cellCommitted(int key, int color, board::Turn turn) {
+    Square* square = getSquare(key);
+    if (!square) return;
+    square->setImg('L', color, square->offsetOf(turn), Square::rotationOf(turn));
+    square->setImg('M', color, engine::Vec2(), 0);
+}
+
+void Grid::lineHidden(int key) {
+    if (Square* square = getSquare(key)) square->hideLine();
+}
+
+void Grid::doneMarked(int color, bool done) {
+    const board::Line* rope = model_.rope(color);
+    if (!rope) return;
+    for (const board::Loc& endpoint : {rope->start, rope->end}) {
+        Square* square = model_.isValid(endpoint) ? getSquare(model_.keyOf(endpoint)) : nullptr;
+        if (square) done ? square->setOk() : square->unsetOk();
+    }
+}
+
+void Grid::ropeJoined(int /*color*/) { BoardEvents::play("complete"); }
+
+void Grid::ropeCut(int /*color*/) { BoardEvents::play("cross"); }
 
 int Grid::getKey(int x, int y) const { return x + y * columns_; }
 
@@ -140,6 +156,7 @@ Square* Grid::getSquare(int key) const {
 void Grid::addSquare(int key, Square* square) {
     if (!square) return;
     square->setGrid(this);
+    square->setKey(key);
     auto it = squares_.find(key);
     if (it != squares_.end()) {
         if (it->second->getGrid() == this && it->second.get() != square) it->second->setGrid(nullptr);
@@ -179,13 +196,23 @@ engine::Rect Grid::cellRect(const engine::Vec2& location) const {
     return engine::Rect(getPosition(location), engine::Size(kSquareSize * scale_, kSquareSize * scale_));
 }
 
-engine::Vec2 Grid::getLocByAbsolutePosition(const engine::Vec2& point) const {
-    const engine::Vec2 origin = getOrigin();
+Grid::Touch Grid::touchAt(const engine::Vec2& point) const {
+    const engine::Vec2 p = point - getOrigin();
     // Truncate to whole design units first, then divide whole squares (an integer division),
     // so a point less than a square outside the left or bottom edge still lands on column/row 0.
-    const int ux = truncUnits((point.x - origin.x) / scale_);
-    const int uy = truncUnits((point.y - origin.y) / scale_);
-    return engine::Vec2(static_cast<float>(ux / squareWidth_), static_cast<float>(uy / squareHeight_));
+    const int ux = truncUnits(p.x / scale_);
+    const int uy = truncUnits(p.y / scale_);
+    return Touch{board::Loc{ux / squareWidth_, uy / squareHeight_}, board::Finger{p.x, p.y}};
+}
+
+engine::Vec2 Grid::getLocByAbsolutePosition(const engine::Vec2& point) const { return toVec(touchAt(point).cell); }
+
+board::Loc Grid::toLoc(const engine::Vec2& location) {
+    return board::Loc{static_cast<int>(location.x), static_cast<int>(location.y)};
+}
+
+engine::Vec2 Grid::toVec(const board::Loc& location) {
+    return engine::Vec2(static_cast<float>(location.x), static_cast<float>(location.y));
 }
 
 engine::Vec2 Grid::getAbsolutePosition(const engine::Vec2& location) const {

@@ -5,21 +5,24 @@
 /// count, tunnel keys...), rows 1..N are the ropes (square keys from one endpoint to the other).
 /// A square's key is column + row * C, 0 at the bottom-left.
 ///
-/// The board of the puzzle on screen is the current grid (`getInstance`). The grid owns its
-/// squares and its root node "grid", under which everything of the board is drawn:
-/// backgrounds at z-order 0, then the mask (10), point (11), line (12) and tunnel (13) layers.
+/// The board of the puzzle on screen is the current grid (`getInstance`). The grid owns the
+/// board's model (cells and ropes, `model()`), its squares (the cells' appearance) and its root
+/// node "grid", under which everything of the board is drawn: backgrounds at z-order 0, then the
+/// mask (10), point (11), line (12) and tunnel (13) layers. It follows the model's events: what a
+/// cell shows goes to its square, a rope joined or cut to the board's sounds.
 #include <array>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "board/model/Board.h"
 #include "engine/DrawNode.h"
 #include "engine/Ref.h"
 #include "engine/Types.h"
 
 class Square;
 
-class Grid {
+class Grid : private board::BoardListener {
 public:
     /// The parsed level line: row 0 the header, then one row of square keys per rope.
     using Rows = std::vector<std::vector<int>>;
@@ -32,11 +35,11 @@ public:
 
     /// A new, empty grid that becomes the current grid; the caller owns it.
     static std::unique_ptr<Grid> create();
-    /// The current grid; makes an empty one (owned by the class) when there is none.
+    /// The current grid: the board of the puzzle on screen, or null when there is none.
     static Grid* getInstance();
-    /// The current grid or null, never making one.
+    /// The same as `getInstance`.
     static Grid* current();
-    ~Grid();
+    ~Grid() override;
     Grid(const Grid&) = delete;
     Grid& operator=(const Grid&) = delete;
 
@@ -63,8 +66,19 @@ public:
     /// Where a cell is drawn inside the root node: its background picture as placed, or
     /// location * 140 * scale and 140 * scale square for a cell without one.
     engine::Rect cellRect(const engine::Vec2& location) const;
+    /// A finger on the board: the cell under it and where it is in the board's own units.
+    struct Touch {
+        board::Loc cell;
+        board::Finger finger;
+    };
+    /// The one place where a point in the root's parent space (where touches arrive) becomes a
+    /// cell of the board.
+    Touch touchAt(const engine::Vec2& point) const;
     /// The cell location under a point in the root's parent space (where touches arrive).
     engine::Vec2 getLocByAbsolutePosition(const engine::Vec2& point) const;
+    /// A location as the model's cell, and back.
+    static board::Loc toLoc(const engine::Vec2& location);
+    static engine::Vec2 toVec(const board::Loc& location);
     /// The centre of a cell in the root's parent space.
     engine::Vec2 getAbsolutePosition(const engine::Vec2& location) const;
     /// The cell's bottom-left corner inside the root node: location * 140 * scale.
@@ -93,9 +107,21 @@ public:
     const std::vector<int>& getSquareCodes() const { return codes_; }
     /// Every square by key.
     const std::map<int, engine::RefPtr<Square>>& getSquares() const { return squares_; }
+    /// The board's model: cells, ropes and their rules.
+    board::Board& model() { return model_; }
+    const board::Board& model() const { return model_; }
 
 private:
     Grid() = default;
+    // What the model says, shown.
+    void cellShown(int key, board::Image image, int color, board::Turn turn) override;
+    void cellCommitted(int key, int color, board::Turn turn) override;
+    void lineHidden(int key) override;
+    void doneMarked(int color, bool done) override;
+    void ropeJoined(int color) override;
+    void ropeCut(int color) override;
+
+    board::Board model_;
     engine::RefPtr<engine::DrawNode> root_;
     engine::RefPtr<engine::DrawNode> maskLayer_;
     engine::RefPtr<engine::DrawNode> pointLayer_;

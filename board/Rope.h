@@ -8,19 +8,24 @@
 /// hides its line beyond the crossing and ignores touches; when the drag withdraws it is
 /// restored, and when the drag commits it is cut at the first crossed cell.
 ///
-/// The rope reads and writes the current world's last touched colour and step counter, and
-/// finds its cells on the current grid.
+/// A rope is a view of one rope of the board's model (board/model/Board.h), which holds its
+/// state and its rules; this class turns the cell locations and screen points of the game into
+/// the model's cells. It finds the model through the grid it was made for.
 #include <map>
 #include <vector>
 
+#include "board/model/Board.h"
 #include "engine/Types.h"
 
-class Square;
+class Grid;
 
 class Rope {
 public:
-    Rope() = default;
+    /// A rope of the board of `grid` (not owned); its colour is given by `setup`.
+    explicit Rope(Grid* grid) : grid_(grid) {}
     virtual ~Rope() = default;
+    Rope(const Rope&) = delete;
+    Rope& operator=(const Rope&) = delete;
 
     // ---- accessors ----------------------------------------------------------------------------
     /// The path has been committed since it last changed.
@@ -40,7 +45,8 @@ public:
     virtual void setIsHelped(bool helped);
 
     // ---- set-up and queries -------------------------------------------------------------------
-    /// Endpoint locations, the solution (square keys endpoint to endpoint) and colour index.
+    /// Endpoint locations, the solution (square keys endpoint to endpoint) and colour index:
+    /// the model's rope of that colour starts afresh with them.
     void setup(const engine::Vec2& start, const engine::Vec2& end, const std::vector<int>& solution, int color);
     /// Cells covered when both endpoints are counted: path entries + 2.
     int getSize() const;
@@ -51,14 +57,14 @@ public:
 
     int getColor() const { return color_; }
     /// Endpoint the rope is drawn from (swapped when a drag starts on the other one).
-    const engine::Vec2& getStart() const { return start_; }
-    const engine::Vec2& getEnd() const { return end_; }
+    engine::Vec2 getStart() const;
+    engine::Vec2 getEnd() const;
     /// The most recent cell of the current drag; (-1, -1) before any.
-    const engine::Vec2& getLast() const { return last_; }
+    engine::Vec2 getLast() const;
     /// Path cells without the endpoints: drawing index -> square key.
-    const std::map<int, int>& getPath() const { return path_; }
+    const std::map<int, int>& getPath() const;
     /// Square keys of the level row, endpoint to endpoint.
-    const std::vector<int>& getSolution() const { return solution_; }
+    const std::vector<int>& getSolution() const;
 
     // ---- the drag -----------------------------------------------------------------------------
     /// Starts a drag at `location` (cell under the finger); `screenPoint` in the board's parent space.
@@ -76,7 +82,7 @@ public:
     void apply();
     /// The rope is complete and its path equals the solution read in either direction.
     bool isCorrect() const;
-    /// Lays the solution down as a drag through the current world (a hint).
+    /// Lays the solution down as a drag (a hint); the rope is fixed from then on.
     void makeSolution();
     /// The neighbour of `from` to step into when the finger at `screenPoint` jumped beyond the
     /// neighbours; `from` itself when neither candidate accepts the colour.
@@ -91,23 +97,10 @@ public:
     void onCrossApply(const engine::Vec2& location);
 
 private:
-    bool isStart(const engine::Vec2& location) const { return location == start_; }
-    bool isEnd(const engine::Vec2& location) const { return location == end_; }
-    /// One step of a move: into `location` when it neighbours the tip, else into the neighbour
-    /// `getNextPosition` chooses. False when no step was taken.
-    bool stepToward(const engine::Vec2& location, const engine::Vec2& screenPoint);
-    /// Shows or hides the done tick on both endpoints.
-    void markDone(bool done);
+    /// The model's rope; a rope of no board reads as a fresh one.
+    board::Line& line() const;
+    board::Board* model() const;
 
-    bool saved_ = true;
-    bool touchEnable_ = true;
-    bool completed_ = false;
-    bool isCrossing_ = false;
-    bool isHelped_ = false;
-    std::vector<int> solution_;
-    std::map<int, int> path_;
+    Grid* grid_ = nullptr;
     int color_ = -1;
-    engine::Vec2 start_;
-    engine::Vec2 end_;
-    engine::Vec2 last_{-1.f, -1.f};
 };

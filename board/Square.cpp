@@ -5,15 +5,11 @@
 #include <vector>
 
 #include "board/Grid.h"
-#include "board/Rope.h"
-#include "board/World.h"
 #include "uikit/Media.h"
 #include "uikit/NSprite.h"
 #include "uikit/Position.h"
 
 namespace {
-
-Rope* ropeOf(int color) { return color < 0 ? nullptr : World::getInstance()->getRope(color); }
 
 // The board's pictures by id: a kind of picture and, for the kinds drawn in a rope's colour, the
 // colour (id = kind * kColours + colour). A drag shows and hides lines cell by cell: ids compare
@@ -50,126 +46,118 @@ Square* Square::create() { return engine::makeAutoreleased(new Square(), true); 
 
 Square::~Square() = default;
 
-// ---- accessors -------------------------------------------------------------------------------
-int Square::getColor() const { return color_; }
-void Square::setColor(int color) { color_ = color; }
-int Square::getTempColor() const { return tempColor_; }
-void Square::setTempColor(int color) { tempColor_ = color; }
-engine::Vec2 Square::getPosition() const { return position_; }
-void Square::setPosition(const engine::Vec2& offset) { position_ = offset; }
-engine::Vec2 Square::getTempPosition() const { return tempPosition_; }
-void Square::setTempPosition(const engine::Vec2& offset) { tempPosition_ = offset; }
-int Square::getRotation() const { return rotation_; }
-void Square::setRotation(int degrees) { rotation_ = degrees; }
-int Square::getTempRotation() const { return tempRotation_; }
-void Square::setTempRotation(int degrees) { tempRotation_ = degrees; }
-bool Square::getIsPoint() const { return isPoint_; }
-void Square::setIsPoint(bool point) { isPoint_ = point; }
-bool Square::getIsTunnel() const { return isTunnel_; }
-void Square::setIsTunnel(bool tunnel) { isTunnel_ = tunnel; }
-bool Square::getIsCrossed() const { return isCrossed_; }
-void Square::setIsCrossed(bool crossed) { isCrossed_ = crossed; }
+// ---- accessors: the model's cell -------------------------------------------------------------
+int Square::getColor() const { return cell() ? cell()->color : -1; }
+void Square::setColor(int color) {
+    if (board::Cell* c = cell()) c->color = color;
+}
+int Square::getTempColor() const { return cell() ? cell()->tempColor : -1; }
+void Square::setTempColor(int color) {
+    if (board::Cell* c = cell()) c->tempColor = color;
+}
+engine::Vec2 Square::getPosition() const { return offsetOf(cell() ? cell()->turn : board::Turn::FromRight); }
+void Square::setPosition(const engine::Vec2& offset) {
+    if (board::Cell* c = cell()) c->turn = turnOf(offset);
+}
+engine::Vec2 Square::getTempPosition() const { return offsetOf(cell() ? cell()->tempTurn : board::Turn::FromRight); }
+void Square::setTempPosition(const engine::Vec2& offset) {
+    if (board::Cell* c = cell()) c->tempTurn = turnOf(offset);
+}
+int Square::getRotation() const { return rotationOf(cell() ? cell()->turn : board::Turn::FromRight); }
+void Square::setRotation(int degrees) {
+    if (board::Cell* c = cell()) c->turn = turnOfRotation(degrees);
+}
+int Square::getTempRotation() const { return rotationOf(cell() ? cell()->tempTurn : board::Turn::FromRight); }
+void Square::setTempRotation(int degrees) {
+    if (board::Cell* c = cell()) c->tempTurn = turnOfRotation(degrees);
+}
+bool Square::getIsPoint() const { return cell() && cell()->point; }
+void Square::setIsPoint(bool point) {
+    if (board::Cell* c = cell()) c->point = point;
+}
+bool Square::getIsTunnel() const { return cell() && cell()->tunnel; }
+void Square::setIsTunnel(bool tunnel) {
+    if (board::Cell* c = cell()) c->tunnel = tunnel;
+}
+bool Square::getIsCrossed() const { return cell() && cell()->crossed; }
+void Square::setIsCrossed(bool crossed) {
+    if (board::Cell* c = cell()) c->crossed = crossed;
+}
 
-// ---- model -----------------------------------------------------------------------------------
+engine::Vec2 Square::offsetOf(board::Turn turn) const {
+    const float w = imageSize_.width, h = imageSize_.height;
+    switch (turn) {
+        case board::Turn::FromLeft: return engine::Vec2(w, h);
+        case board::Turn::FromBelow: return engine::Vec2(0, w);
+        case board::Turn::FromAbove: return engine::Vec2(h, 0);
+        case board::Turn::FromRight: break;
+    }
+    return engine::Vec2(0, 0);
+}
+
+int Square::rotationOf(board::Turn turn) {
+    switch (turn) {
+        case board::Turn::FromLeft: return 180;
+        case board::Turn::FromBelow: return 90;
+        case board::Turn::FromAbove: return -90;
+        case board::Turn::FromRight: break;
+    }
+    return 0;
+}
+
+board::Turn Square::turnOf(const engine::Vec2& offset) const {
+    for (board::Turn t : {board::Turn::FromLeft, board::Turn::FromBelow, board::Turn::FromAbove})
+        if (offsetOf(t) == offset) return t;
+    return board::Turn::FromRight;
+}
+
+board::Turn Square::turnOfRotation(int degrees) {
+    for (board::Turn t : {board::Turn::FromLeft, board::Turn::FromBelow, board::Turn::FromAbove})
+        if (rotationOf(t) == degrees) return t;
+    return board::Turn::FromRight;
+}
+
+// ---- transitions: the model's ----------------------------------------------------------------
 void Square::setup(const engine::Vec2& location) {
     location_ = location;
-    color_ = tempColor_ = -1;
-    position_ = tempPosition_ = engine::Vec2();
-    rotation_ = tempRotation_ = 0;
-    isPoint_ = isTunnel_ = isCrossed_ = false;
     background_ = NSprite::create("flow/bg.png");
-    if (background_) background_->setAnchorPoint(engine::Vec2(0, 0));
+    if (background_) {
+        background_->setAnchorPoint(engine::Vec2(0, 0));
+        imageSize_ = background_->getContentSize();
+    }
 }
 
-engine::Size Square::getImageSize() const {
-    if (background_) return background_->getContentSize();
-    return engine::Size(Grid::kSquareSize, Grid::kSquareSize);
-}
+engine::Size Square::getImageSize() const { return imageSize_; }
 
-bool Square::canGo(int color) const { return !(isPoint_ && color_ != color); }
+bool Square::canGo(int color) const { return grid_ && grid_->model().canGo(key(), color); }
 
 void Square::go(Square* from) {
-    if (!from) return;
-    if (from->isPoint_) from->setImg('M', from->tempColor_, engine::Vec2(), 0);
-
-    int shown;
-    if (isPoint_) {
-        shown = color_;
-    } else {
-        if (color_ == -1) {
-            isCrossed_ = false;
-        } else {
-            isCrossed_ = color_ != from->tempColor_;
-            if (isCrossed_) {
-                if (Rope* owner = ropeOf(color_)) owner->onCrossStart(location_);
-            }
-        }
-        shown = from->tempColor_;
-    }
-    tempColor_ = shown;
-
-    // The line image runs from the centre to the right edge; turn it toward the previous cell.
-    const engine::Size size = getImageSize();
-    const float w = size.width, h = size.height;
-    const engine::Vec2& f = from->location_;
-    if (f.x == location_.x - 1) {
-        tempRotation_ = 180;
-        tempPosition_ = engine::Vec2(w, h);
-    } else if (f.x == location_.x + 1) {
-        tempRotation_ = 0;
-        tempPosition_ = engine::Vec2(0, 0);
-    } else if (f.y == location_.y - 1) {
-        tempRotation_ = 90;
-        tempPosition_ = engine::Vec2(0, w);
-    } else if (f.y == location_.y + 1) {
-        tempRotation_ = -90;
-        tempPosition_ = engine::Vec2(h, 0);
-    }
-
-    setImg('L', tempColor_, tempPosition_, tempRotation_);
-    setImg('M', tempColor_, engine::Vec2(), 0);
+    if (from && grid_) grid_->model().enter(key(), from->key());
 }
 
 void Square::apply() {
-    if (!isPoint_) color_ = tempColor_;
-    position_ = tempPosition_;
-    rotation_ = tempRotation_;
-    setImg('L', tempColor_, position_, rotation_);
-    setImg('M', tempColor_, engine::Vec2(), 0);
-    if (isPoint_) tempColor_ = color_;
-    if (isCrossed_) {
-        if (Rope* owner = ropeOf(color_)) owner->onCrossEnd(location_);
-    }
-    isCrossed_ = false;
+    if (grid_) grid_->model().commit(key());
 }
 
 void Square::clear(bool keepTemp) {
-    if (isCrossed_) {
-        // Give the cell back to the rope whose committed line is under the drag.
-        tempPosition_ = position_;
-        tempColor_ = color_;
-        tempRotation_ = rotation_;
-        setImg('M', color_, engine::Vec2(), 0);
-        setImg('L', tempColor_, tempPosition_, tempRotation_);
-        return;
-    }
-    if (!keepTemp) {
-        tempColor_ = -1;
-        setImg('M', -1, engine::Vec2(), 0);
-    }
-    setImg('L', -1, tempPosition_, tempRotation_);
+    if (grid_) grid_->model().withdraw(key(), keepTemp);
 }
 
 void Square::clearLineTemp() {
-    if (isCrossed_) return;
-    if (isTunnel_ || !line_ || (!isPoint_ && !linePoint_)) {
-        setImg('L', -1, tempPosition_, tempRotation_);
+    if (grid_) grid_->model().hideLine(key());
+}
+
+void Square::hideLine() {
+    const board::Cell* c = cell();
+    const bool tunnel = c && c->tunnel, point = c && c->point;
+    if (tunnel || !line_ || (!point && !linePoint_)) {
+        setImg('L', -1, getTempPosition(), getTempRotation());
         return;
     }
     // Hidden, not blanked: the pictures stay on the sprites, so showing the line again (the
     // next `setImg('L', ...)` of the same colour) only makes them visible.
     line_->setVisible(false);
-    if (!isPoint_) linePoint_->setVisible(false);
+    if (!point) linePoint_->setVisible(false);
 }
 
 // ---- appearance ------------------------------------------------------------------------------
@@ -209,14 +197,16 @@ NSprite* Square::showImage(engine::RefPtr<NSprite>& slot, Shown& shown, int imag
 }
 
 void Square::setImg(char kind, int color, const engine::Vec2& offset, int rotation) {
+    const board::Cell* c = cell();
+    const bool tunnel = c && c->tunnel, point = c && c->point;
     switch (kind) {
         case 'L': {
-            if (isTunnel_) {
+            if (tunnel) {
                 const int fill = plain(color < 0 ? kBlank : kTunnelFill);
                 if (tunnelFill_) showImage(tunnelFill_, tunnelFillShown_, fill, Grid::Layer::Tunnel, 2);
                 return;
             }
-            if (!isPoint_) {
+            if (!point) {
                 if (NSprite* joint = showImage(linePoint_, linePointShown_, colored(kLinePoint, color), Grid::Layer::Line, 3))
                     joint->setVisible(true);
             }
@@ -230,10 +220,10 @@ void Square::setImg(char kind, int color, const engine::Vec2& offset, int rotati
             return;
         }
         case 'M':
-            if (!isTunnel_) showImage(mask_, maskShown_, colored(kMask, color), Grid::Layer::Mask, 2);
+            if (!tunnel) showImage(mask_, maskShown_, colored(kMask, color), Grid::Layer::Mask, 2);
             return;
         case 'P':
-            if (!isTunnel_) showImage(point_, pointShown_, colored(kPoint, color), Grid::Layer::Point, 3);
+            if (!tunnel) showImage(point_, pointShown_, colored(kPoint, color), Grid::Layer::Point, 3);
             return;
         case 'T':
             if (!tunnel_) showImage(tunnel_, tunnelShown_, plain(kTunnelMask), Grid::Layer::Tunnel, 1);

@@ -1,11 +1,12 @@
 #pragma once
-/// One cell of the puzzle board.
+/// One cell of the puzzle board, as shown: the view of one cell of the board's model.
 ///
-/// A square keeps two sets of values: the committed ones (what the last finished drag left:
-/// colour, line offset, line rotation) and the temp ones (what the current drag shows). The rope
-/// rules move a cell through three transitions: `go` (a drag enters it), `apply` (commit temp to
-/// committed) and `clear` (withdraw the drag's line). Each transition ends by asking the cell's
-/// appearance to show the new state through the one door `setImg`.
+/// The cell's values live in the model (board/model/Board.h): the committed ones (what the last
+/// finished drag left: colour, how the line is turned) and the temp ones (what the current drag
+/// shows). The transitions `go` (a drag enters it), `apply` (commit temp to committed) and
+/// `clear` (withdraw the drag's line) are the model's; what they change reaches the square's
+/// appearance through the one door `setImg`. The line offset and rotation are the model's turn
+/// drawn with this cell's picture size.
 ///
 /// Colours are rope colour indices (0, 1, 2 ...); -1 means none. Locations are (column, row)
 /// with row 0 at the bottom, held as floats with whole values.
@@ -54,8 +55,8 @@ public:
     virtual void setIsCrossed(bool crossed);
 
     // ---- model --------------------------------------------------------------------------------
-    /// Sets the location, resets every value to its initial state and creates the background
-    /// sprite "flow/bg.png" (anchor (0, 0); the grid adds, places and scales it).
+    /// Sets the location and creates the background sprite "flow/bg.png" (anchor (0, 0); the
+    /// grid adds, places and scales it). The cell's values are the model's, fresh at set-up.
     void setup(const engine::Vec2& location);
     /// The cell's (column, row).
     const engine::Vec2& getLocation() const { return location_; }
@@ -87,8 +88,16 @@ public:
     /// The grid this square belongs to (set by `Grid::addSquare`); null when not on a grid.
     Grid* getGrid() const { return grid_; }
     void setGrid(Grid* grid) { grid_ = grid; }
+    /// The key the grid keeps the square under: its cell of the model.
+    void setKey(int key) { key_ = key; }
     /// Size of the background image content (unscaled); 140 by 140 when there is none.
     engine::Size getImageSize() const;
+    /// The line offset (image units) and rotation (degrees clockwise) that draw a turn: the
+    /// segment runs from the centre to the right edge and is turned toward the previous cell.
+    engine::Vec2 offsetOf(board::Turn turn) const;
+    static int rotationOf(board::Turn turn);
+    /// Hides the line's pictures for a while (a crossing drag passes over the cell).
+    void hideLine();
 
     /// The cell's sprites; null until first used (the background exists after `setup` when
     /// "flow/bg.png" can be loaded). Not owning beyond the square's life.
@@ -120,18 +129,18 @@ private:
     /// first.
     NSprite* showImage(engine::RefPtr<NSprite>& slot, Shown& shown, int image, Grid::Layer layer, int z);
 
+    /// The model's cell, or null when the square is on no board.
+    board::Cell* cell() const { return grid_ ? grid_->model().cell(key_) : nullptr; }
+    int key() const { return key_; }
+    board::Turn turnOf(const engine::Vec2& offset) const;
+    static board::Turn turnOfRotation(int degrees);
+
     Grid* grid_ = nullptr;
+    int key_ = -1;
     engine::RefPtr<NSprite> background_;
+    /// The background picture's size (unscaled), read once at set-up.
+    engine::Size imageSize_{static_cast<float>(Grid::kSquareSize), static_cast<float>(Grid::kSquareSize)};
     engine::Vec2 location_;
-    int color_ = -1;
-    int tempColor_ = -1;
-    engine::Vec2 position_;
-    engine::Vec2 tempPosition_;
-    int rotation_ = 0;
-    int tempRotation_ = 0;
-    bool isPoint_ = false;
-    bool isTunnel_ = false;
-    bool isCrossed_ = false;
     engine::RefPtr<NSprite> point_;
     engine::RefPtr<NSprite> mask_;
     engine::RefPtr<NSprite> line_;

@@ -5,6 +5,7 @@
 #include "board/Rope.h"
 #include "board/WorldController.h"
 #include "config/Util.h"
+#include "engine/Log.h"
 #include "progress/Level.h"
 #include "progress/LevelLine.h"
 #include "progress/LvlWorld.h"
@@ -12,8 +13,6 @@
 namespace {
 
 World* g_current = nullptr;
-// The world that getInstance() makes when no puzzle has made one; replaced by the next create().
-std::unique_ptr<World> g_fallback;
 
 }  // namespace
 
@@ -22,23 +21,15 @@ World::World() = default;
 std::unique_ptr<World> World::create() {
     std::unique_ptr<World> world(new World());
     g_current = world.get();
-    g_fallback.reset();
     return world;
 }
 
-World* World::getInstance() {
-    if (!g_current) {
-        g_fallback.reset(new World());
-        g_current = g_fallback.get();
-    }
-    return g_current;
-}
+World* World::getInstance() { return g_current; }
 
 World* World::current() { return g_current; }
 
 World::~World() {
     if (g_current == this) g_current = nullptr;
-    active_ = nullptr;
     ropes_.clear();
     grid_.reset();
 }
@@ -61,22 +52,36 @@ void World::setup(float availableWidth, float availableHeight) {
     levels->loadProgress();
     auto entry = levels->progress.find(level);
     if (entry != levels->progress.end()) record_ = Util::parseQuickInt(entry->second, 0, 1);
+
+    if (getRopesCount() == 0) return;
+    slug_ = levels->getSlug();
+    level_ = level;
+    const std::string kept = levels->loadBoard(level);
+    if (kept.empty()) return;
+    if (grid_->model().load(kept)) {
+        fill_ = grid_->model().fill();
+        return;
+    }
+    engine::log("%s", ("kept board of " + slug_ + " level " + std::to_string(level) +
+                       " does not fit the level; it starts fresh").c_str());
+    levels->dropBoard(level);
 }
 
 void World::setupRows(const std::vector<std::vector<int>>& rows, float availableWidth, float availableHeight) {
-    active_ = nullptr;
     ropes_.clear();
     grid_ = Grid::create();
+    slug_.clear();
+    level_ = -1;
     if (rows.empty()) return;
     // A level that cannot be laid out (no board size, a rope without two ends on the board) is
     // left without board and ropes rather than building ropes that point off the board.
     const LevelLine level = LevelLine::ofRows(rows);
     if (level.malformation()) return;
     grid_->setup(rows, availableWidth, availableHeight);
-    for (size_t i = 1; i < rows.size(); ++i) {
-        const std::vector<int>& row = rows[i];
-        auto rope = std::make_unique<Rope>();
-        rope->setup(level.locationOf(row.front()), level.locationOf(row.back()), row, static_cast<int>(i) - 1);
+    for (int color = 0; color < grid_->model().ropeCount(); ++color) {
+        auto rope = std::make_unique<Rope>(grid_.get());
+        const std::vector<int>& row = rows[static_cast<size_t>(color) + 1];
+        rope->setup(level.locationOf(row.front()), level.locationOf(row.back()), row, color);
         ropes_.push_back(std::move(rope));
     }
 }
@@ -86,91 +91,47 @@ Rope* World::getRope(int color) const {
     return ropes_[color].get();
 }
 
+Rope* World::getActiveRope() const { return grid_ ? getRope(grid_->model().activeColor()) : nullptr; }
+
+int World::getFlows() const { return grid_ ? grid_->model().flows() : 0; }
+int World::getSteps() const { return grid_ ? grid_->model().steps() : 0; }
+void World::setSteps(int steps) {
+    if (grid_) grid_->model().setSteps(steps);
+}
+int World::getLastRopeColor() const { return grid_ ? grid_->model().lastRopeColor() : -1; }
+void World::setLastRopeColor(int color) {
+    if (grid_) grid_->model().setLastRopeColor(color);
+}
+
 void World::touchBegan(const engine::Vec2& screenPoint) {
-    if (active_ || !grid_) return;
-    const engine::Vec2 location = grid_->getLocByAbsolutePosition(screenPoint);
-    if (!grid_->isValid(location)) return;
-    for (auto& rope : ropes_) {
-        if (rope->containsSquare(location)) {
-            active_ = rope.get();
-            rememberDragStart();
-            active_->onTouchBegan(location, screenPoint);
-            return;
-        }
-    }
+    if (!grid_) return;
+    const Grid::Touch touch = grid_->touchAt(screenPoint);
+    grid_->model().touchBegan(touch.cell, touch.finger);
 }
 
 void World::touchMoved(const engine::Vec2& screenPoint) {
-    if (!active_) return;
-    const engine::Vec2 location = grid_->getLocByAbsolutePosition(screenPoint);
-    if (!grid_->isValid(location)) return;
-    active_->onTouchMoved(location, screenPoint);
+    if (!grid_) return;
+    const Grid::Touch touch = grid_->touchAt(screenPoint);
+    grid_->model().touchMoved(touch.cell, touch.finger);
 }
 
-void World::touchEnded(const engine::Vec2& screenPoint) {
-    if (!active_) return;
-    engine::Vec2 location = grid_->getLocByAbsolutePosition(screenPoint);
-    if (!grid_->isValid(location)) location = LevelLine::locationOf(active_->getLastSquare(), grid_->getColumns());
-    Rope* rope = active_;
-    active_ = nullptr;
-    rope->onTouchEnded(location, screenPoint);
+void World::touchEnded(const engine::Vec2& /*screenPoint*/) {
+    // Wherever the finger lifts (off the board too), the drag ends at the rope's tip.
+    if (!grid_ || grid_->model().activeColor() < 0) return;
+    grid_->model().touchEnded();
     recountFlow();
-}
-
-void World::rememberDragStart() {
-    dragStart_ = DragStart();
-    dragStart_.keys.push_back(grid_->getKey(active_->getStart()));
-    for (const auto& entry : active_->getPath()) dragStart_.keys.push_back(entry.second);
-    dragStart_.completed = active_->getCompleted();
-    if (dragStart_.completed) dragStart_.keys.push_back(grid_->getKey(active_->getEnd()));
-    dragStart_.steps = steps_;
-    dragStart_.lastRopeColor = lastRopeColor_;
+    keepBoard();
 }
 
 void World::touchCancelled() {
-    if (!active_) return;
-    Rope* rope = active_;
-    const int columns = grid_->getColumns();
-    auto pointOf = [&](int key) { return grid_->getAbsolutePosition(LevelLine::locationOf(key, columns)); };
-    if (!rope->getTouchEnable()) {
-        // The drag reached the far endpoint, which committed the rope (and cut what it ran over).
-        touchEnded(pointOf(rope->getLastSquare()));
-        return;
-    }
-    // Withdraw: a tap on the endpoint the drag draws from gives back every cell it took.
-    const engine::Vec2 start = pointOf(grid_->getKey(rope->getStart()));
-    active_ = nullptr;
-    rope->onTouchBegan(rope->getStart(), start);
-    rope->onTouchEnded(rope->getStart(), start);
-    // Lay the rope down again along its cells before the drag, without its sounds.
-    const DragStart before = dragStart_;
-    if (before.keys.size() >= 2) {
-        auto sound = std::move(BoardEvents::playSound);
-        BoardEvents::playSound = nullptr;
-        touchBegan(pointOf(before.keys.front()));
-        for (int key : before.keys) touchMoved(pointOf(key));
-        if (active_) touchEnded(pointOf(before.keys.back()));
-        BoardEvents::playSound = std::move(sound);
-    }
-    steps_ = before.steps;
-    lastRopeColor_ = before.lastRopeColor;
+    if (!grid_ || grid_->model().activeColor() < 0) return;
+    grid_->model().touchCancelled();
     recountFlow();
+    keepBoard();
 }
 
 int World::recountFlow() {
-    int flows = 0;
-    int covered = 0;
-    for (const auto& rope : ropes_) {
-        if (rope->getCompleted()) {
-            ++flows;
-            covered += rope->getSize();
-        } else {
-            covered += rope->getSize() - 2;
-        }
-    }
-    const int cells = grid_ ? grid_->getColumns() * grid_->getRows() : 0;
-    const int fill = ropes_.empty() || cells <= 0 ? 0 : covered * 100 / cells;
-    flows_ = flows;
+    const int fill = grid_ ? grid_->model().recount() : 0;
     if (fill != fill_) {
         if (WorldController* controller = WorldController::current()) controller->onChange();
     }
@@ -178,22 +139,31 @@ int World::recountFlow() {
     return fill_;
 }
 
-bool World::canHelp() const {
-    for (const auto& rope : ropes_)
-        if (!rope->getIsHelped() && !rope->isCorrect()) return true;
-    return false;
-}
+bool World::canHelp() const { return grid_ && grid_->model().canHelp(); }
 
 int World::makeHelp() {
-    // A hint replays a whole drag through the touch entry points; a finger still down on the
-    // board (another touch) would otherwise receive the hint's moves. End that drag first, at
-    // its tip, as a lift off the board would.
-    if (active_) touchEnded(grid_->getAbsolutePosition(LevelLine::locationOf(active_->getLastSquare(), grid_->getColumns())));
-    for (auto& rope : ropes_) {
-        if (!rope->getIsHelped() && !rope->isCorrect()) {
-            rope->makeSolution();
-            return 1;
-        }
-    }
-    return 0;
+    if (!grid_) return 0;
+    const int laid = grid_->model().makeHelp();
+    recountFlow();
+    if (laid) keepBoard();
+    return laid;
+}
+
+bool World::undo() {
+    if (!grid_ || !grid_->model().undo()) return false;
+    recountFlow();
+    keepBoard();
+    return true;
+}
+
+int World::getUndoCount() const { return grid_ ? grid_->model().undoCount() : 0; }
+
+void World::keepBoard() {
+    if (level_ < 0 || !grid_) return;
+    if (LvlWorld* levels = Level::getInstance()->getWL(slug_)) levels->storeBoard(level_, grid_->model().save());
+}
+
+void World::forgetBoard() {
+    if (level_ < 0) return;
+    if (LvlWorld* levels = Level::getInstance()->getWL(slug_)) levels->dropBoard(level_);
 }

@@ -2,9 +2,15 @@
 /// One puzzle in play: the current level's board and ropes, the board touch, and the counters
 /// the game screen shows and the victory test reads.
 ///
-/// The puzzle on screen is the current world (`getInstance`). The world owns its ropes and its
-/// board; destroying it clears the current-world reference (and the grid clears its own).
+/// The puzzle on screen is the current world (`getInstance`). The world owns its ropes (views of
+/// the model's ropes) and its board (which holds the model); destroying it clears the
+/// current-world reference (and the grid clears its own). The counters are the model's.
+///
+/// A level left half-solved keeps its board: it is stored at every lift, hint and undo, and laid
+/// again when the level is set up next; a board that no longer fits its level is dropped with one
+/// log line and the level starts fresh.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Types.h"
@@ -16,9 +22,9 @@ class World {
 public:
     /// A new world that becomes the current world; the caller owns it.
     static std::unique_ptr<World> create();
-    /// The current world; makes an empty one (owned by the class) when there is none.
+    /// The current world: the puzzle on screen, or null when there is none.
     static World* getInstance();
-    /// The current world or null, never making one.
+    /// The same as `getInstance`.
     static World* current();
     virtual ~World();
     World(const World&) = delete;
@@ -31,7 +37,8 @@ public:
     /// Loads the current level of the current world of levels and builds its board (a new
     /// current grid) and ropes into an area of `availableWidth` by `availableHeight` units.
     void setup(float availableWidth, float availableHeight);
-    /// Builds the board and ropes from level rows already parsed (row 0 the header).
+    /// Builds the board and ropes from level rows already parsed (row 0 the header); no board is
+    /// kept for them.
     void setupRows(const std::vector<std::vector<int>>& rows, float availableWidth, float availableHeight);
 
     /// The board; null before `setup`. Without level rows it has no root node.
@@ -40,7 +47,7 @@ public:
     Rope* getRope(int color) const;
     int getRopesCount() const { return static_cast<int>(ropes_.size()); }
     /// The rope of the drag in progress, or null.
-    Rope* getActiveRope() const { return active_; }
+    Rope* getActiveRope() const;
 
     /// Board touch, in the space of the board's parent (engine touch locations).
     void touchBegan(const engine::Vec2& screenPoint);
@@ -58,41 +65,39 @@ public:
     bool canHelp() const;
     /// Lays the lowest such rope along its solution; 1 if it did, else 0.
     int makeHelp();
+    /// Takes back the last drag (never a hint); false when there is none or a drag is active.
+    bool undo();
+    /// Drags that `undo` can take back.
+    int getUndoCount() const;
+    /// Forgets the kept board of this level, so that it starts clean next time (a restart, a
+    /// solve).
+    void forgetBoard();
 
     /// Completed ropes, as of the last recount.
-    int getFlows() const { return flows_; }
+    int getFlows() const;
     /// Drags begun on an endpoint of a rope other than the last one touched.
-    int getSteps() const { return steps_; }
-    void setSteps(int steps) { steps_ = steps; }
+    int getSteps() const;
+    void setSteps(int steps);
     /// Best steps stored for this level; 0 when never solved.
     int getRecord() const { return record_; }
     void setRecord(int record) { record_ = record; }
     /// Covered cells as a whole percentage, as of the last recount.
     int getFill() const { return fill_; }
     /// Colour index of the rope that received the last drag start; -1 none.
-    int getLastRopeColor() const { return lastRopeColor_; }
-    void setLastRopeColor(int color) { lastRopeColor_ = color; }
+    int getLastRopeColor() const;
+    void setLastRopeColor(int color);
 
 private:
     World();
-    /// Notes how the active rope and the counters stood as its drag begins.
-    void rememberDragStart();
+    /// Stores the board as it is now for the level it was loaded from.
+    void keepBoard();
     int score_ = 0;
-    int flows_ = 0;
-    int steps_ = 0;
     int record_ = 0;
     int fill_ = 0;
-    int lastRopeColor_ = -1;
     std::vector<std::unique_ptr<Rope>> ropes_;
     std::unique_ptr<Grid> grid_;
-    Rope* active_ = nullptr;
-    /// The active rope as it was when its drag began: endpoint drawn from, path cells in order,
-    /// the far endpoint when it was complete; and the counters then.
-    struct DragStart {
-        std::vector<int> keys;
-        bool completed = false;
-        int steps = 0;
-        int lastRopeColor = -1;
-    };
-    DragStart dragStart_;
+    /// Where the board is kept: the world of levels' slug and the level; none for boards set up
+    /// from rows.
+    std::string slug_;
+    int level_ = -1;
 };

@@ -7,31 +7,21 @@
 #include "progress/LvlWorld.h"
 
 std::function<void(const std::string&)> BoardEvents::playSound;
-std::function<void()> BoardEvents::solved;
+std::function<void(const SolveResult&)> BoardEvents::solved;
 
 namespace {
 
 WorldController* g_current = nullptr;
-// The controller that getInstance() makes when no board layer has made one; replaced by the
-// next create().
-std::unique_ptr<WorldController> g_fallback;
 
 }  // namespace
 
 std::unique_ptr<WorldController> WorldController::create() {
     std::unique_ptr<WorldController> controller(new WorldController());
     g_current = controller.get();
-    g_fallback.reset();
     return controller;
 }
 
-WorldController* WorldController::getInstance() {
-    if (!g_current) {
-        g_fallback.reset(new WorldController());
-        g_current = g_fallback.get();
-    }
-    return g_current;
-}
+WorldController* WorldController::getInstance() { return g_current; }
 
 WorldController* WorldController::current() { return g_current; }
 
@@ -71,6 +61,10 @@ int WorldController::starsFor(int rows, int steps, int ropes) {
 
 int WorldController::bestSteps(int record, int steps) { return record == 0 || steps < record ? steps : record; }
 
+SolveResult WorldController::resultOf(int rows, int ropes, int steps, int record) {
+    return SolveResult{steps, starsFor(rows, steps, ropes), bestSteps(record, steps)};
+}
+
 void WorldController::updateWorld(float /*dt*/) {
     if (finished_ || !world_) return;
     // Flows and fill are those of the last lift; a drag begun since may be undoing the solution,
@@ -81,13 +75,15 @@ void WorldController::updateWorld(float /*dt*/) {
     finished_ = true;
 
     const int rows = world_->getGrid() ? world_->getGrid()->getRows() : 0;
-    const int stars = starsFor(rows, world_->getSteps(), world_->getRopesCount());
-    const int best = bestSteps(world_->getRecord(), world_->getSteps());
-    // The stored record is now `best`; keep the world's copy in step so that a second solve of
-    // the same board (after the dialog is closed) can never store a worse record.
-    world_->setRecord(best);
+    const SolveResult result = resultOf(rows, world_->getRopesCount(), world_->getSteps(), world_->getRecord());
+    // The stored record is now the result's; keep the world's copy in step so that a second
+    // solve of the same board (after the dialog is closed) can never store a worse record.
+    world_->setRecord(result.record);
 
     Level* level = Level::getInstance();
-    if (LvlWorld* levels = level->getWL("")) levels->onLevelCompleted(level->getCurrentLevel(), best, stars, 0);
-    if (BoardEvents::solved) BoardEvents::solved();
+    if (LvlWorld* levels = level->getWL(""))
+        levels->onLevelCompleted(level->getCurrentLevel(), result.record, result.stars, 0);
+    // A solved level starts clean next time.
+    world_->forgetBoard();
+    if (BoardEvents::solved) BoardEvents::solved(result);
 }

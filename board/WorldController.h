@@ -9,6 +9,7 @@
 /// board then counts as a new victory only after the fill changes.
 #include <memory>
 
+#include "board/BoardEvents.h"
 #include "engine/Types.h"
 
 class World;
@@ -17,9 +18,9 @@ class WorldController {
 public:
     /// A new controller that becomes the current controller; the caller owns it.
     static std::unique_ptr<WorldController> create();
-    /// The current controller; makes one (owned by the class) when there is none.
+    /// The current controller: the one of the puzzle on screen, or null when there is none.
     static WorldController* getInstance();
-    /// The current controller or null, never making one.
+    /// The same as `getInstance`.
     static WorldController* current();
     ~WorldController();
     WorldController(const WorldController&) = delete;
@@ -52,6 +53,9 @@ public:
     static int starsFor(int rows, int steps, int ropes);
     /// The level's new record: `steps` when `record` is 0 or `steps` is lower, else `record`.
     static int bestSteps(int record, int steps);
+    /// What solving a board of `rows` rows and `ropes` ropes in `steps` steps earns, against the
+    /// level's `record` so far.
+    static SolveResult resultOf(int rows, int ropes, int steps, int record);
 
 private:
     WorldController() = default;

@@ -27,7 +27,7 @@ bool WorldLayer::init() {
     const float paddingBottom = screen ? static_cast<float>(screen->paddingBottom) : 0.f;
     // The board is sized in window units; the margins around it are design units and scale with
     // the layout like every other length.
-    const float F = UiHost::scale() > 0.f ? UiHost::scale() : 1.f;
+    const float F = UiHost::scale();
 
     controller_ = WorldController::create();
     world_ = World::create();

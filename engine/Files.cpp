@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 
 namespace engine {
 

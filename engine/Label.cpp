@@ -6,8 +6,8 @@
 
 #include "engine/Backend.h"
 #include "engine/Files.h"
+#include "engine/Log.h"
 #include "engine/Renderer.h"
-#include "engine/Runtime.h"
 
 namespace engine {
 

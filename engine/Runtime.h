@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Action.h"
+#include "engine/Log.h"  // the runtime's users log too
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
 #include "engine/Texture.h"
@@ -95,10 +96,5 @@ private:
     EventDispatcher dispatcher_;
     TextureCache textures_;
 };
-
-/// The engine log: printf-style, one line per call, to stderr (and whatever sink is set).
-void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-/// Redirects log lines (tests capture them); null restores stderr.
-void setLogSink(void (*sink)(const char* line));
 
 }  // namespace engine

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/Files.h"
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "engine/Files.h"
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 #include "engine/Store.h"
 #include "engine/sdl/Backend.h"
 

@@ -2,8 +2,9 @@
 // and solutions that share no cell, or an arbitrary one that only passes the level check),
 // then plays a stream of touch events through the game's controller as the board layer would
 // feed it, including streams no finger makes (a move or an end with no begin, two begins in a
-// row, lifts off the board, jumps), hints, victory ticks and dialog closes. After every lift
-// the board must be consistent.
+// row, lifts off the board, jumps), hints, undos, victory ticks and dialog closes. After every
+// lift the board must be consistent, and on a sound level the board as the game keeps it must
+// come back whole on a fresh board of the same level.
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -15,9 +16,11 @@
 #include "board/Square.h"
 #include "board/World.h"
 #include "board/WorldController.h"
+#include "board/model/Board.h"
 #include "engine/Files.h"
 #include "engine/Ref.h"
 #include "fuzz/FuzzSupport.h"
+#include "progress/LevelLine.h"
 #include "tests/board/BoardInvariants.h"
 
 namespace {
@@ -135,9 +138,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             const std::string problem = boardtest::inconsistency(*world, sound);
             FUZZ_CHECK(problem.empty(), std::string("after ") + after + " on level " + level + ": " + problem);
+            if (!sound) return;
+            // The board kept at this moment is laid again on a fresh board of the level.
+            const board::Board& played = grid->model();
+            const LevelLine line = LevelLine::ofRows(rows);
+            board::Board fresh;
+            fresh.setup(line.columns(), line.height(), line.tunnels(), Rows(rows.begin() + 1, rows.end()));
+            const std::string kept = played.save();
+            FUZZ_CHECK(fresh.load(kept), std::string("after ") + after + " on level " + level + ": kept board refused: " + kept);
+            FUZZ_CHECK(fresh.save() == kept, "kept board " + kept + " came back as " + fresh.save());
+            for (size_t k = 0; k < played.cells().size(); ++k)
+                FUZZ_CHECK(fresh.cells()[k].color == played.cells()[k].color,
+                           "kept board " + kept + " came back with key " + std::to_string(k) + " of another colour");
         };
         for (int op = 0; !in.empty() && op < 400; ++op) {
-            const int kind = in.byte() % 12;
+            const int kind = in.byte() % 13;
             if (trace) std::fprintf(stderr, "op %d kind %d finger cell (%g,%g) active %d finished %d\n", op, kind,
                                     fingerCell.x, fingerCell.y, world->getActiveRope() ? world->getActiveRope()->getColor() : -1,
                                     controller->getFinished());
@@ -188,6 +203,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     break;
                 case 11:  // the finger starts where the last one ended (begin on a rope's own cells)
                     controller->touchBegan(finger);
+                    break;
+                case 12:  // the undo button (refused while a drag is down)
+                    if (world->undo()) check("an undo");
                     break;
             }
         }

@@ -1,5 +1,7 @@
 #include "levels/Check.h"
 
+#include "board/model/Board.h"
+
 namespace levels {
 
 Puzzle puzzleOf(const Level& level) {
@@ -19,6 +21,9 @@ LineVerdict judge(const std::string& line, uint64_t budget) {
   Level level;
   const std::string shape = checkShape(parseLine(line), level);
   if (!shape.empty()) return {shape};
+  // The rows, laid as the game lays a hint, must solve the game's own board.
+  const std::string laid = board::Board::whySolutionsFail(level.columns, level.rows, level.tunnels, level.ropes);
+  if (!laid.empty()) return {"the stored rows do not solve the board: " + laid};
   const SolveResult r = prove(puzzleOf(level), budget);
   if (!r.exhausted) return {"search budget exhausted before uniqueness was proved", true};
   if (r.count == 0) return {"the solver finds no solution, yet the rows are one (solver fault)"};

@@ -1,6 +1,6 @@
 #include "platform/HostBridge.h"
 
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 
 namespace {
 

@@ -60,6 +60,8 @@ void Level::reset() {
                 const std::string slug = XmlSetting::getInstance()->getVal(kv.second, "slug", "");
                 store->setStringForKey("lvl_wld_progress_" + slug, "");
                 store->setStringForKey("lvl_wld_" + slug, "");
+                // Half-solved boards are progress too.
+                if (LvlWorld* world = getWL(slug)) world->dropBoards();
             }
         });
     }

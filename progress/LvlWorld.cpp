@@ -8,7 +8,7 @@
 #include "config/Util.h"
 #include "config/XmlSetting.h"
 #include "engine/Files.h"
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 #include "engine/Store.h"
 #include "progress/LevelLine.h"
 
@@ -24,6 +24,9 @@ std::string levelFile(const std::string& slug) {
 
 std::string summaryKey(const std::string& slug) { return "lvl_wld_" + slug; }
 std::string progressKey(const std::string& slug) { return "lvl_wld_progress_" + slug; }
+std::string boardKey(const std::string& slug, int level) {
+    return "lvl_wld_board_" + slug + "_" + std::to_string(level);
+}
 
 }  // namespace
 
@@ -52,6 +55,24 @@ void LvlWorld::loadProgress() {
     if (!progress.empty()) return;
     const std::string text = engine::Store::getInstance()->getStringForKey(progressKey(slug));
     for (const std::string& record : Util::explode(text, ';')) progress[Util::parseQuickInt(record, 0, 0)] = record;
+}
+
+std::string LvlWorld::loadBoard(int level) const {
+    return engine::Store::getInstance()->getStringForKey(boardKey(slug, level));
+}
+
+void LvlWorld::storeBoard(int level, const std::string& text) const {
+    engine::Store::getInstance()->setStringForKey(boardKey(slug, level), text);
+}
+
+void LvlWorld::dropBoard(int level) const {
+    engine::Store* store = engine::Store::getInstance();
+    // The store keeps no absent values: an empty text is no board.
+    if (!store->getStringForKey(boardKey(slug, level)).empty()) store->setStringForKey(boardKey(slug, level), "");
+}
+
+void LvlWorld::dropBoards() const {
+    for (int level = 0; level < total; ++level) dropBoard(level);
 }
 
 bool LvlWorld::isLocked(int level) {

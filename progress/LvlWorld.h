@@ -4,7 +4,9 @@
 ///
 /// Stored per world, without the settings prefix: "lvl_wld_<slug>" = "<completed>,<current>" and
 /// "lvl_wld_progress_<slug>" = the records of the completed levels in ascending level order
-/// joined by ";", a record being "<level>,<steps>,<stars>,<extra>".
+/// joined by ";", a record being "<level>,<steps>,<stars>,<extra>". A level left half-solved keeps
+/// its board in "lvl_wld_board_<slug>_<level>" (the board's own text) until it is solved or
+/// started again.
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +46,14 @@ public:
     /// shorter than two values, a rope with fewer than two keys or an end off the board) is
     /// logged once and leaves the rows empty.
     void processLevelData(int level);
+    /// The board kept for a level (0-based), as the board wrote it; empty when none.
+    std::string loadBoard(int level) const;
+    /// Keeps the board of a level: one commit of its own, kept if the process dies next.
+    void storeBoard(int level, const std::string& text) const;
+    /// Forgets the board kept for a level, so that it starts clean.
+    void dropBoard(int level) const;
+    /// Forgets the boards kept for every level of the world.
+    void dropBoards() const;
     /// The level groups of the catalogue entry's "levels.meta" (none without an entry).
     std::vector<LevelGroup> getGroups() const;
     /// The groups of a "levels.meta" text, in its order. Triples are read as numbers; the first

@@ -54,6 +54,7 @@ bool hideDialogOf(engine::Event* event) {
 /// Back to the board: it takes touches again, and a new victory needs a new change.
 void resumeBoard() {
     WorldController* controller = WorldController::getInstance();
+    if (!controller) return;  // no board on screen (the settings opened from home)
     controller->setChanged(false);
     controller->setFinished(false);
 }

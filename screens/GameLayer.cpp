@@ -28,12 +28,19 @@
 #include "uikit/NButton.h"
 #include "uikit/UI.h"
 #include "uikit/ZoomView.h"
+#include "uikit/UiHost.h"
 
 namespace {
 
 XmlSetting* xml() { return XmlSetting::getInstance(); }
 
 const char* const kTickKey = "game_tick";
+
+/// The undo button shows whether there is a drag to take back: at full strength, or faded.
+void showUndoable(engine::Node* undo, const World* world) {
+    constexpr uint8_t kNothingToUndo = 110;
+    if (undo) undo->setOpacity(world && world->getUndoCount() > 0 ? 255 : kNothingToUndo);
+}
 
 /// Replaces the running scene with a new game screen (of the level now current).
 void playCurrentLevel() {
@@ -45,7 +52,7 @@ void playCurrentLevel() {
 // level-completed dialog over this screen.
 void connectBoard() {
     BoardEvents::playSound = [](const std::string& sound) { Sound::play(sound); };
-    BoardEvents::solved = [] {
+    BoardEvents::solved = [](const SolveResult&) {
         Linker::getInstance()->solvedCount += 1;
         Dialogs::buildLevelCompleted(Linker::getCurrentLayer());
     };
@@ -119,7 +126,21 @@ void GameLayer::onEnterTransitionDidFinish() {
         }
     }
     if (NButton* reset = UI::parseBtn("btn_reset", this))
-        reset->clickCB = [](engine::Touch*, engine::Event*) { playCurrentLevel(); };
+        reset->clickCB = [](engine::Touch*, engine::Event*) {
+            // A restart starts the level clean: its kept board is forgotten.
+            if (World* world = World::current()) world->forgetBoard();
+            playCurrentLevel();
+        };
+
+    if (NButton* undo = UI::parseBtn("btn_undo", this)) {
+        showUndoable(undo, nullptr);
+        undo->clickCB = [](engine::Touch*, engine::Event*) {
+            // A solved board waits for its dialog; otherwise the last drag is taken back.
+            WorldController* controller = WorldController::current();
+            World* world = World::current();
+            if (world && !(controller && controller->getFinished())) world->undo();
+        };
+    }
 
     LvlWorld* world = level->getWL("");
     // Next stops where the level selection's locks do: at the first unsolved level.
@@ -220,6 +241,7 @@ void GameLayer::onHint() {
 }
 
 void GameLayer::updateWorld(float dt) {
+    showUndoable(getChildByName("btn_undo"), World::current());
     if (World* world = World::current()) {
         if (flowsLabel)
             flowsLabel->setString("Flows: " + std::to_string(world->getFlows()) + "/" +
@@ -240,7 +262,7 @@ void GameLayer::updateWorld(float dt) {
         if (n >= 1) {
             if (badge->getString() == "+" && videoButton && videoButton->getActionByTag(kPulseTag)) {
                 videoButton->stopActionByTag(kPulseTag);
-                videoButton->setScale(Linker::getInstance()->uiScale);
+                videoButton->setScale(UiHost::scale());
             }
             badge->setString(std::to_string(n));
         } else if (badge->getString() != "+") {
@@ -254,5 +276,5 @@ void GameLayer::updateWorld(float dt) {
         }
     }
 
-    WorldController::getInstance()->updateWorld(dt);
+    if (WorldController* controller = WorldController::getInstance()) controller->updateWorld(dt);
 }

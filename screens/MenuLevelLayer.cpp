@@ -18,6 +18,7 @@
 #include "uikit/NButton.h"
 #include "uikit/NSprite.h"
 #include "uikit/UI.h"
+#include "uikit/UiHost.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ SMLevel* SMLevel::setup() {
     // columns at its edges (the grid's own step, 0.95 of the window less the inset, would leave
     // them in view on every frame wider than about 480 units).
     const engine::Size win = Linker::getWinSize();
-    const float F = Linker::getInstance()->uiScale;
+    const float F = UiHost::scale();
     const engine::Vec2 pitch = Util::parseQuickVec2(xml()->getVal(cellNode, "padd", ""), 0) * F;
     if (menu)
         for (engine::Node* cell : menu->getChildren()) cell->setScale(F);
@@ -171,7 +172,7 @@ void SMLevel::onSelectedCB(engine::Ref* item) {
         // A locked level does not open: the cell answers with a click and a short shake.
         Sound::play(NButton::kClickSound);
         if (!cell->getActionByTag(kShakeTag)) {
-            const float reach = kShakeAmplitude * Linker::getInstance()->uiScale;
+            const float reach = kShakeAmplitude * UiHost::scale();
             engine::Action* shake = Actions::shake(cell->getPosition(), reach, kShakeDuration);
             shake->setTag(kShakeTag);
             cell->runAction(shake);

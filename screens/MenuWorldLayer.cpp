@@ -13,12 +13,11 @@
 #include "uikit/NButton.h"
 #include "uikit/NSprite.h"
 #include "uikit/UI.h"
+#include "uikit/UiHost.h"
 
 namespace {
 
 XmlSetting* xml() { return XmlSetting::getInstance(); }
-
-float uiScale() { return Linker::getInstance()->uiScale; }
 
 /// Sets the text of the template entry `path` under `item` when that entry exists.
 void fillTemplate(XmlNode* item, const std::string& path, const std::string& text) {
@@ -90,7 +89,7 @@ void MenuWorldTableView::setup(XmlNode* node) {
     // The background and the table are placed by the layout rules, whose scale carries the
     // layout scale factor; so their sizes are in design units, and the window in them is the
     // window size over that factor.
-    const float F = uiScale() > 0.f ? uiScale() : 1.f;
+    const float F = UiHost::scale();
     const engine::Size win(Linker::getWinSize().width / F, Linker::getWinSize().height / F);
 
     // Reverse catalogue order: the first world gets the highest index.

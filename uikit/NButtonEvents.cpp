@@ -1,6 +1,6 @@
 #include "uikit/NButtonEvents.h"
 
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 #include "uikit/NButton.h"
 
 using engine::Event;

@@ -12,8 +12,11 @@ UiHost& installed() {
 void UiHost::install(UiHost host) { installed() = std::move(host); }
 
 float UiHost::scale() {
+    // The factor is set once at start-up; until then (and where no application installed one)
+    // lengths are taken as they are configured.
     const UiHost& host = installed();
-    return host.layoutScale ? host.layoutScale() : 1.f;
+    const float f = host.layoutScale ? host.layoutScale() : 1.f;
+    return f > 0.f ? f : 1.f;
 }
 
 engine::Size UiHost::winSize() {

@@ -17,7 +17,7 @@ struct UiHost {
     /// Replaces the installed hooks (an empty hook falls back as above).
     static void install(UiHost host);
 
-    /// F.
+    /// F: the one accessor of the layout scale factor; 1 while none is set (0 or no hook).
     static float scale();
     /// The engine's visible size multiplied in both dimensions by F (design points).
     static engine::Size winSize();

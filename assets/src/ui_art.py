@@ -52,6 +52,12 @@ def icon_reset(c):
             '<path d="M60 26 L78 30 L74 48 Z" fill="%s" stroke="%s" stroke-width="4" stroke-linejoin="round"/>' % (c, c))
 
 
+def icon_undo(c):
+    # an arrow that bends back to the left: take the last move back
+    return (stroke("M34 42 H60 A17 17 0 0 1 60 76 H44", c, 9) +
+            '<path d="M22 42 L40 28 L40 56 Z" fill="%s" stroke="%s" stroke-width="4" stroke-linejoin="round"/>' % (c, c))
+
+
 def icon_gear(c):
     teeth = 2 * math.pi * 27 / 16
     return ('<circle cx="50" cy="50" r="27" fill="none" stroke="%s" stroke-width="14" '
@@ -357,6 +363,7 @@ def buttons():
     round_button("ui/btn_prev", 100, icon_prev)
     round_button("ui/btn_next", 100, icon_next)
     round_button("ui/btn_reset", 100, icon_reset)
+    round_button("ui/btn_undo", 100, icon_undo)
     round_button("ui/btn_hint", 90, icon_hint, "cool", badge=True)
     round_button("ui/btn_video", 90, icon_video, "cool", badge=True)
     round_button("ui/btn_close", 88, icon_close)

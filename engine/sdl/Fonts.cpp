@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/Files.h"
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 #include "engine/sdl/Image.h"
 
 namespace engine {

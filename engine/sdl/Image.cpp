@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/Files.h"
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 
 namespace engine {
 namespace sdl {

@@ -21,6 +21,10 @@
 /// (a copy of a dialog's panel costs milliseconds) or that was made in memory rather than read
 /// from a file (labels are rendered again at every size an animation shows them), and pictures
 /// larger than any art (`kMaxImageSide`) are never copied.
+///
+/// The class is defined in four files, one per concern: SdlRenderer.cpp (the map to pixels,
+/// drawing and clipping), SdlFrameCache.cpp (the frame cache), SdlUploads.cpp (the upload cache)
+/// and SdlCopies.cpp (the software copies).
 #include <array>
 #include <cstdint>
 #include <map>

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 #include "engine/sdl/Image.h"
 
 namespace engine {

@@ -14,7 +14,7 @@
 
 #include "engine/Application.h"
 #include "engine/Files.h"
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 #include "engine/Store.h"
 #include "engine/sdl/Fonts.h"
 #include "engine/sdl/WindowLoop.h"

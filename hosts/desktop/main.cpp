@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 
 #include "engine/Files.h"
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 #include "engine/Store.h"
 #include "engine/sdl/Backend.h"
 #include "engine/sdl/Fonts.h"

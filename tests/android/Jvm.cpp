@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 
 namespace jvmtest {
 

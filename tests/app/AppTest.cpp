@@ -302,7 +302,6 @@ TEST_F(AppTest, MusicGoesThroughTheHooks) {
     Sound::off();
     AudioBgHelper::getInstance()->PlayBackgroundMusic("x", true);
     AudioBgHelper::getInstance()->StopBackgroundMusic();
-    EXPECT_EQ(AudioBgHelper::getInstance(), AudioBgHelper::getInstance());
     EXPECT_TRUE(audio.calls.empty());
 }
 

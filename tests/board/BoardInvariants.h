@@ -6,15 +6,8 @@ class World;
 
 namespace boardtest {
 
-/// What is wrong with the whole model after a lift; empty when consistent.
-///
-/// Any level: no drag is still active, no rope is left crossing or without touch, every path is
-/// indexed from 0 and stays on the board, nothing is left crossed, steps are not negative. A
-/// sound level (endpoints apart, solutions that are paths sharing no cell) also: every path is a
-/// chain of orthogonal neighbours from its start, no cell is in two paths, a completed rope's tip
-/// touches its end, every committed cell belongs to the rope its colour (and its temp colour)
-/// names, and flows and fill are what the ropes say. On other levels hints and drags may give a
-/// cell two claims; such content is the level tool's to refuse.
+/// What is wrong with the whole puzzle after a lift; empty when consistent: the board model's
+/// own check (board::Board::inconsistency), and the world's fill agrees with the board's.
 std::string inconsistency(World& world, bool soundLevel = true);
 
 }  // namespace boardtest

@@ -419,12 +419,15 @@ TEST(RopeTest, AHintCutsTheRopesInItsWayCompletesAndMarksBothEndpointsDone) {
         ASSERT_NE(tick, nullptr);
         EXPECT_TRUE(tick->isVisible());
     }
-    // Rope 0 is not correct but rope 1 is helped: rope 0 gets the next hint.
+    // Rope 0 is not correct but rope 1 is helped: rope 0 gets the next hint. The hinted rope 1
+    // is fixed, so that hint stops where its solution meets rope 1's line.
     EXPECT_TRUE(w.canHelp());
     EXPECT_EQ(w.makeHelp(), 1);
-    EXPECT_TRUE(p.rope(0).isCorrect());
-    EXPECT_FALSE(p.rope(1).getCompleted());
-    EXPECT_FALSE(p.square(2, 0)->getPointSprite()->getChildByName("spt_ok")->isVisible());
+    EXPECT_TRUE(p.rope(0).getIsHelped());
+    EXPECT_FALSE(p.rope(0).getCompleted());
+    EXPECT_EQ(p.path(0), (std::vector<int>{11}));
+    EXPECT_TRUE(p.rope(1).isCorrect());
+    EXPECT_TRUE(p.square(2, 0)->getPointSprite()->getChildByName("spt_ok")->isVisible());
     EXPECT_EQ(p.square(2, 0)->getPointSprite()->getChildrenCount(), size_t(1));
     // Both ropes helped: nothing left to hint, and nothing changes.
     EXPECT_FALSE(w.canHelp());
@@ -434,7 +437,7 @@ TEST(RopeTest, AHintCutsTheRopesInItsWayCompletesAndMarksBothEndpointsDone) {
     EXPECT_EQ(boardtest::inconsistency(w), "");
 }
 
-TEST(RopeTest, ATickIsShownOnceAndHiddenWhenTheHelpedRopeIsExtendedAgain) {
+TEST(RopeTest, AHintedRopeKeepsItsTickAndIgnoresTapsAndDragsOnItsDots) {
     BoardEnv env;
     Puzzle p("3,0;0,1,2;6,7,8");
     p.world().makeHelp();
@@ -442,8 +445,18 @@ TEST(RopeTest, ATickIsShownOnceAndHiddenWhenTheHelpedRopeIsExtendedAgain) {
     ASSERT_TRUE(end->getPointSprite()->getChildByName("spt_ok")->isVisible());
     end->setOk();
     EXPECT_EQ(end->getPointSprite()->getChildrenCount(), size_t(1));
-    p.drag({{0, 0}, {1, 0}});  // erased and redrawn partly
-    EXPECT_FALSE(end->getPointSprite()->getChildByName("spt_ok")->isVisible());
+    const int steps = p.world().getSteps();
+    p.drag({{0, 0}, {1, 0}});  // would erase and redraw it partly
+    p.drag({{2, 0}});          // a tap on the other dot
+    p.drag({{1, 0}, {1, 1}});  // a drag from its middle
+    EXPECT_TRUE(p.rope(0).isCorrect());
+    EXPECT_EQ(p.path(0), (std::vector<int>{1}));
+    EXPECT_EQ(p.world().getSteps(), steps);
+    EXPECT_TRUE(end->getPointSprite()->getChildByName("spt_ok")->isVisible());
+    // Another rope cannot run over it either.
+    p.drag({{0, 2}, {0, 1}, {1, 1}, {1, 0}});
+    EXPECT_EQ(p.path(1), (std::vector<int>{3, 4}));
+    EXPECT_EQ(p.color(1, 0), 0);
 }
 
 TEST(RopeTest, ARopeThroughATunnelCellFillsTheTunnelAndEmptiesItWhenWithdrawn) {

@@ -52,7 +52,10 @@ protected:
         // 3 x 3 with two ropes covering every cell.
         puzzle_ = std::make_unique<Puzzle>("3,0;0,3,6,7,8;1,4,5,2");
         controller_->setup(&puzzle_->world());
-        BoardEvents::solved = [this] { ++solves_; };
+        BoardEvents::solved = [this](const SolveResult& result) {
+            ++solves_;
+            last_ = result;
+        };
     }
     void TearDown() override {
         BoardEvents::solved = nullptr;
@@ -75,6 +78,7 @@ protected:
     std::unique_ptr<WorldController> controller_;
     std::unique_ptr<Puzzle> puzzle_;
     int solves_ = 0;  // reports of a solve
+    SolveResult last_;  // what the last report carried
 };
 
 }  // namespace
@@ -89,6 +93,10 @@ TEST_F(VictoryTest, IsDeclaredOnTheFirstTickAfterTheLastLiftAndCountedOnce) {
     EXPECT_TRUE(controller_->getFinished());
     EXPECT_EQ(solves(), 1);
     EXPECT_EQ(stored(), "2,2,3,0");  // two ropes in two steps on a 3-row board: 3 stars
+    // The report carries what was stored.
+    EXPECT_EQ(last_.steps, 2);
+    EXPECT_EQ(last_.stars, 3);
+    EXPECT_EQ(last_.record, 2);
     controller_->updateWorld(0.1f);
     controller_->updateWorld(0.1f);
     EXPECT_EQ(solves(), 1);

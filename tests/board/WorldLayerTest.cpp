@@ -176,7 +176,7 @@ TEST_F(BoardLayerTest, DestroyingTheLayerLeavesNoCurrentPuzzleAndOnlyItsOwnListe
     EXPECT_EQ(WorldController::current(), nullptr);
     EXPECT_EQ(dispatcher()->listenerCount(), before + 1);
     EXPECT_TRUE(other->isRegistered());
-    // A tick after the puzzle is gone finds an empty stand-in, not a dead object.
-    WorldController::getInstance()->updateWorld(0.1f);
+    // With the puzzle gone nothing is made up in its place.
+    EXPECT_EQ(WorldController::getInstance(), nullptr);
     dispatcher()->removeEventListener(other);
 }

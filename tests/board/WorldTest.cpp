@@ -1,9 +1,14 @@
 // The puzzle world: level set-up, touch routing, flows and fill, the record.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "board/Grid.h"
 #include "board/Rope.h"
 #include "board/World.h"
+#include "engine/Log.h"
 #include "progress/Level.h"
 #include "progress/LvlWorld.h"
 #include "tests/board/BoardSupport.h"
@@ -103,9 +108,9 @@ TEST(WorldTest, CurrentInstancesNeverNameADestroyedPuzzle) {
     second.reset();
     EXPECT_EQ(World::current(), nullptr);
     EXPECT_EQ(Grid::current(), nullptr);
-    // Asking with no puzzle gives an empty stand-in, never a dead object.
-    EXPECT_EQ(World::getInstance()->getRope(0), nullptr);
-    EXPECT_EQ(Grid::getInstance()->getSquare(0), nullptr);
+    // Asking with no puzzle names nothing: no empty board is made up.
+    EXPECT_EQ(World::getInstance(), nullptr);
+    EXPECT_EQ(Grid::getInstance(), nullptr);
 }
 
 TEST(WorldTest, AHintWhileAnotherFingerDragsEndsThatDragFirst) {
@@ -162,4 +167,52 @@ TEST(WorldTest, ACancelledDragPutsTheBoardBackAsItWasBeforeIt) {
     EXPECT_EQ(boardtest::inconsistency(w, /*soundLevel=*/false), "");
     w.touchCancelled();  // no drag: nothing happens
     EXPECT_TRUE(p.rope(0).getCompleted());
+}
+
+namespace {
+std::vector<std::string>* g_logged = nullptr;
+void keepLine(const char* line) { g_logged->push_back(line); }
+}  // namespace
+
+// Guards against a board that is lost when its level is left, and against a stored board that
+// no longer fits its level (a changed pack, a damaged text) being laid on it.
+TEST(WorldTest, ABoardLeftHalfSolvedComesBackAndOneThatNoLongerFitsIsDroppedWithOneLogLine) {
+    BoardEnv env;
+    auto* levels = new LvlWorld();
+    levels->slug = "boardtest";
+    levels->total = 3;
+    Level::getInstance()->addWL("boardtest", levels);
+    Level::getInstance()->setCurrentWorld("boardtest");
+    Level::getInstance()->setCurrentLevel(1);  // 4 x 4: rope 0 from (0,0) to (0,2), rope 1 along the top
+    {
+        auto world = World::create();
+        world->setup(700, 700);
+        Grid* grid = world->getGrid();
+        world->touchBegan(grid->getAbsolutePosition(Vec2(0, 0)));
+        world->touchMoved(grid->getAbsolutePosition(Vec2(0, 1)));
+        world->touchEnded(grid->getAbsolutePosition(Vec2(0, 1)));
+        EXPECT_EQ(world->getSteps(), 1);
+    }
+    auto again = World::create();
+    again->setup(700, 700);
+    EXPECT_EQ(again->getRope(0)->getPath(), (std::map<int, int>{{0, 4}}));
+    EXPECT_EQ(again->getSteps(), 1);
+    EXPECT_EQ(again->getGrid()->getSquare(4)->getColor(), 0);
+
+    // The same text on another level of the pack does not fit it.
+    const std::string kept = levels->loadBoard(1);
+    levels->storeBoard(0, kept);
+    Level::getInstance()->setCurrentLevel(0);
+    std::vector<std::string> logged;
+    g_logged = &logged;
+    engine::setLogSink(keepLine);
+    auto other = World::create();
+    other->setup(700, 700);
+    engine::setLogSink(nullptr);
+    EXPECT_EQ(logged, (std::vector<std::string>{"kept board of boardtest level 0 does not fit the level; it starts fresh"}));
+    EXPECT_TRUE(other->getRope(0)->getPath().empty());
+    EXPECT_EQ(other->getSteps(), 0);
+    EXPECT_EQ(levels->loadBoard(0), "");
+    EXPECT_EQ(levels->loadBoard(1), kept);  // the board of the level it belongs to stays
+    Level::getInstance()->setCurrentWorld("");
 }

@@ -23,7 +23,7 @@
 #include "config/XmlSetting.h"
 #include "engine/Audio.h"
 #include "engine/Files.h"
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 #include "engine/Store.h"
 #include "engine/sdl/Fonts.h"
 #include "engine/sdl/PackageFiles.h"

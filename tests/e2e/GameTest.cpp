@@ -172,6 +172,115 @@ TEST(GameTest, ClosingTheDialogGivesTheBoardBackAndReplayStartsAfresh) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
+TEST(GameTest, UndoTakesBackDragsOneByOneBackToTheLevelsStart) {
+    GameRun game("undo");
+    Outcome r = game.play(
+        "wait 0.5\n" + openFirstLevel("Meadow") +
+        "dragcells 0 2 0 1 0 0 1 0 2 0\n"  // rope 0 most of the way
+        "wait 0.2\n"
+        "dragcells 1 1 1 0\n"  // rope 2 runs over it at (1,0) and cuts it there
+        "wait 0.2\n"
+        "expect-cell 1 0 2\n"
+        "expect-cell 2 0 -1\n"
+        "expect-label lbl_step \"Steps: 2\"\n"
+        "press btn_undo\n"
+        "wait 0.2\n"
+        // the cut rope comes back whole, the rope that cut it goes
+        "expect-cell 1 0 0\n"
+        "expect-cell 2 0 0\n"
+        "expect-cell 0 1 0\n"
+        "expect-label lbl_step \"Steps: 2\"\n"
+        "press btn_undo\n"
+        "wait 0.2\n"
+        "expect-cell 0 1 -1\n"
+        "expect-cell 2 0 -1\n"
+        "press btn_undo\n"  // nothing more to take back
+        "wait 0.2\n"
+        "expect-cell 0 1 -1\n"
+        "expect-label lbl_flow \"Flows: 0/6\"\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+// What is drawn on the first level: rope 0 from (0,2) down to (0,0) and along to (2,0), and
+// rope 2 joined ((1,1) (1,2) (1,3)).
+const char* kHalfSolved =
+    "dragcells 0 2 0 1 0 0 1 0 2 0\n"
+    "wait 0.2\n"
+    "dragcells 1 1 1 2 1 3\n"
+    "wait 0.2\n";
+const char* kHalfSolvedSeen =
+    "expect-cell 0 1 0\n"
+    "expect-cell 2 0 0\n"
+    "expect-cell 1 2 2\n"
+    "expect-label lbl_flow \"Flows: 1/6\"\n"
+    "expect-label lbl_step \"Steps: 2\"\n";
+
+TEST(GameTest, AHalfSolvedLevelIsFoundAgainAfterLeavingItAndAfterARestart) {
+    GameRun game("kept");
+    Outcome r = game.play("wait 0.5\n" + openFirstLevel("Meadow") + kHalfSolved +
+                          "press btn_back\n"
+                          "wait 0.3\n"
+                          "expect-screen menu_level\n"
+                          "tap-text 1\n"
+                          "wait 0.3\n" +
+                          kHalfSolvedSeen);
+    ASSERT_EQ(r.status, 0) << r.output;
+    r = game.play("wait 0.5\n" + openFirstLevel("Meadow") + kHalfSolvedSeen +
+                  // Undo works on what came back too: nothing from before the restart is
+                  // remembered, so the kept board stays.
+                  "press btn_undo\n"
+                  "wait 0.2\n"
+                  "expect-cell 1 2 2\n"
+                  // Replay starts the level clean, now and next time.
+                  "press btn_reset\n"
+                  "wait 0.3\n"
+                  "expect-cell 1 2 -1\n"
+                  "expect-label lbl_step \"Steps: 0\"\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    r = game.play("wait 0.5\n" + openFirstLevel("Meadow") + "expect-cell 1 2 -1\nexpect-cell 0 1 -1\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+TEST(GameTest, AKilledGameKeepsTheBoardOfItsLastLiftAndLosesOnlyTheDragInFlight) {
+    GameRun game("killed");
+    // Played at the clock's pace and killed (SIGKILL) long before the last wait is over, with a
+    // finger still down drawing rope 5.
+    Outcome r = game.play("wait 0.5\n" + openFirstLevel("Meadow") + kHalfSolved +
+                              "downcell 0 3\n"
+                              "movecell 0 4\n"
+                              "wait 600\n",
+                          "timeout -s KILL 10", "", "--real-time");
+    ASSERT_NE(r.status, 0) << "the run was to be killed: " << r.output;
+    r = game.play("wait 0.5\n" + openFirstLevel("Meadow") + kHalfSolvedSeen + "expect-cell 0 4 -1\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+TEST(GameTest, ARopeLaidByAHintStaysWhateverIsTappedOrDraggedOverIt) {
+    GameRun game("hinted");
+    Outcome r = game.play(
+        "wait 0.5\n" + openFirstLevel("Meadow") +
+        "press btn_help\n"  // rope 0, the lowest that is not right
+        "wait 0.3\n"
+        "expect-cell 1 0 0\n"
+        "tapcell 0 2\n"  // its dots and cells take no touch
+        "wait 0.2\n"
+        "tapcell 2 1\n"
+        "wait 0.2\n"
+        "dragcells 1 0 1 1\n"
+        "wait 0.2\n"
+        "dragcells 1 1 1 0\n"  // and rope 2 cannot run over it
+        "wait 0.2\n"
+        "expect-cell 0 1 0\n"
+        "expect-cell 1 0 0\n"
+        "expect-cell 2 0 0\n"
+        "expect-label lbl_flow \"Flows: 1/6\"\n"
+        "press btn_undo\n"  // undo takes back no hint
+        "wait 0.2\n"
+        "expect-cell 1 0 0\n"
+        "expect-label lbl_flow \"Flows: 1/6\"\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
 TEST(GameTest, SharingASolvedLevelWritesItsTextAndPictureAndKeepsTheDialog) {
     GameRun game("share");
     Outcome r = game.play("wait 0.5\n" + openFirstLevel("Meadow") +

@@ -152,7 +152,7 @@ TEST_F(PackageTest, ConfigurationHoldsEveryKeyTheScreensRead) {
         "ui.menu_level.cell.padd", "ui.menu_level.cell.item.star_1", "ui.menu_level.cell.item.star_2",
         "ui.menu_level.cell.item.star_3", "ui.menu_level.cell.item.labels.lbl_title",
         "ui.menu_level.sld_lbl_title",
-        "@play.btn_back", "@play.background", "@play.btn_prev", "@play.btn_reset", "@play.btn_next",
+        "@play.btn_back", "@play.background", "@play.btn_undo", "@play.btn_prev", "@play.btn_reset", "@play.btn_next",
         "@play.btn_video", "@play.btn_help", "ui.play.btn_video.labels.lbl_video",
         "ui.play.btn_help.labels.lbl_help", "ui.play.labels.lbl_flow", "ui.play.labels.lbl_step",
         "ui.play.labels.lbl_prog", "ui.play.labels.lbl_header", "ui.play.labels.lbl_header_sub",

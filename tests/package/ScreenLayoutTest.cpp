@@ -142,7 +142,7 @@ protected:
     }
 
     void buildPlay(NLayer* play) {
-        for (const char* b : {"btn_back", "btn_prev", "btn_reset", "btn_next", "btn_video", "btn_help"})
+        for (const char* b : {"btn_back", "btn_undo", "btn_prev", "btn_reset", "btn_next", "btn_video", "btn_help"})
             ASSERT_TRUE(UI::parseBtn(b, play)) << b;
         EXPECT_EQ(UI::parseBtn("btn_more", play), nullptr) << "hidden on the game screen";
         UI::parseSpt("background", play);
@@ -181,7 +181,7 @@ TEST_P(ScreenLayoutTest, GameScreenControlsStayOffTheBoard) {
     NLayer* play = screen("play");
     buildPlay(play);
     snapshot("play");
-    expectTidy(play, 11);  // six buttons and five labels
+    expectTidy(play, 12);  // seven buttons and five labels
     // The board takes at most the band from 120 above the bottom padding to 140 below the top.
     const float bottom = static_cast<float>(play->paddingBottom) + 120.f, top = GetParam().h - 140.f;
     for (Node* n : controls(play)) {

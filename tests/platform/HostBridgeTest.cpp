@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/Application.h"
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 #include "platform/HostBridge.h"
 #include "platform/NativeAlert.h"
 #include "platform/NativeBridge.h"

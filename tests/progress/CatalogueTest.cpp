@@ -170,8 +170,10 @@ TEST_F(CatalogueTest, ResetWipesEveryWorldAndKeepsTheCurrentChoice) {
     level->getWL("b")->onLevelCompleted(0, 5, 2, 0);
     level->setCurrentWorld("b");
     level->setCurrentLevel(1);
+    level->getWL("a")->storeBoard(4, "a board in play");
     LvlWorld* old = level->getWL("a");
     level->reset();
+    EXPECT_EQ(level->getWL("a")->loadBoard(4), "");  // half-solved boards go with the progress
     for (const char* slug : {"a", "b"}) {
         LvlWorld* w = level->getWL(slug);
         ASSERT_NE(w, nullptr);

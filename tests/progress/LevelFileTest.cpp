@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 #include "progress/LevelLine.h"
 #include "progress/LvlWorld.h"
 #include "tests/config/DataEnv.h"

@@ -1,13 +1,15 @@
 #pragma once
 // The writes the crash test's writer makes, and what the store must hold after any prefix of
-// them. Write i (from 1) is, by i % 4: the setting "volume" = i, the setting "name" = a text of
-// i's own letters (long enough to span pages), the setting "ratio" = i as a float, or a solved
-// level of world "w" ((i / 4) % 300, i steps) stored through the world's progress keys.
+// them. Write i (from 1) is, by i % 5: the setting "volume" = i, the setting "name" = a text of
+// i's own letters (long enough to span pages), the setting "ratio" = i as a float, a solved
+// level of world "w" ((i / 5) % 300, i steps) stored through the world's progress keys, or the
+// board kept for level 2 of world "w", i steps into it, as the board writes it at a lift.
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
+#include "board/model/Board.h"
 #include "config/Settings.h"
 #include "config/Util.h"
 #include "config/XmlNode.h"
@@ -20,9 +22,21 @@ constexpr int kLevels = 300;
 inline std::string nameText(int i) {
     return "v" + std::to_string(i) + ":" + std::string(static_cast<size_t>(i * 37 % 6000), static_cast<char>('a' + i % 26));
 }
-inline int levelOf(int i) { return i / 4 % kLevels; }
+inline int levelOf(int i) { return i / 5 % kLevels; }
 /// Whether write i stores several keys (a solved level: the world's records and its summary).
-inline bool writesTogether(int i) { return i % 4 == 3; }
+inline bool writesTogether(int i) { return i % 5 == 3; }
+/// The level whose board in play the writes keep.
+constexpr int kBoardLevel = 2;
+/// The text of that board after i steps: its one rope drawn a cell or two (a level of world "w").
+inline std::string boardText(int i) {
+    board::Board b;
+    b.setup(2, 2, {}, {{0, 1, 3, 2}});
+    b.touchBegan(board::Loc{0, 0}, board::Finger{});
+    b.touchMoved(i % 2 ? board::Loc{1, 0} : board::Loc{0, 0}, board::Finger{});
+    b.touchEnded();
+    b.setSteps(i);
+    return b.save();
+}
 
 /// The package folder of a data folder: it holds the level file of world "w".
 inline std::string packageOf(const std::string& dataDir) { return dataDir + "/package"; }
@@ -52,11 +66,12 @@ struct WorldEntry {
 
 /// Makes write i through the game's own code.
 inline void write(int i, LvlWorld& world) {
-    switch (i % 4) {
+    switch (i % 5) {
         case 0: Settings::setVal("volume", i); break;
         case 1: Settings::setVal("name", nameText(i)); break;
         case 2: Settings::setVal("ratio", static_cast<float>(i)); break;
-        default: world.onLevelCompleted(levelOf(i), i, i % 4, 0); break;
+        case 3: world.onLevelCompleted(levelOf(i), i, i % 4, 0); break;
+        default: world.storeBoard(kBoardLevel, boardText(i)); break;
     }
 }
 
@@ -64,10 +79,11 @@ inline void write(int i, LvlWorld& world) {
 class State {
 public:
     void apply(int i) {
-        switch (i % 4) {
+        switch (i % 5) {
             case 0: values_["__sett__volume"] = std::to_string(i); break;
             case 1: values_["__sett__name"] = nameText(i); break;
             case 2: values_["__sett__ratio"] = std::to_string(i); break;
+            case 4: values_["lvl_wld_board_w_2"] = boardText(i); break;
             default: {
                 records_[levelOf(i)] = std::to_string(levelOf(i)) + "," + std::to_string(i) + "," +
                                        std::to_string(i % 4) + ",0";
@@ -80,14 +96,14 @@ public:
         }
     }
     const std::map<std::string, std::string>& values() const { return values_; }
-    static const char* const keys[5];
+    static const char* const keys[6];
 
 private:
     std::map<std::string, std::string> values_;
     std::map<int, std::string> records_;
 };
 
-inline const char* const State::keys[5] = {"__sett__volume", "__sett__name", "__sett__ratio", "lvl_wld_progress_w",
-                                           "lvl_wld_w"};
+inline const char* const State::keys[6] = {"__sett__volume", "__sett__name", "__sett__ratio", "lvl_wld_progress_w",
+                                           "lvl_wld_w", "lvl_wld_board_w_2"};
 
 }  // namespace savemodel

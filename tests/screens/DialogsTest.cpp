@@ -427,7 +427,8 @@ TEST_F(SettingsDialogTest, CloseGivesTheHomeScreenBack) {
     tapNode(d->getBtn("btn_close"));
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_FALSE(child("btn_play")->isPaused());
-    EXPECT_FALSE(WorldController::getInstance()->getFinished());
+    // No board is on the home screen, and closing makes up none.
+    EXPECT_EQ(WorldController::getInstance(), nullptr);
     // The home screen works again: settings opens once more.
     EXPECT_NE(open(), nullptr);
 }

@@ -113,6 +113,32 @@ TEST_F(GameTest, TheCountersFollowTheBoard) {
     EXPECT_EQ(game->recordLabel->getString(), " Record: 14");
 }
 
+TEST_F(GameTest, UndoTakesBackTheLastDragAndFadesWhileThereIsNoneAndAHintIsNoDragOfItsOwn) {
+    setDiamonds(2);
+    play(0);
+    tick();
+    engine::Node* undo = child("btn_undo");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_LT(undo->getOpacity(), 255);  // nothing to take back yet
+    env.touchDown(cellPoint(0, 2));
+    env.touchMove(cellPoint(0, 1));
+    env.touchUp(cellPoint(0, 1));
+    tick();
+    EXPECT_EQ(undo->getOpacity(), 255);
+    EXPECT_EQ(World::current()->getRope(0)->getPath().size(), 1u);
+    tapNode(undo);
+    tick();
+    EXPECT_TRUE(World::current()->getRope(0)->getPath().empty());
+    EXPECT_LT(undo->getOpacity(), 255);
+    tapNode(child("btn_help"));  // a hint is not taken back: it leaves nothing to undo
+    tick();
+    EXPECT_EQ(World::current()->getFlows(), 1);
+    EXPECT_LT(undo->getOpacity(), 255);
+    tapNode(undo);
+    tick();
+    EXPECT_EQ(World::current()->getFlows(), 1);
+}
+
 TEST_F(GameTest, WithoutDiamondsTheHintShowsPlusAndTheVideoButtonPulses) {
     setDiamonds(0);
     GameLayer* game = play(0);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/Menu.h"
-#include "engine/Runtime.h"
 #include "screens/SlidingMenuGrid.h"
 #include "tests/support/TestEnv.h"
 

@@ -1,6 +1,6 @@
 // Dialogs and the modal overlay: building in name order, finding elements and the dialog from
 // nested nodes, blocking the screen's buttons while open, and leaving nothing behind on close.
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 #include "tests/uikit/UikitFixture.h"
 #include "uikit/NButton.h"
 #include "uikit/NDialog.h"

@@ -10,7 +10,7 @@
 #include "app/Linker.h"
 #include "config/Cache.h"
 #include "config/XmlSetting.h"
-#include "engine/Runtime.h"
+#include "engine/Log.h"
 #include "engine/sdl/OffscreenRenderer.h"
 #include "tests/support/TestEnv.h"
 #include "uikit/NButton.h"
