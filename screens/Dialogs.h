@@ -19,8 +19,11 @@ public:
 
     /// The result text for a solution of `steps` steps.
     static std::string resultText(int steps);
-    /// The level-completed dialog's text on the last level of the world named `worldName`.
+    /// The level-completed dialog's text on the last level of the world named `worldName` once
+    /// every level of it is solved.
     static std::string packCompleteText(const std::string& worldName);
+    /// Its text there while `left` (1 or more) levels of the world are unsolved.
+    static std::string levelsLeftText(int left);
     /// The text shared with the snapshot, from the cached world, group and level number.
     static std::string shareText();
     /// The alert that asks before all progress is erased, and the reset button's text after.

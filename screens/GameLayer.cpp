@@ -8,6 +8,7 @@
 #include "config/Util.h"
 #include "config/XmlSetting.h"
 #include "platform/NAd.h"
+#include "platform/NativeAlert.h"
 #include "platform/NativeBridge.h"
 #include "platform/Sound.h"
 #include "progress/BDiamonds.h"
@@ -15,6 +16,7 @@
 #include "progress/LvlWorld.h"
 #include "screens/Dialogs.h"
 #include "screens/MenuLevelLayer.h"
+#include "screens/Resume.h"
 #include "screens/ScreenSupport.h"
 #include "uikit/Actions.h"
 #include "uikit/NButton.h"
@@ -38,6 +40,8 @@ void connectBoard() {
     BoardEvents::playSound = [](const std::string& sound) { Sound::play(sound); };
     BoardEvents::solved = [] {
         Linker::getInstance()->solvedCount += 1;
+        // The solve may have opened the next level of a pack that opens them one by one.
+        if (auto* game = dynamic_cast<GameLayer*>(Linker::getCurrentLayer())) game->showNextWhenOpen();
         Dialogs::buildLevelCompleted(Linker::getCurrentLayer());
     };
 }
@@ -62,13 +66,15 @@ bool GameLayer::init() { return NLayer::init(); }
 GameLayer::~GameLayer() {
     unscheduleAllCallbacks();
     flowsLabel = stepsLabel = recordLabel = nullptr;
-    hintButton = videoButton = nullptr;
+    rewardLabel = nullptr;
+    hintButton = videoButton = nextButton = nullptr;
     screens::releaseScreen(this);
 }
 
 void GameLayer::onEnterTransitionDidFinish() {
     NLayer::onEnterTransitionDidFinish();
     Level* level = Level::getInstance();
+    resume::rememberCurrentLevel();
 
     if (NButton* back = UI::parseBtn("btn_back", this)) {
         back->clickCB = [](engine::Touch*, engine::Event*) {
@@ -98,15 +104,16 @@ void GameLayer::onEnterTransitionDidFinish() {
         reset->clickCB = [](engine::Touch*, engine::Event*) { playCurrentLevel(); };
 
     LvlWorld* world = level->getWL("");
-    // Next stops where the level selection's locks do: at the first unsolved level.
-    const int nextLevel = level->getCurrentLevel() + 1;
-    if (world && world->getTotal() > nextLevel && !world->isLocked(nextLevel)) {
-        if (NButton* next = UI::parseBtn("btn_next", this)) {
-            next->clickCB = [](engine::Touch*, engine::Event*) {
+    // Next is built for every level but the last, and shown while the next level is open.
+    if (world && world->getTotal() > level->getCurrentLevel() + 1) {
+        nextButton = UI::parseBtn("btn_next", this);
+        if (nextButton) {
+            nextButton->clickCB = [](engine::Touch*, engine::Event*) {
                 Level::getInstance()->setCurrentLevel(Level::getInstance()->getCurrentLevel() + 1);
                 playCurrentLevel();
             };
         }
+        showNextWhenOpen();
     }
 
     videoButton = UI::parseBtn("btn_video", this);
@@ -124,6 +131,8 @@ void GameLayer::onEnterTransitionDidFinish() {
     UI::processLbls(xml()->getNode(nullptr, "config.ui.play"), this, this);
     flowsLabel = labelChild(this, "lbl_flow");
     stepsLabel = labelChild(this, "lbl_step");
+    rewardLabel = labelChild(this, "lbl_reward");
+    if (rewardLabel) rewardLabel->setVisible(false);
     recordLabel = labelChild(this, "lbl_prog");
 
     // Header: the level's number within its group and the group's figures. The groups are in
@@ -148,6 +157,14 @@ void GameLayer::onEnterTransitionDidFinish() {
     schedule([this](float dt) { updateWorld(dt); }, kTickInterval, kTickKey);
 }
 
+void GameLayer::showNextWhenOpen() {
+    if (!nextButton) return;
+    Level* level = Level::getInstance();
+    LvlWorld* world = level->getWL("");
+    // Next stops where the level selection's locks do: at the first unsolved level.
+    nextButton->setVisible(world && !world->isLocked(level->getCurrentLevel() + 1));
+}
+
 void GameLayer::onVideo(NButton* button) {
     NAd* ad = NAd::getInstance();
     if (ad->isVideoRequested()) {
@@ -161,15 +178,51 @@ void GameLayer::onVideo(NButton* button) {
     wobble->setTag(kWobbleTag);
     button->runAction(wobble);
     ad->rewardCallback = [](bool rewarded, engine::Node*) {
+        if (!rewarded) return;
         // The reward follows the solves counted when the video ends, not when it was asked for.
-        if (rewarded) BDiamonds::getInstance()->add(rewardFor(Linker::getInstance()->solvedCount));
+        const int reward = rewardFor(Linker::getInstance()->solvedCount);
+        BDiamonds::getInstance()->add(reward);
+        // The screen that asked may be gone by now; the one on show says what came.
+        if (auto* game = dynamic_cast<GameLayer*>(Linker::getCurrentLayer())) game->showReward(reward);
     };
     ad->showVideo();
 }
 
+std::string GameLayer::rewardText(int diamonds) {
+    return "+" + std::to_string(diamonds) + (diamonds == 1 ? " diamond" : " diamonds");
+}
+
+void GameLayer::showReward(int diamonds) {
+    if (!rewardLabel) return;
+    rewardLabel->stopAllActions();
+    rewardLabel->setString(rewardText(diamonds));
+    rewardLabel->setOpacity(255);
+    rewardLabel->setVisible(true);
+    engine::Label* label = rewardLabel;
+    rewardLabel->runAction(engine::Sequence::create({engine::DelayTime::create(kRewardShown),
+                                                     engine::FadeTo::create(kRewardFade, 0),
+                                                     engine::CallFunc::create([label] { label->setVisible(false); })}));
+}
+
+void GameLayer::offerVideo() {
+    if (!videoButton || NAd::getInstance()->isVideoRequested()) return;
+    const int reward = rewardFor(Linker::getInstance()->solvedCount);
+    NativeAlert::showWithCallback(kOfferTitle, "Watch a video for " + rewardText(reward).substr(1) + "?",
+                                  kOfferWatch, kOfferCancel, "", 0, [](int, NativeAlert::ButtonType answer) {
+                                      if (answer != NativeAlert::ButtonType::DEFAULT) return;
+                                      // The answer may come after the screen has gone.
+                                      auto* game = dynamic_cast<GameLayer*>(Linker::getCurrentLayer());
+                                      if (game && game->videoButton && !NAd::getInstance()->isVideoRequested())
+                                          game->onVideo(game->videoButton);
+                                  });
+}
+
 void GameLayer::onHint() {
     BDiamonds* diamonds = BDiamonds::getInstance();
-    if (diamonds->getCount() < 1) return;
+    if (diamonds->getCount() < 1) {
+        offerVideo();  // the bulb with no diamond behind it offers the way to earn some
+        return;
+    }
     World* world = World::current();
     if (world && world->canHelp()) {
         world->makeHelp();

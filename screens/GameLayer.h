@@ -3,6 +3,8 @@
 /// the hint button (one diamond a hint) and the rewarded-video button, laid out from
 /// "config.ui.play". Every 0.1 s it refreshes its labels and runs the victory test, which opens
 /// the level-completed dialog.
+#include <string>
+
 #include "engine/Label.h"
 #include "uikit/NLayer.h"
 
@@ -27,9 +29,27 @@ public:
     /// diamond badge, then the victory test.
     void updateWorld(float dt);
 
+    /// Shows "btn_next" while the level after this one is open (it opens with this one's solve in
+    /// a pack that opens its levels one by one), hides it while it is locked.
+    void showNextWhenOpen();
+
     /// Diamonds a watched video earns after `solvedCount` solves this session: 1 up to 18,
     /// 2 from 19 to 54, 3 from 55.
     static int rewardFor(int solvedCount);
+
+    /// The note a rewarded video leaves on "lbl_reward": "+1 diamond", "+2 diamonds".
+    static std::string rewardText(int diamonds);
+    /// Shows the note of a reward of `diamonds` for kRewardShown s, then fades it out.
+    void showReward(int diamonds);
+    /// With no diamond left the bulb asks whether to watch a video for some (an alert: watch or
+    /// cancel); watching starts the video as the video button does.
+    void offerVideo();
+    static constexpr const char* kOfferTitle = "No diamonds left";
+    static constexpr const char* kOfferWatch = "Watch video";
+    static constexpr const char* kOfferCancel = "Cancel";
+    /// Seconds the reward note stays, and then fades.
+    static constexpr float kRewardShown = 1.6f;
+    static constexpr float kRewardFade = 0.4f;
 
     /// Tag of the video button's wobble while a video is pending.
     static constexpr int kWobbleTag = 77;
@@ -41,8 +61,10 @@ public:
     engine::Label* flowsLabel = nullptr;   ///< "lbl_flow" (a child of the layer), or null
     engine::Label* stepsLabel = nullptr;   ///< "lbl_step", or null
     engine::Label* recordLabel = nullptr;  ///< "lbl_prog", or null
+    engine::Label* rewardLabel = nullptr;  ///< "lbl_reward" (hidden until a reward), or null
     NButton* hintButton = nullptr;         ///< "btn_help", or null
     NButton* videoButton = nullptr;        ///< "btn_video", or null
+    NButton* nextButton = nullptr;         ///< "btn_next" (built for every level but the last), or null
 
 protected:
     GameLayer() = default;

@@ -235,7 +235,7 @@ TEST(GameTest, ALevelIsPlayedThroughOnATallPhoneAndASquareFrame) {
     }
 }
 
-TEST(GameTest, TheLastLevelOfAPackIsReachedBySwipingAndSaysThePackIsCompleteInsteadOfNext) {
+TEST(GameTest, TheLastLevelOfAPackIsReachedBySwipingAndSaysHowManyAreLeftInsteadOfNext) {
     // Meadow: 120 levels, 20 to a page; its second group (6x6) numbers levels 61 to 120 as 1 to 60.
     std::string swipes;
     for (int page = 1; page < 6; ++page) swipes += "drag 600 568 150 568 12\nwait 0.5\n";
@@ -260,8 +260,131 @@ TEST(GameTest, TheLastLevelOfAPackIsReachedBySwipingAndSaysThePackIsCompleteInst
                           "wait 0.5\n"
                           "expect-visible dialog/btn_menu\n"
                           "expect-hidden dialog/btn_next\n"
-                          "expect-label dialog/lbl_pack_done \"Meadow complete!\"\n"
-                          "shot @pack-complete.png\n");
+                          // One of 120 solved is not a pack complete.
+                          "expect-label dialog/lbl_pack_done \"119 levels still to solve\"\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+// Every level of Meadow played through with the dialog's next button: the pack is complete only
+// with the last of them, and the dialog says so where next was.
+TEST(GameTest, APackIsCompleteOnlyOnceEveryLevelOfItIsSolved) {
+    std::string script = "wait 0.5\n" + openFirstLevel("Meadow");
+    for (int level = 1; level < 120; ++level) {
+        script += "solve\nwait 0.3\n";
+        if (level == 119) script += "expect-hidden dialog/lbl_pack_done\n";  // not shown before the last
+        script += "press dialog/btn_next\nwait 0.2\n";
+    }
+    script += "expect-label lbl_header \"Level 60\"\n"
+              "solve\n"
+              "wait 0.5\n"
+              "expect-hidden dialog/btn_next\n"
+              "expect-label dialog/lbl_pack_done \"Meadow complete!\"\n"
+              "press dialog/btn_menu\n"
+              "wait 0.3\n" +
+              progress("Meadow", 120);
+    GameRun game("complete");
+    Outcome r = game.play(script);
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+// In a pack whose levels open one by one the level after the one on show is locked until it is
+// solved: the game screen offers next as soon as that solve opens it, not only on a restart.
+TEST(GameTest, NextIsOfferedOnTheBoardRightAfterTheSolveThatOpensIt) {
+    GameRun game("unlock");
+    Outcome r = game.play("wait 0.5\n" + openFirstLevel("Classic") +
+                          "expect-hidden btn_next\n"
+                          "solve\n"
+                          "wait 0.5\n"
+                          "press dialog/btn_close\n"
+                          "wait 0.3\n"
+                          "expect-visible btn_next\n"
+                          "press btn_next\n"
+                          "wait 0.3\n"
+                          "expect-label lbl_header \"Level 2\"\n"
+                          "expect-hidden btn_next\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+// A return visit's play goes on where the player left off: the level last started while it is
+// unsolved, the one after a solved level, or the pack's levels when there is nothing to go on
+// with. Within the visit, play leads to the pack list again.
+TEST(GameTest, PlayOnAReturnVisitContinuesWhereThePlayerLeftOff) {
+    GameRun game("continue");
+    Outcome first = game.play("wait 0.5\n" + openFirstLevel("Classic") +
+                              "solve\n"
+                              "wait 0.5\n"
+                              "press dialog/btn_next\n"
+                              "wait 0.3\n"
+                              "expect-label lbl_header \"Level 2\"\n");
+    ASSERT_EQ(first.status, 0) << first.output;
+    Outcome second = game.play("wait 0.5\n"
+                               "press btn_play\n"
+                               "wait 0.3\n"
+                               "expect-screen play\n"
+                               "expect-label lbl_header \"Level 2\"\n"
+                               "solve\n"
+                               "wait 0.5\n"
+                               "press dialog/btn_menu\n"
+                               "wait 0.3\n"
+                               "press btn_back\n"
+                               "wait 0.3\n"
+                               "expect-screen home\n"
+                               "press btn_play\n"
+                               "wait 0.3\n"
+                               "expect-screen menu_world\n"
+                               // Level 2 of Meadow, solved: the next visit starts on level 3.
+                               "tap-text Meadow\n"
+                               "wait 0.3\n"
+                               "tap-text 2\n"
+                               "wait 0.3\n"
+                               "solve\n"
+                               "wait 0.5\n");
+    ASSERT_EQ(second.status, 0) << second.output;
+    Outcome third = game.play("wait 0.5\n"
+                              "press btn_play\n"
+                              "wait 0.3\n"
+                              "expect-screen play\n"
+                              "expect-label lbl_header \"Level 3\"\n"
+                              "press btn_back\n"
+                              "wait 0.3\n"
+                              "expect-screen menu_level\n"
+                              "expect-label lbl_header Meadow\n");
+    ASSERT_EQ(third.status, 0) << third.output;
+}
+
+// With no diamond left the bulb offers a video for more: cancel leaves everything as it was;
+// watching it to its reward brings the diamond, and the screen says so.
+TEST(GameTest, TheBulbWithoutDiamondsOffersAVideoAndTheRewardSaysWhatItGave) {
+    GameRun game("offer");
+    Outcome r = game.play("wait 0.5\n" + openFirstLevel("Meadow") +
+                              "press btn_help\n"
+                              "press btn_help\n"
+                              "press btn_help\n"
+                              "wait 0.2\n"
+                              "expect-label btn_help/lbl_help +\n"
+                              "expect-hidden lbl_reward\n"
+                              "press btn_help\n"
+                              "wait 0.2\n"
+                              "expect-visible desktop_panel/=Cancel\n"
+                              "tap-text Cancel\n"
+                              "wait 0.3\n"
+                              "expect-hidden desktop_panel\n"
+                              "expect-label btn_help/lbl_help +\n"
+                              "press btn_help\n"
+                              "wait 0.2\n"
+                              "tap-text \"Watch video\"\n"
+                              "wait 0.3\n"
+                              "expect-visible desktop_panel\n"
+                              "expect-animated btn_video\n"
+                              "wait 1.2\n"
+                              "tap-text Close\n"
+                              "wait 0.3\n"
+                              "expect-label btn_help/lbl_help 1\n"
+                              "expect-visible lbl_reward\n"
+                              "expect-label lbl_reward \"+1 diamond\"\n"
+                              "wait 2.2\n"
+                              "expect-hidden lbl_reward\n",
+                          "STRANDIX_AD_LOAD_DELAY=0.2 STRANDIX_AD_COUNTDOWN=1");
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
@@ -299,7 +422,11 @@ TEST(GameTest, SymbolsOnDotsMarkEveryEndpointAndSurviveARestart) {
         "press dialog/btn_symbols\n"
         "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: Off\"\n"
         "press dialog/btn_close\n"
-        "wait 0.3\n" + toLevelOne +
+        "wait 0.3\n"
+        // Play goes on at the level left last time.
+        "press btn_play\n"
+        "wait 0.3\n"
+        "expect-label lbl_header \"Level 1\"\n"
         "expect-count lbl_header/../@mark_0.png 0\n");
     ASSERT_EQ(second.status, 0) << second.output;
 }
@@ -346,19 +473,20 @@ TEST(GameTest, ProgressVolumeAndSpentDiamondsSurviveARestart) {
         "expect-label dialog/spt_spn_vol/lbl_val 7\n"
         "press dialog/btn_close\n"
         "wait 0.3\n"
+        // Play goes on at the level left last time; its pack shows what was solved.
         "press btn_play\n"
-        "wait 0.3\n" +
-        progress("Classic", 1) +
-        "tap-text Classic\n"
+        "wait 0.3\n"
+        "expect-label lbl_header \"Level 2\"\n"
+        "expect-label btn_help/lbl_help 2\n"
+        "press btn_back\n"
         "wait 0.3\n"
         "expect-image =1/.. ui/level_done.png\n"
         "expect-count =1/../@star_small.png 3\n"
         "expect-image =2/.. ui/level_open.png\n"
         "expect-image =3/.. ui/level_locked.png\n"
-        "tap-text 2\n"
-        "wait 0.3\n"
-        "expect-label lbl_header \"Level 2\"\n"
-        "expect-label btn_help/lbl_help 2\n");
+        "press btn_back\n"
+        "wait 0.3\n" +
+        progress("Classic", 1));
     ASSERT_EQ(second.status, 0) << second.output;
 }
 
@@ -386,7 +514,10 @@ TEST(GameTest, AHintLaysARopeForADiamondAndARewardedVideoBringsMore) {
             // Out of diamonds: the hint button asks for more, the video button pulses.
             "expect-label btn_help/lbl_help +\n"
             "expect-animated btn_video\n"
+            // A hint press now lays nothing (it offers a video; cancelled here).
             "press btn_help\n"
+            "wait 0.2\n"
+            "tap-text Cancel\n"
             "wait 0.2\n"
             "expect-label lbl_flow \"Flows: 3/6\"\n"
             "expect-label btn_help/lbl_help +\n"
@@ -557,10 +688,15 @@ TEST(GameTest, ResetInTheSettingsAsksFirstThenErasesEveryPackAndKeepsTheDiamonds
         "expect-label btn_help/lbl_help 2\n"
         "expect-label lbl_prog \"Record: -\"\n");
     ASSERT_EQ(r.status, 0) << r.output;
-    // And the erased progress stays erased.
+    // And the erased progress stays erased (play goes on at the level started last).
     Outcome after = game.play(
         "wait 0.5\n"
         "press btn_play\n"
+        "wait 0.3\n"
+        "expect-label lbl_prog \"Record: -\"\n"
+        "press btn_back\n"
+        "wait 0.3\n"
+        "press btn_back\n"
         "wait 0.3\n" +
         progress("Meadow", 0) +
         progress("Classic", 0));

@@ -147,6 +147,8 @@ protected:
         EXPECT_EQ(UI::parseBtn("btn_more", play), nullptr) << "hidden on the game screen";
         UI::parseSpt("background", play);
         UI::processLbls(XmlSetting::getInstance()->getNode(nullptr, "config.ui.play", ""), play, play);
+        // As on the game screen: the reward note shows only for a moment after a video.
+        if (Node* note = play->getChildByName("lbl_reward")) note->setVisible(false);
     }
 
     std::unique_ptr<testenv::TestEnv> env;

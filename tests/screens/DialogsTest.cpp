@@ -132,13 +132,24 @@ TEST_F(CompletedTest, TellsTheStepsWithoutASingular) {
     EXPECT_EQ(Dialogs::resultText(14), "You have completed the level in 14 steps.");
 }
 
+// On the last level the dialog says where next would be whether the pack is complete: only with
+// every level solved; else how many are left.
 TEST_F(CompletedTest, OnTheWorldsLastLevelThePackIsCompleteInsteadOfNextElseNextPlaysTheNextOne) {
     play(119);
+    LvlWorld* meadow = Level::getInstance()->getWL("meadow");
     NDialog* last = open("119,9,1,0");
     ASSERT_NE(last->getBtn("btn_next"), nullptr);
     EXPECT_FALSE(last->getBtn("btn_next")->isVisible());
     ASSERT_NE(last->getLbl("lbl_pack_done"), nullptr);
     EXPECT_TRUE(last->getLbl("lbl_pack_done")->isVisible());
+    EXPECT_EQ(last->getLbl("lbl_pack_done")->getString(), "119 levels still to solve");
+    last->hide();
+    for (int i = 1; i < 119; ++i) meadow->progress[i] = std::to_string(i) + ",9,1,0";
+    last = open("119,9,1,0");
+    EXPECT_EQ(last->getLbl("lbl_pack_done")->getString(), "1 level still to solve");
+    last->hide();
+    meadow->progress[0] = "0,9,1,0";
+    last = open("119,9,1,0");
     EXPECT_EQ(last->getLbl("lbl_pack_done")->getString(), "Meadow complete!");
     EXPECT_EQ(Dialogs::packCompleteText(""), "Pack complete!");
     last->hide();

@@ -53,15 +53,17 @@ TEST_F(GameTest, OffersPreviousAndNextOnlyWhereThereIsSuchALevel) {
 
 // Guards against a next button that walked past the locks of a locked world.
 TEST_F(GameTest, InALockedWorldNextStopsAtTheFirstUnsolvedLevel) {
+    auto nextShown = [this] { return child("btn_next") && child("btn_next")->isVisible(); };
     ASSERT_NE(play(0, "classic"), nullptr);  // nothing solved: level 2 is locked
-    EXPECT_EQ(child("btn_next"), nullptr);
+    EXPECT_FALSE(nextShown());
     solveBoard();
     tick();
     ASSERT_EQ(Level::getInstance()->getWL("")->getCompleted(), 1);
-    ASSERT_NE(play(0, "classic"), nullptr);  // level 2 is open now
-    ASSERT_NE(child("btn_next"), nullptr);
+    EXPECT_TRUE(nextShown());  // opened by that solve, on the same board
+    ASSERT_NE(play(0, "classic"), nullptr);  // and on a restart
+    EXPECT_TRUE(nextShown());
     ASSERT_NE(play(1, "classic"), nullptr);  // the first unsolved level
-    EXPECT_EQ(child("btn_next"), nullptr);
+    EXPECT_FALSE(nextShown());
     EXPECT_NE(child("btn_prev"), nullptr);
 }
 
