@@ -294,10 +294,17 @@ def level_cells():
     # solved: warm rim, lighter body (the stars sit at the foot)
     add("ui/level_done", w, h,
         tile(mix(UI["panel_hi"], UI["accent"], 0.18), mix(UI["panel"], UI["accent"], 0.08), UI["accent"]))
-    # locked: dim, with a padlock at the foot
+    # locked: dim, with a padlock under the number, large enough to read on the smallest phones
     add("ui/level_locked", w, h,
         tile("#151829", "#101221", "#2a3050",
-             '<g transform="translate(34 55) scale(0.28)">%s</g>' % icon_lock("#59639a")))
+             '<g transform="translate(18 41) scale(0.6)">%s</g>' % icon_lock("#7a86c4")))
+
+
+def page_dots():
+    # the level grid's page dots: a dim ring for every page, a lit dot over the page on show
+    add("ui/page_dot", 20, 20, '<circle cx="10" cy="10" r="6" fill="none" stroke="%s" stroke-width="2.5"/>'
+        % UI["text_dim"])
+    add("ui/page_dot_current", 20, 20, '<circle cx="10" cy="10" r="8" fill="%s"/>' % UI["accent"])
 
 
 def world_cell():
@@ -373,6 +380,7 @@ title()
 overlay()
 stars()
 level_cells()
+page_dots()
 world_cell()
 spinner()
 share()

@@ -388,6 +388,35 @@ TEST(GameTest, TheBulbWithoutDiamondsOffersAVideoAndTheRewardSaysWhatItGave) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
+// The level grid of a pack of nine pages: its dots and the swipe hint, which goes on the last
+// page; a locked level says which one opens it.
+TEST(GameTest, TheLevelGridShowsItsPagesAndSaysWhatOpensALockedLevel) {
+    std::string swipes;
+    for (int page = 1; page < 9; ++page) swipes += "drag 600 568 150 568 12\nwait 0.5\n";
+    GameRun game("grid");
+    Outcome r = game.play("wait 0.5\n"
+                          "press btn_play\n"
+                          "wait 0.3\n"
+                          "tap-text Classic\n"
+                          "wait 0.3\n"
+                          "expect-count page_dots/@page_dot.png 9\n"
+                          "expect-visible lbl_hint\n"
+                          "expect-hidden lbl_locked\n"
+                          "tap-text 6\n"
+                          "wait 0.2\n"
+                          "expect-screen menu_level\n"
+                          "expect-label lbl_locked \"Solve level 1 first\"\n"
+                          "expect-hidden lbl_hint\n"
+                          "wait 2.2\n"
+                          "expect-hidden lbl_locked\n" +
+                          swipes +
+                          "expect-hidden lbl_hint\n"
+                          "drag 150 568 600 568 12\n"
+                          "wait 0.5\n"
+                          "expect-visible lbl_hint\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
 // "Symbols on dots" puts each colour's letter over its endpoint dots, is off on a first run
 // and is remembered like the volume.
 TEST(GameTest, SymbolsOnDotsMarkEveryEndpointAndSurviveARestart) {

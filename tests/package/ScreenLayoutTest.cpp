@@ -237,6 +237,8 @@ TEST_P(ScreenLayoutTest, ListHeadersAreTidy) {
             title->setScale(1.f);
             title->setPosition(Vec2(frame().w / 2, frame().h / 2 + py * rows * 0.5f + title->getContentSize().height * 0.5f));
         }
+        // As on the screen: the locked level's note shows only in the hint's place, for a moment.
+        if (Node* note = layer->getChildByName("lbl_locked")) note->setVisible(false);
         snapshot(name);
         expectTidy(layer, std::string(name) == "menu_world" ? 3 : 5);
         layer->removeFromParent();
