@@ -4,7 +4,10 @@
 // game can give them. On every frame:
 //   - nothing leaves the frame;
 //   - no two controls or texts overlap (pictures may lie under each other: a star on its base);
-//   - every text fits the element it is laid out in, and a fixed text box holds all its lines;
+//   - every text fits the element it is laid out in, and a fixed text box holds all its lines as
+//     they are drawn at the frame's size (fonts do not scale exactly: a text measured to fit may
+//     draw wider and be cut at its box's edge); no text is cut by the edge of the list it scrolls
+//     in while the element it lies on is whole in the list;
 //   - every button, and every cell that opens a level or a pack, is at least 11 % of the frame's
 //     width in both directions on phones (the 44-point minimum of a 375-point-wide phone), 6 % on
 //     tablets (frames of 3:4 and squarer);
@@ -60,7 +63,8 @@ struct DeviceFrame {
 void PrintTo(const DeviceFrame& f, std::ostream* os) { *os << f.w << "x" << f.h << " (" << f.what << ")"; }
 
 const DeviceFrame kFrames[] = {
-    {240, 320, "small phone, 4:3"},   {320, 480, "small phone, 3:2"},     {480, 800, "phone, 5:3"},
+    {240, 320, "small phone, 4:3"},   {320, 480, "small phone, 3:2"},     {480, 710, "the runner's window"},
+    {480, 800, "phone, 5:3"},         {800, 1280, "tablet, 16:10"},
     {540, 960, "phone, 16:9"},        {720, 1280, "phone, 16:9"},         {1080, 1920, "phone, 16:9"},
     {1080, 2160, "phone, 18:9"},      {1080, 2340, "phone, 19.5:9"},      {1080, 2400, "phone, 20:9"},
     {1170, 2532, "phone, 19.5:9"},    {1440, 3200, "phone, 20:9"},        {1200, 1920, "tablet, 16:10"},
@@ -112,6 +116,8 @@ struct Element {
     Rect rect;         // drawn, in world units, cut to the table it scrolls in
     bool target;       // something a finger presses: a button, a level or pack cell
     bool onShow;       // inside the window's part of the world (pages of levels off screen are not)
+    Rect whole;        // drawn, in world units, not cut
+    std::shared_ptr<Rect> clip;  // the table it scrolls in, or null
 };
 
 class DeviceFrameTest : public ::testing::TestWithParam<DeviceFrame> {
@@ -176,12 +182,16 @@ protected:
     engine::Label* label(Node* parent, const std::string& name) const {
         return parent ? dynamic_cast<engine::Label*>(parent->getChildByName(name)) : nullptr;
     }
-    /// Draws a frame (only these are drawn: the software renderer is the slow part) and writes it
-    /// as <build>/package-screens/frames/<name>-<W>x<H>.png.
-    void snapshot(const std::string& name) {
+    /// Draws one frame at the frame's size (only such frames are drawn: the software renderer is
+    /// the slow part).
+    void draw() {
         env->runtime().setRenderer(renderer.get());
         env->step(1);
         env->runtime().setRenderer(nullptr);
+    }
+    /// Draws a frame and writes it as <build>/package-screens/frames/<name>-<W>x<H>.png.
+    void snapshot(const std::string& name) {
+        draw();
         const std::string dir = std::string(STRANDIX_BINARY_DIR) + "/package-screens/frames";
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(renderer->savePNG(dir + "/" + name + "-" + frameName + ".png"));
@@ -205,7 +215,8 @@ protected:
             if (clip) rect = intersection(rect, *clip);
             auto add = [&](Element::Kind kind, bool target) {
                 if (clip && rect.size.width <= 0.f) return;  // scrolled out of its table
-                out.push_back({kind, child, here, rect, target, intersection(rect, window).size.width > 0.f});
+                out.push_back({kind, child, here, rect, target, intersection(rect, window).size.width > 0.f,
+                               drawnRect(child), clip ? std::make_shared<Rect>(*clip) : nullptr});
             };
             if (auto* item = dynamic_cast<engine::MenuItemSprite*>(child)) {
                 here = path + "/cell " + std::to_string(item->getTag());
@@ -243,6 +254,7 @@ protected:
     /// Every check of the header on the elements under `root`.
     void expectTidy(const std::string& screenName, Node* root) {
         ASSERT_NE(root, nullptr) << screenName;
+        draw();  // the texts' pictures, at the frame's size
         const std::string where = frameName + " " + screenName + ": ";
         const Rect window(Vec2::ZERO, Linker::getWinSize());
         const std::vector<Element> all = elements(root);
@@ -279,6 +291,16 @@ protected:
         EXPECT_TRUE(used.width <= box.width + kSlack && used.height <= box.height + kSlack)
             << where << e.name << " needs " << used.width << "x" << used.height << " but its box is " << box.width
             << "x" << box.height;
+        const Size fixed = text->getDimensions(), drawn = text->getDrawnTextSize();
+        EXPECT_FALSE((fixed.width > 0.f && drawn.width > box.width + kSlack) ||
+                     (fixed.height > 0.f && drawn.height > box.height + kSlack))
+            << where << e.name << " is cut: drawn at this frame's size it takes " << drawn.width << "x"
+            << drawn.height << " of its box of " << box.width << "x" << box.height;
+        Node* holder = text->getParent();
+        if (e.clip && holder && inside(drawnRect(holder), *e.clip)) {
+            EXPECT_TRUE(inside(e.whole, *e.clip)) << where << e.name << " " << describe(e.whole)
+                                                  << " is cut by the edge of its list " << describe(*e.clip);
+        }
         const std::vector<std::string> lines = text->getLines();
         if (lines.size() > 1 && text->getString().find('\n') == std::string::npos) {
             EXPECT_NE(lines.back().find(' '), std::string::npos)
