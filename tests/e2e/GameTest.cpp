@@ -388,6 +388,35 @@ TEST(GameTest, TheBulbWithoutDiamondsOffersAVideoAndTheRewardSaysWhatItGave) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
+// Every pack is in reach: on the runner's window all seven are in the list; on a tablet, where
+// the list ends inside the sixth, a drag brings up the last. Each pack shows its own icon.
+TEST(GameTest, EveryPackIsInViewOrAScrollAway) {
+    GameRun game("packs");
+    Outcome r = game.play("wait 0.5\n"
+                          "press btn_play\n"
+                          "wait 0.3\n"
+                          "expect-image =Meadow/../../@pack_meadow.png ui/pack_meadow.png\n"
+                          "expect-image =Summit/../../@pack_summit.png ui/pack_summit.png\n"
+                          "tap-text Summit\n"
+                          "wait 0.3\n"
+                          "expect-screen menu_level\n"
+                          "expect-label lbl_header Summit\n",
+                          "", "480x710");
+    ASSERT_EQ(r.status, 0) << r.output;
+    Outcome tablet = game.play("wait 0.5\n"
+                               "press btn_play\n"
+                               "wait 0.3\n"
+                               "expect-screen menu_world\n"
+                               "drag 384 200 384 700 20\n"
+                               "wait 1\n"
+                               "tap-text Summit\n"
+                               "wait 0.3\n"
+                               "expect-screen menu_level\n"
+                               "expect-label lbl_header Summit\n",
+                               "", "1536x2048");
+    ASSERT_EQ(tablet.status, 0) << tablet.output;
+}
+
 // The level grid of a pack of nine pages: its dots and the swipe hint, which goes on the last
 // page; a locked level says which one opens it.
 TEST(GameTest, TheLevelGridShowsItsPagesAndSaysWhatOpensALockedLevel) {
@@ -930,9 +959,9 @@ TEST(DesktopTest, ScriptMistakesAndFailedChecksNameTheirLine) {
         {"wait 0.3\npress btn_nowhere\n", 1, ":2: nothing visible on screen is btn_nowhere"},
         {"wait 0.3\nsolve\n", 1, ":2: no board on screen to solve"},
         {"wait 0.3\ntap-text Play now\n", 1, ":2: no visible label on screen shows \"Play now\""},
-        // the last pack's cell is below the pack list's edge until the list is scrolled
-        {"wait 0.3\npress btn_play\nwait 0.5\ntap-text Summit\n", 1,
-         ":4: no visible label on screen shows \"Summit\""},
+        // the levels of the next page are off screen until the grid is swiped
+        {"wait 0.3\npress btn_play\nwait 0.5\ntap-text Meadow\nwait 0.3\ntap-text 21\n", 1,
+         ":6: no visible label on screen shows \"21\""},
         {"wait 0.3\nexpect-screen play\n", 1, ":2: expected the screen play, the screen on show is home"},
         {"wait 0.3\nexpect-image btn_music ui/btn_sound_off.png\n", 1,
          ":2: expected btn_music to show the image ui/btn_sound_off.png, it shows ui/btn_sound_on.png"},

@@ -314,6 +314,27 @@ protected:
         }
     }
 
+    /// Every pack of the list is in view whole, or the list ends well inside a pack (a third to
+    /// four fifths of it shows), which tells that the list goes on.
+    void expectEveryPackInViewOrACue() {
+        const size_t packs = Level::getInstance()->getSlugs().size();
+        size_t whole = 0;
+        float cut = 0.f;
+        for (const Element& e : elements(screen())) {
+            if (!e.clip || e.kind != Element::Kind::Control || !e.target) continue;
+            const float shown = intersection(e.whole, *e.clip).size.height / e.whole.size.height;
+            if (shown >= 0.999f)
+                ++whole;
+            else if (shown > 0.f && e.whole.getMidY() < e.clip->getMidY())
+                cut = shown;  // the pack at the foot of the list
+        }
+        if (whole == packs) return;
+        EXPECT_TRUE(cut >= 0.3f && cut <= 0.85f)
+            << frameName << " worlds: " << whole << " of " << packs << " packs in view and "
+            << (cut > 0.f ? std::to_string(int(cut * 100)) + " % of the next" : std::string("nothing of the next"))
+            << ": nothing shows that the list goes on";
+    }
+
     /// A list's title sits level with the back button beside it.
     void expectLevelWithBack(const std::string& screenName) {
         Node* title = screen()->getChildByName("lbl_header");
@@ -400,6 +421,7 @@ TEST_P(DeviceFrameTest, EveryScreenAndDialogFitsTheFrame) {
     show(MenuWorldLayer::createScene(""));
     expectTidy("worlds", screen());
     expectLevelWithBack("worlds");
+    expectEveryPackInViewOrACue();
     snapshot("worlds");
 
     const int longest = longestGroupRun();

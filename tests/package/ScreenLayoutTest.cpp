@@ -211,7 +211,11 @@ TEST_P(ScreenLayoutTest, ListHeadersAreTidy) {
             Node* table = Node::create();
             table->setName("table_area");
             table->setAnchorPoint(Vec2(0, 0));
-            table->setContentSize(Size(std::stof(xml->getVal(area, "width", "")), std::stof(xml->getVal(area, "height", ""))));
+            // a list that fills the window keeps "leave" units of it for the rest of the screen
+            const std::string height = xml->getVal(area, "height", "");
+            const float h = height == "fill_window" ? GetParam().h - std::stof(xml->getVal(area, "leave", ""))
+                                                    : std::stof(height);
+            table->setContentSize(Size(std::stof(xml->getVal(area, "width", "")), h));
             layer->addChild(table);
             UI::parsePosition(table, xml->getNode(area, "position", ""), float(layer->paddingTop), float(layer->paddingRight),
                               float(layer->paddingBottom), float(layer->paddingLeft));
