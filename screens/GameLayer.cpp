@@ -15,6 +15,7 @@
 #include "progress/Level.h"
 #include "progress/LvlWorld.h"
 #include "screens/Dialogs.h"
+#include "screens/GameCoach.h"
 #include "screens/MenuLevelLayer.h"
 #include "screens/Resume.h"
 #include "screens/ScreenSupport.h"
@@ -67,6 +68,7 @@ GameLayer::~GameLayer() {
     unscheduleAllCallbacks();
     flowsLabel = stepsLabel = recordLabel = nullptr;
     rewardLabel = nullptr;
+    coach = nullptr;
     hintButton = videoButton = nextButton = nullptr;
     screens::releaseScreen(this);
 }
@@ -133,6 +135,8 @@ void GameLayer::onEnterTransitionDidFinish() {
     stepsLabel = labelChild(this, "lbl_step");
     rewardLabel = labelChild(this, "lbl_reward");
     if (rewardLabel) rewardLabel->setVisible(false);
+    coach = GameCoach::create(this);
+    if (coach) addChild(coach, kCoachZOrder);
     recordLabel = labelChild(this, "lbl_prog");
 
     // Header: the level's number within its group and the group's figures. The groups are in
@@ -265,5 +269,6 @@ void GameLayer::updateWorld(float dt) {
         }
     }
 
+    if (coach) coach->update(World::current());
     WorldController::getInstance()->updateWorld(dt);
 }

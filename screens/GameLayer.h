@@ -8,6 +8,7 @@
 #include "engine/Label.h"
 #include "uikit/NLayer.h"
 
+class GameCoach;
 class NButton;
 namespace engine {
 class Scene;
@@ -65,6 +66,9 @@ public:
     NButton* hintButton = nullptr;         ///< "btn_help", or null
     NButton* videoButton = nullptr;        ///< "btn_video", or null
     NButton* nextButton = nullptr;         ///< "btn_next" (built for every level but the last), or null
+    GameCoach* coach = nullptr;            ///< the fill figure, prompts and the teaching finger
+    /// The coach's pictures lie over the board and under the buttons.
+    static constexpr int kCoachZOrder = 15;
 
 protected:
     GameLayer() = default;

@@ -300,6 +300,21 @@ def level_cells():
              '<g transform="translate(18 41) scale(0.6)">%s</g>' % icon_lock("#7a86c4")))
 
 
+def coach():
+    # the teaching finger: a fingertip pointing down-left at the touch, with a ring where it presses
+    add("ui/finger", 120, 120,
+        '<circle cx="38" cy="38" r="26" fill="#ffffff" fill-opacity="0.18" stroke="#ffffff" stroke-opacity="0.7" '
+        'stroke-width="4"/>'
+        '<g transform="rotate(-35 38 38)">'
+        '<rect x="24" y="36" width="28" height="78" rx="14" fill="#f3e6dc" stroke="#10131f" stroke-opacity="0.5" '
+        'stroke-width="3"/>'
+        '<rect x="30" y="42" width="16" height="12" rx="5" fill="#ffffff" fill-opacity="0.6"/></g>')
+    # the glow over an empty cell while every pair is joined
+    add("ui/cell_glow", 140, 140,
+        '<rect x="10" y="10" width="120" height="120" rx="24" fill="%s" fill-opacity="0.35" stroke="%s" '
+        'stroke-width="6"/>' % (UI["accent"], UI["accent"]))
+
+
 def page_dots():
     # the level grid's page dots: a dim ring for every page, a lit dot over the page on show
     add("ui/page_dot", 20, 20, '<circle cx="10" cy="10" r="6" fill="none" stroke="%s" stroke-width="2.5"/>'
@@ -433,6 +448,7 @@ overlay()
 stars()
 level_cells()
 page_dots()
+coach()
 world_cell()
 pack_icons()
 spinner()

@@ -388,6 +388,77 @@ TEST(GameTest, TheBulbWithoutDiamondsOffersAVideoAndTheRewardSaysWhatItGave) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
+// A new player's first level teaches: a finger draws the first rope and a prompt says what to
+// do, until the player draws a rope of their own; the fill figure follows the board. Once the
+// level is solved, it teaches no more.
+TEST(GameTest, TheFirstLevelTeachesANewPlayerUntilTheyPlay) {
+    GameRun game("teach");
+    Outcome r = game.play("wait 0.5\n" + openFirstLevel("Meadow") +
+                          "wait 0.5\n"
+                          "expect-label lbl_prompt \"Connect matching colours\"\n"
+                          "expect-visible coach/spt_finger\n"
+                          "expect-animated coach/spt_finger\n"
+                          "expect-label lbl_fill \"Fill: 0%\"\n"
+                          "shot @teach.png\n"
+                          "dragcells 0 2 0 1 0 0 1 0 2 0 2 1\n"
+                          "wait 0.2\n"
+                          "expect-hidden coach/spt_finger\n"
+                          "expect-label lbl_prompt \"\"\n"
+                          "expect-label lbl_fill \"Fill: 24%\"\n"
+                          "solve\n"
+                          "wait 0.5\n"
+                          "expect-label lbl_fill \"Fill: 100%\"\n"
+                          "press dialog/btn_reset\n"
+                          "wait 0.5\n"
+                          "expect-hidden coach/spt_finger\n"
+                          "expect-label lbl_prompt \"\"\n"
+                          // Another pack's first level does not teach.
+                          "press btn_back\n"
+                          "wait 0.3\n"
+                          "press btn_back\n"
+                          "wait 0.3\n"
+                          "tap-text Classic\n"
+                          "wait 0.3\n"
+                          "tap-text 1\n"
+                          "wait 0.5\n"
+                          "expect-hidden coach/spt_finger\n"
+                          "expect-label lbl_prompt \"\"\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+// Every pair joined with cells still empty is not a solve: the prompt says what is left and the
+// empty cells pulse; covering them solves the level. (Level 21 of Meadow: its second rope can
+// take a short cut past four cells.)
+TEST(GameTest, AllPairsJoinedWithEmptyCellsAsksToFillEveryCell) {
+    GameRun game("fill");
+    Outcome r = game.play("wait 0.5\n"
+                          "press btn_play\n"
+                          "wait 0.3\n"
+                          "tap-text Meadow\n"
+                          "wait 0.3\n"
+                          "drag 600 568 150 568 12\n"
+                          "wait 0.5\n"
+                          "tap-text 21\n"
+                          "wait 0.3\n"
+                          "expect-label lbl_header \"Level 21\"\n"
+                          "expect-label lbl_prompt \"\"\n"
+                          "solve 0\nsolve 2\nsolve 3\nsolve 4\n"
+                          "dragcells 2 0 3 0\n"
+                          "wait 0.3\n"
+                          "expect-label lbl_flow \"Flows: 5/5\"\n"
+                          "expect-label lbl_fill \"Fill: 84%\"\n"
+                          "expect-label lbl_prompt \"Fill every cell\"\n"
+                          "expect-count coach/empty_cells/@cell_glow.png 4\n"
+                          "expect-animated coach/empty_cells\n"
+                          "expect-hidden dialog\n"
+                          "dragcells 2 0 2 1 3 1 4 1 4 0 3 0\n"
+                          "wait 0.5\n"
+                          "expect-hidden coach/empty_cells\n"
+                          "expect-label lbl_prompt \"\"\n"
+                          "expect-visible dialog\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
 // Every pack is in reach: on the runner's window all seven are in the list; on a tablet, where
 // the list ends inside the sixth, a drag brings up the last. Each pack shows its own icon.
 TEST(GameTest, EveryPackIsInViewOrAScrollAway) {

@@ -455,6 +455,12 @@ TEST_P(DeviceFrameTest, EveryScreenAndDialogFitsTheFrame) {
             if (engine::Label* l = label(game, "lbl_flow")) l->setString("Flows: 16/16");
             if (engine::Label* l = label(game, "lbl_step")) l->setString("Steps: 999");
             if (engine::Label* l = label(game, "lbl_prog")) l->setString(" Record: 999");
+            if (engine::Label* l = label(game, "lbl_fill")) l->setString("Fill: 100%");
+            if (engine::Label* l = label(game, "lbl_prompt")) l->setString("Connect matching colours");
+            if (engine::Label* l = label(game, "lbl_reward")) {
+                l->setString("+3 diamonds");  // over the board's top for a moment: checked on its own
+                l->setVisible(false);
+            }
             if (engine::Label* l = label(game->getChildByName("btn_help"), "lbl_help")) l->setString("99");
             if (engine::Label* l = label(game->getChildByName("btn_video"), "lbl_video")) l->setString("x3");
             expectTidy(name, game);

@@ -183,7 +183,7 @@ TEST_P(ScreenLayoutTest, GameScreenControlsStayOffTheBoard) {
     NLayer* play = screen("play");
     buildPlay(play);
     snapshot("play");
-    expectTidy(play, 11);  // six buttons and five labels
+    expectTidy(play, 13);  // six buttons and seven labels
     // The board takes at most the band from 120 above the bottom padding to 140 below the top.
     const float bottom = static_cast<float>(play->paddingBottom) + 120.f, top = GetParam().h - 140.f;
     for (Node* n : controls(play)) {
