@@ -275,9 +275,11 @@ void Dialogs::buildLevelCompleted(NLayer* layer) {
     }
     popStars(dialog, base);
 
-    if (engine::Label* desc = dialog->getLbl("lbl_desc")) {
-        World* w = World::current();
-        desc->setString(resultText(w ? w->getSteps() : 0));
+    World* solvedWorld = World::current();
+    if (engine::Label* desc = dialog->getLbl("lbl_desc")) desc->setString(resultText(solvedWorld ? solvedWorld->getSteps() : 0));
+    // A solve in as many steps as there are ropes (every rope drawn once) is perfect.
+    if (solvedWorld && solvedWorld->getRopesCount() > 0 && solvedWorld->getSteps() == solvedWorld->getRopesCount()) {
+        if (engine::Label* title = dialog->getLbl("lbl_title")) title->setString(kPerfectText);
     }
 
     if (NButton* close = dialog->getBtn("btn_close")) {

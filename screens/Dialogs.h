@@ -17,6 +17,8 @@ public:
     /// (after a yes to the erase alert; the dialog then says it is done), privacy policy, close.
     static void buildSettings(NLayer* layer);
 
+    /// The dialog's title when the steps equal the ropes.
+    static constexpr const char* kPerfectText = "Perfect!";
     /// The result text for a solution of `steps` steps.
     static std::string resultText(int steps);
     /// The level-completed dialog's text on the last level of the world named `worldName` once

@@ -14,6 +14,7 @@
 #include "progress/BDiamonds.h"
 #include "progress/Level.h"
 #include "progress/LvlWorld.h"
+#include "screens/BoardEffects.h"
 #include "screens/Dialogs.h"
 #include "screens/GameCoach.h"
 #include "screens/MenuLevelLayer.h"
@@ -35,15 +36,24 @@ void playCurrentLevel() {
     Linker::transitionScene(true);
 }
 
-// The board plays its sounds through the sound switch, and a solve counts and opens the
-// level-completed dialog over this screen.
+/// The board's sounds, for decoding before the level starts (not in the frame of a drag).
+const char* const kBoardSounds[] = {"complete", "cross", "solved"};
+
+// The board plays its sounds through the sound switch, and a joined rope flashes. A solve counts,
+// the board celebrates for a moment, and then the level-completed dialog opens over this screen.
 void connectBoard() {
-    BoardEvents::playSound = [](const std::string& sound) { Sound::play(sound); };
+    BoardEvents::playSound = [](const std::string& sound) {
+        Sound::play(sound);
+        World* world = World::current();
+        if (sound == "complete" && world) effects::flashRope(Linker::getCurrentLayer(), world, world->getLastRopeColor());
+    };
     BoardEvents::solved = [] {
         Linker::getInstance()->solvedCount += 1;
+        auto* game = dynamic_cast<GameLayer*>(Linker::getCurrentLayer());
+        if (!game) return;
         // The solve may have opened the next level of a pack that opens them one by one.
-        if (auto* game = dynamic_cast<GameLayer*>(Linker::getCurrentLayer())) game->showNextWhenOpen();
-        Dialogs::buildLevelCompleted(Linker::getCurrentLayer());
+        game->showNextWhenOpen();
+        effects::celebrate(game, World::current(), [game] { Dialogs::buildLevelCompleted(game); });
     };
 }
 
@@ -127,6 +137,7 @@ void GameLayer::onEnterTransitionDidFinish() {
     hintButton = UI::parseBtn("btn_help", this);
     if (hintButton) hintButton->clickCB = [this](engine::Touch*, engine::Event*) { onHint(); };
 
+    for (const char* sound : kBoardSounds) Sound::preload(sound);
     connectBoard();
     if (WorldLayer* board = WorldLayer::create()) addChild(board);
 

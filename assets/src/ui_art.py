@@ -309,6 +309,10 @@ def coach():
         '<rect x="24" y="36" width="28" height="78" rx="14" fill="#f3e6dc" stroke="#10131f" stroke-opacity="0.5" '
         'stroke-width="3"/>'
         '<rect x="30" y="42" width="16" height="12" rx="5" fill="#ffffff" fill-opacity="0.6"/></g>')
+    # the flash over a rope's cells when it is joined, and over every rope on a solve
+    add("ui/cell_flash", 140, 140,
+        '<rect x="8" y="8" width="124" height="124" rx="26" fill="#ffffff" fill-opacity="0.55" stroke="#ffffff" '
+        'stroke-width="8"/>')
     # the glow over an empty cell while every pair is joined
     add("ui/cell_glow", 140, 140,
         '<rect x="10" y="10" width="120" height="120" rx="24" fill="%s" fill-opacity="0.35" stroke="%s" '

@@ -89,8 +89,10 @@ TEST(GameTest, AFirstGameFromAFreshProfileEndsInTheLevelCompletedDialogAndGoesOn
         "wait 0.2\n"
         "expect-label lbl_step \"Steps: 1\"\n"
         "solve\n"
-        "wait 0.5\n"
+        "wait 0.8\n"
         "expect-visible dialog\n"
+        // One step more than the ropes: complete, not perfect.
+        "expect-label dialog/lbl_title \"Level complete!\"\n"
         "expect-label dialog/lbl_desc \"You have completed the level in 7 steps.\"\n"
         "expect-visible dialog/spt_stars_base/spt_star1\n"
         "expect-visible dialog/spt_stars_base/spt_star2\n"
@@ -270,7 +272,7 @@ TEST(GameTest, TheLastLevelOfAPackIsReachedBySwipingAndSaysHowManyAreLeftInstead
 TEST(GameTest, APackIsCompleteOnlyOnceEveryLevelOfItIsSolved) {
     std::string script = "wait 0.5\n" + openFirstLevel("Meadow");
     for (int level = 1; level < 120; ++level) {
-        script += "solve\nwait 0.3\n";
+        script += "solve\nwait 0.5\n";
         if (level == 119) script += "expect-hidden dialog/lbl_pack_done\n";  // not shown before the last
         script += "press dialog/btn_next\nwait 0.2\n";
     }

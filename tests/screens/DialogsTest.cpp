@@ -2,6 +2,8 @@
 // screen, both from the shipped configuration, pressed with real touches.
 #include "tests/screens/ScreenFixture.h"
 
+#include "screens/BoardEffects.h"
+
 #include <filesystem>
 
 #include "engine/Store.h"
@@ -41,6 +43,11 @@ protected:
         return node && node->isVisible();
     }
     void tick() { env.step(6); }
+    /// The tick that finds the solve, then the board's moment of celebration before the dialog.
+    void solvedTick() {
+        tick();
+        env.step(int(effects::kCelebration * 60) + 1);
+    }
 };
 
 TEST_F(CompletedTest, ShowsAStarForEveryStarEarned) {
@@ -182,7 +189,7 @@ TEST_F(CompletedTest, InALockedWorldNextStopsAtTheFirstUnsolvedLevel) {
         Level::getInstance()->setCurrentLevel(row.level);
         show(GameLayer::createScene());
         solveBoard();
-        tick();
+        solvedTick();
         NDialog* d = dialog();
         ASSERT_NE(d, nullptr);
         ASSERT_NE(d->getBtn("btn_next"), nullptr);
@@ -219,7 +226,7 @@ TEST_F(CompletedTest, ReplayRestartsTheLevelAndMenuOpensTheWorldSelection) {
 TEST_F(CompletedTest, CloseReturnsToTheBoardUntilItIsChangedAndSolvedAgain) {
     GameLayer* game = play(0);
     solveBoard();
-    tick();
+    solvedTick();
     ASSERT_NE(dialog(), nullptr);
     EXPECT_TRUE(WorldController::getInstance()->getFinished());
     EXPECT_TRUE(child("btn_back")->isPaused());  // the overlay holds the screen's buttons
@@ -243,7 +250,7 @@ TEST_F(CompletedTest, CloseReturnsToTheBoardUntilItIsChangedAndSolvedAgain) {
     env.touchDown(cellPoint(0, 1));
     for (int key : keys) env.touchMove(cellPoint(key % 5, key / 5));
     env.touchUp(cellPoint(2, 1));
-    tick();
+    solvedTick();
     EXPECT_NE(dialog(), nullptr);
 }
 
