@@ -40,8 +40,8 @@ void flashRope(NLayer* screen, World* world, int color, float delay) {
         if (!entry.second || entry.second->getColor() != color) continue;
         engine::Sprite* flash = engine::Sprite::create(kFlashPicture);
         if (!flash || flash->getContentSize().width <= 0.f) continue;
-        const engine::Vec2 centre = grid->getAbsolutePosition(
-            engine::Vec2(float(entry.first % columns), float(entry.first / columns)));
+        const engine::Vec2 centre =
+            grid->getAbsolutePosition(engine::Vec2(float(entry.first % columns), float(entry.first / columns)));
         flash->setPosition(layer->convertToNodeSpace(board->convertToWorldSpace(centre)));
         const float scale = cell / flash->getContentSize().width;
         flash->setScale(scale);
@@ -62,10 +62,10 @@ void celebrate(NLayer* screen, World* world, std::function<void()> then) {
     const float gap = ropes > 1 ? (kCelebration - kFlash) / float(ropes - 1) : 0.f;
     for (int c = 0; c < ropes; ++c) flashRope(screen, world, c, gap * float(c));
     // Run by the screen, so a screen that is left takes the dialog with it.
-    screen->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(kCelebration), engine::CallFunc::create([then] {
-             if (then) then();
-         })}));
+    screen->runAction(
+        engine::Sequence::create({engine::DelayTime::create(kCelebration), engine::CallFunc::create([then] {
+                                      if (then) then();
+                                  })}));
 }
 
 }  // namespace effects

@@ -276,7 +276,8 @@ void Dialogs::buildLevelCompleted(NLayer* layer) {
     popStars(dialog, base);
 
     World* solvedWorld = World::current();
-    if (engine::Label* desc = dialog->getLbl("lbl_desc")) desc->setString(resultText(solvedWorld ? solvedWorld->getSteps() : 0));
+    if (engine::Label* desc = dialog->getLbl("lbl_desc"))
+        desc->setString(resultText(solvedWorld ? solvedWorld->getSteps() : 0));
     // A solve in as many steps as there are ropes (every rope drawn once) is perfect.
     if (solvedWorld && solvedWorld->getRopesCount() > 0 && solvedWorld->getSteps() == solvedWorld->getRopesCount()) {
         if (engine::Label* title = dialog->getLbl("lbl_title")) title->setString(kPerfectText);

@@ -33,9 +33,7 @@ engine::Vec2 cellCentre(Grid* grid, int key, engine::Node* into) {
 
 }  // namespace
 
-std::string GameCoach::fillText(int percent) {
-    return "Fill: " + std::to_string(std::clamp(percent, 0, 100)) + "%";
-}
+std::string GameCoach::fillText(int percent) { return "Fill: " + std::to_string(std::clamp(percent, 0, 100)) + "%"; }
 
 GameCoach* GameCoach::create(NLayer* screen) {
     auto* coach = new GameCoach();
@@ -74,7 +72,7 @@ bool GameCoach::init(NLayer* screen) {
 void GameCoach::startFinger(World* world) {
     Grid* grid = world->getGrid();
     const auto& rows = Level::getInstance()->getWL("") ? Level::getInstance()->getWL("")->getLevelRows()
-                                                        : std::vector<std::vector<int>>();
+                                                       : std::vector<std::vector<int>>();
     if (!finger || !grid || rows.size() < 2 || rows[1].size() < 2) return;
     // Along the first rope's cells, from its first endpoint to its twin, at an even pace.
     const std::vector<int>& cells = rows[1];
@@ -84,7 +82,8 @@ void GameCoach::startFinger(World* world) {
         finger->setPosition(cellCentre(grid, first, this));
         finger->setOpacity(255);
     }));
-    for (size_t i = 1; i < cells.size(); ++i) stroke.push_back(engine::MoveTo::create(step, cellCentre(grid, cells[i], this)));
+    for (size_t i = 1; i < cells.size(); ++i)
+        stroke.push_back(engine::MoveTo::create(step, cellCentre(grid, cells[i], this)));
     stroke.push_back(engine::FadeTo::create(kRest * 0.5f, 0));
     stroke.push_back(engine::DelayTime::create(kRest * 0.5f));
     engine::Action* loop = engine::RepeatForever::create(engine::Sequence::create(stroke));
@@ -146,7 +145,8 @@ void GameCoach::update(World* world) {
     if (allJoined && world->getFill() < 100 && !world->getActiveRope()) {
         if (Grid* grid = world->getGrid())
             for (const auto& entry : grid->getSquares())
-                if (entry.second && entry.second->getColor() < 0 && !entry.second->getIsTunnel()) empty.insert(entry.first);
+                if (entry.second && entry.second->getColor() < 0 && !entry.second->getIsTunnel())
+                    empty.insert(entry.first);
     }
     showEmptyCells(world, empty);
 

@@ -45,7 +45,8 @@ void connectBoard() {
     BoardEvents::playSound = [](const std::string& sound) {
         Sound::play(sound);
         World* world = World::current();
-        if (sound == "complete" && world) effects::flashRope(Linker::getCurrentLayer(), world, world->getLastRopeColor());
+        if (sound == "complete" && world)
+            effects::flashRope(Linker::getCurrentLayer(), world, world->getLastRopeColor());
     };
     BoardEvents::solved = [] {
         Linker::getInstance()->solvedCount += 1;

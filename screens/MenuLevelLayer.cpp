@@ -297,10 +297,11 @@ void MenuLevelLayer::explainLocked(int index) {
     locked->setString(lockedText(Level::getInstance()->getWL(""), index));
     locked->setVisible(true);
     if (hint) hint->setVisible(false);
-    locked->runAction(engine::Sequence::create({engine::DelayTime::create(kLockedShown), engine::CallFunc::create([this] {
-                                                    locked->setVisible(false);
-                                                    if (grid) showPage(grid->getCurrentPage());
-                                                })}));
+    engine::CallFunc* restore = engine::CallFunc::create([this] {
+        locked->setVisible(false);
+        if (grid) showPage(grid->getCurrentPage());
+    });
+    locked->runAction(engine::Sequence::create({engine::DelayTime::create(kLockedShown), restore}));
 }
 
 void MenuLevelLayer::onItemSelected(int index) {
