@@ -8,6 +8,9 @@
 //     they are drawn at the frame's size (fonts do not scale exactly: a text measured to fit may
 //     draw wider and be cut at its box's edge); no text is cut by the edge of the list it scrolls
 //     in while the element it lies on is whole in the list;
+//   - every text is drawn with its font at least 8 pixels high on frames 320 pixels wide or more
+//     (at 240 x 320 the whole layout is drawn at 0.31 pixels a design unit, and the smallest
+//     texts come to 6 pixels: that frame would need larger type throughout);
 //   - every button, and every cell that opens a level or a pack, is at least 11 % of the frame's
 //     width in both directions on phones (the 44-point minimum of a 375-point-wide phone), 6 % on
 //     tablets (frames of 3:4 and squarer);
@@ -291,6 +294,12 @@ protected:
         EXPECT_TRUE(used.width <= box.width + kSlack && used.height <= box.height + kSlack)
             << where << e.name << " needs " << used.width << "x" << used.height << " but its box is " << box.width
             << "x" << box.height;
+        if (GetParam().w >= 320) {
+            const engine::AffineTransform t = text->getNodeToWorldTransform();
+            const float pixels = text->getTTFConfig().fontSize * std::sqrt(std::fabs(t.a * t.d - t.b * t.c)) *
+                                 float(GetParam().w) / Linker::getWinSize().width;
+            EXPECT_GE(pixels, 8.f) << where << e.name << " is drawn " << pixels << " pixels high";
+        }
         const Size fixed = text->getDimensions(), drawn = text->getDrawnTextSize();
         EXPECT_FALSE((fixed.width > 0.f && drawn.width > box.width + kSlack) ||
                      (fixed.height > 0.f && drawn.height > box.height + kSlack))
