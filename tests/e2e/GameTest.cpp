@@ -403,7 +403,10 @@ TEST(GameTest, TheFirstLevelTeachesANewPlayerUntilTheyPlay) {
                           "expect-label lbl_fill \"Fill: 0%\"\n"
                           "shot @teach.png\n"
                           "dragcells 0 2 0 1 0 0 1 0 2 0 2 1\n"
-                          "wait 0.2\n"
+                          // The joined rope flashes over its six cells, for a moment.
+                          "expect-count board_effects/@cell_flash.png 6\n"
+                          "wait 0.3\n"
+                          "expect-count board_effects/@cell_flash.png 0\n"
                           "expect-hidden coach/spt_finger\n"
                           "expect-label lbl_prompt \"\"\n"
                           "expect-label lbl_fill \"Fill: 24%\"\n"
