@@ -373,7 +373,8 @@ protected:
     }
 
     /// The board lies whole in the band between the game's top and bottom controls, is centred in
-    /// it, and is as large as the band allows on one of its axes.
+    /// it, and is as large as the band allows on one of its axes (to a pixel a cell: its cells lie
+    /// a whole number of pixels apart, which keeps the grid lines even).
     void expectBoardFillsItsBand(const std::string& screenName) {
         const std::string where = frameName + " " + screenName + ": ";
         Grid* grid = Grid::current();
@@ -387,8 +388,13 @@ protected:
                                          << describe(band);
         EXPECT_NEAR(board.getMidX(), band.getMidX(), kSlack) << where << "the board is off centre";
         EXPECT_NEAR(board.getMidY(), band.getMidY(), kSlack) << where << "the board is off centre";
-        EXPECT_TRUE(board.size.width >= band.size.width - kSlack || board.size.height >= band.size.height - kSlack)
+        // Its cells lie a whole number of pixels apart, so it may fall short by a pixel a cell.
+        const float pixel = float(GetParam().w) / W.width;
+        const float shortW = float(grid->getColumns()) / pixel + kSlack, shortH = float(grid->getRows()) / pixel + kSlack;
+        EXPECT_TRUE(board.size.width >= band.size.width - shortW || board.size.height >= band.size.height - shortH)
             << where << "the board " << describe(board) << " could be larger in " << describe(band);
+        const float pitch = grid->cellRect(Vec2(1.f, 0.f)).origin.x * pixel;
+        EXPECT_NEAR(pitch, std::round(pitch), 0.01f) << where << "cells lie " << pitch << " pixels apart";
     }
 
     std::unique_ptr<testenv::TestEnv> env;
