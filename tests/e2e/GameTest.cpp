@@ -401,7 +401,6 @@ TEST(GameTest, TheFirstLevelTeachesANewPlayerUntilTheyPlay) {
                           "expect-visible coach/spt_finger\n"
                           "expect-animated coach/spt_finger\n"
                           "expect-label lbl_fill \"Fill: 0%\"\n"
-                          "shot @teach.png\n"
                           "dragcells 0 2 0 1 0 0 1 0 2 0 2 1\n"
                           // The joined rope flashes over its six cells, for a moment.
                           "expect-count board_effects/@cell_flash.png 6\n"
