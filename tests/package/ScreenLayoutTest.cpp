@@ -147,8 +147,10 @@ protected:
         EXPECT_EQ(UI::parseBtn("btn_more", play), nullptr) << "hidden on the game screen";
         UI::parseSpt("background", play);
         UI::processLbls(XmlSetting::getInstance()->getNode(nullptr, "config.ui.play", ""), play, play);
-        // As on the game screen: the reward note shows only for a moment after a video.
+        // As on the game screen: the reward note shows only for a moment after a video, and the
+        // prompt (laid out with its longest text) is empty until there is something to say.
         if (Node* note = play->getChildByName("lbl_reward")) note->setVisible(false);
+        if (auto* prompt = dynamic_cast<engine::Label*>(play->getChildByName("lbl_prompt"))) prompt->setString("");
     }
 
     std::unique_ptr<testenv::TestEnv> env;
