@@ -5,8 +5,11 @@
 #include "board/BoardEvents.h"
 #include "board/Square.h"
 #include "config/Settings.h"
+#include "engine/Runtime.h"
+#include "engine/View.h"
 #include "progress/LevelLine.h"
 #include "uikit/NSprite.h"
+#include "uikit/UiHost.h"
 
 namespace {
 
@@ -47,6 +50,12 @@ Grid::~Grid() {
     if (root_ && root_->getParent()) root_->removeFromParent();
 }
 
+float Grid::pixelsPerUnit() {
+    engine::View* view = engine::Runtime::getInstance()->getView();
+    const float units = UiHost::winSize().width;
+    return view && units > 0.f ? view->getFrameSize().width / units : 0.f;
+}
+
 void Grid::setup(const Rows& rows, float availableWidth, float availableHeight) {
     if (rows.empty() || rows[0].empty()) return;
     const LevelLine level = LevelLine::ofRows(rows);
@@ -61,6 +70,13 @@ void Grid::setup(const Rows& rows, float availableWidth, float availableHeight) 
     const float scaleW = availableWidth / (columns_ * kSquareSize);
     const float scaleH = availableHeight / (rows_ * kSquareSize);
     scale_ = scaleW < scaleH ? scaleW : scaleH;
+    // Cells a whole number of pixels apart: at a fractional pitch the cells' edges fall between
+    // pixels unevenly, and the rounding leaves a bright seam every few cells on small screens.
+    const float pixels = pixelsPerUnit();
+    if (pixels > 0.f) {
+        const float pitch = std::floor(kSquareSize * scale_ * pixels) / pixels;
+        if (pitch > 0.f) scale_ = pitch / kSquareSize;
+    }
 
     const engine::Size size(columns_ * kSquareSize * scale_, rows_ * kSquareSize * scale_);
     root_ = engine::RefPtr<engine::DrawNode>(engine::DrawNode::create());

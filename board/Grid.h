@@ -97,6 +97,8 @@ public:
     engine::DrawNode* getTunnelLayer() const { return tunnelLayer_.get(); }
     engine::DrawNode* getLayer(Layer layer) const;
 
+    /// Screen pixels a unit of the board's space (the window's units) spans; 0 without a view.
+    static float pixelsPerUnit();
     int getColumns() const { return columns_; }
     int getRows() const { return rows_; }
     int getSquareWidth() const { return squareWidth_; }

@@ -204,9 +204,10 @@ void Square::setImg(char kind, int color, const engine::Vec2& offset, int rotati
             if (tunnel) {
                 const int fill = plain(color < 0 ? kBlank : kTunnelFill);
                 if (tunnelFill_) showImage(tunnelFill_, tunnelFillShown_, fill, Grid::Layer::Tunnel, 2);
-                return;
-            }
-            if (!point) {
+                // The link from the cell before the tunnel is the tunnel's segment like any cell's:
+                // under the tunnel block, it shows over that cell (without it a rope that entered
+                // the tunnel left a gap there, from an endpoint and from a plain cell alike).
+            } else if (!point) {
                 if (NSprite* joint = showImage(linePoint_, linePointShown_, colored(kLinePoint, color), Grid::Layer::Line, 3))
                     joint->setVisible(true);
             }

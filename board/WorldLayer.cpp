@@ -1,6 +1,7 @@
 #include "board/WorldLayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/FingerHalo.h"
 #include "board/Grid.h"
@@ -46,6 +47,10 @@ bool WorldLayer::init() {
                         paddingBottom + 120;
         Position::setY(root, y, nullptr);  // design units: y times F
         root->setScale(1.0f);
+        // On whole pixels, as its cells are apart (Grid::setup).
+        if (const float pixels = Grid::pixelsPerUnit(); pixels > 0.f)
+            root->setPosition(engine::Vec2(std::round(root->getPositionX() * pixels) / pixels,
+                                           std::round(root->getPositionY() * pixels) / pixels));
     }
     halo_ = FingerHalo::create();
     if (halo_) addChild(halo_, kHaloZOrder);

@@ -329,13 +329,28 @@ void Label::updateTexture() {
     if (!base) return;
     // The lines break where layout measured them, at the label's own size; they are drawn with
     // the font at the size they are shown, renderScale_ pixels a unit.
-    const TextLayout& l = layout();
-    if (l.lines.empty()) return;
+    const TextLayout& measured = layout();
+    if (measured.lines.empty()) return;
     const float r = renderScale_;
     const Font* font = r == 1.f ? base : openFont(path, config_.fontSize * r);
     if (!font) return;
     const int outline = outlineWidth_ > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth_ * r))) : 0;
     const Font* outlined = outline > 0 ? openFont(path, config_.fontSize * r, outline) : nullptr;
+    // Small sizes draw wider than they measure at the label's own size (hinting rounds every
+    // advance up): where a line would pass a fixed width as drawn, the text is broken again at
+    // the drawn size, so it wraps instead of being cut at the box's edge.
+    TextLayout rewrapped;
+    const TextLayout* chosen = &measured;
+    if (font != base && dimensions_.width > 0.f) {
+        const int fixedW = static_cast<int>(std::ceil(measured.box.width * r));
+        bool passes = false;
+        for (const std::string& line : measured.lines) passes = passes || measure(font, line) + 2 * outline > fixedW;
+        if (passes) {
+            rewrapped = layoutText(font, text_, outline, Size(static_cast<float>(fixedW), 0.f));
+            chosen = &rewrapped;
+        }
+    }
+    const TextLayout& l = *chosen;
     // Each line's pictures first: a glyph may reach past the advance the text was measured by.
     std::vector<int> widths;
     std::vector<GlyphCoverage> fills, edges;
@@ -348,8 +363,10 @@ void Label::updateTexture() {
         textW = std::max({textW, widths.back() + 2 * outline, fills.back().width + 2 * outline, edges.back().width});
     }
     const int textH = static_cast<int>(l.lines.size() - 1) * font->lineSkip() + font->height() + 2 * outline;
+    drawnTextSize_ = Size(static_cast<float>(textW) / r, static_cast<float>(textH) / r);
     // A box of the text's own size follows the text as drawn (sizes need not scale exactly).
-    int boxW = static_cast<int>(std::ceil(l.box.width * r)), boxH = static_cast<int>(std::ceil(l.box.height * r));
+    int boxW = static_cast<int>(std::ceil(measured.box.width * r)),
+        boxH = static_cast<int>(std::ceil(measured.box.height * r));
     if (!(dimensions_.width > 0.f)) boxW = std::max(boxW, textW);
     if (!(dimensions_.height > 0.f)) boxH = std::max(boxH, textH);
     if (boxW <= 0 || boxH <= 0) return;

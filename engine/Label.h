@@ -72,6 +72,10 @@ public:
     /// The room the text itself takes (its widest line by all its lines, outline included); wider
     /// or taller than a fixed box that the text does not fit.
     Size getTextSize() const;
+    /// The room the text took when its picture was last made, in units, at the size it was shown
+    /// (fonts do not scale exactly, so a text drawn at another size than it was measured at may
+    /// take more); zero before its first picture. A fixed box it exceeds cuts the text.
+    Size getDrawnTextSize() const { return drawnTextSize_; }
 
     /// The rendered text texture (updated on demand); null for an empty text. Its pixels are
     /// getRenderScale() a unit: a label is drawn at the size it is shown, so small text keeps its
@@ -107,6 +111,7 @@ private:
     mutable std::unique_ptr<TextLayout> layout_;  // null until measured with the font open
     RefPtr<Texture2D> texture_;
     float renderScale_ = 1.f;  // texture pixels per unit of the label
+    Size drawnTextSize_;
     bool dirty_ = true;
 };
 

@@ -21,6 +21,7 @@
 #include "screens/Daily.h"
 #include "screens/GameLayer.h"
 #include "screens/MenuWorldLayer.h"
+#include "screens/Resume.h"
 #include "screens/ScreenSupport.h"
 #include "uikit/Actions.h"
 #include "uikit/NButton.h"
@@ -227,6 +228,7 @@ void askToErase() {
                                   Dialogs::kCancelButton, "", 0, [](int, NativeAlert::ButtonType answer) {
                                       if (answer != NativeAlert::ButtonType::DEFAULT) return;
                                       Level::getInstance()->reset();
+                                      resume::forget();
                                       showErased();
                                   });
 }
@@ -244,6 +246,10 @@ std::string Dialogs::dailyResultText(int steps, int streakDays) {
 
 std::string Dialogs::packCompleteText(const std::string& worldName) {
     return (worldName.empty() ? std::string("Pack") : worldName) + " complete!";
+}
+
+std::string Dialogs::levelsLeftText(int left) {
+    return std::to_string(left) + (left == 1 ? " level still to solve" : " levels still to solve");
 }
 
 std::string Dialogs::shareText() {
@@ -288,6 +294,10 @@ void Dialogs::buildLevelCompleted(NLayer* layer) {
     if (engine::Label* desc = dialog->getLbl("lbl_desc"))
         desc->setString(day >= 0 ? dailyResultText(steps, daily::shownDays(daily::storedStreak(), daily::today()))
                                  : resultText(steps));
+    // A solve in as many steps as there are ropes (every rope drawn once) is perfect.
+    if (solvedWorld && solvedWorld->getRopesCount() > 0 && steps == solvedWorld->getRopesCount()) {
+        if (engine::Label* title = dialog->getLbl("lbl_title")) title->setString(kPerfectText);
+    }
 
     if (NButton* close = dialog->getBtn("btn_close")) {
         close->clickCB = [](engine::Touch*, engine::Event* event) {
@@ -295,12 +305,19 @@ void Dialogs::buildLevelCompleted(NLayer* layer) {
             resumeBoard();
         };
     }
-    // The world's last level has no next; the dialog says the pack is complete in its place.
+    // The world's last level has no next; in its place the dialog says that the pack is
+    // complete once every level of it is solved, or how many are left.
     const bool lastLevel = world && world->getTotal() == current + 1;
     if (engine::Label* packDone = dialog->getLbl("lbl_pack_done")) {
         packDone->setVisible(lastLevel);
-        if (lastLevel)
-            packDone->setString(packCompleteText(XmlSetting::getInstance()->getVal(world->getNode(), "name", "")));
+        if (lastLevel) {
+            world->loadProgress();
+            int left = world->getTotal();
+            for (const auto& record : world->getProgress())
+                if (record.first >= 0 && record.first < world->getTotal()) --left;
+            packDone->setString(left > 0 ? levelsLeftText(left)
+                                         : packCompleteText(XmlSetting::getInstance()->getVal(world->getNode(), "name", "")));
+        }
     }
     // Next stops where the locks do, as the game screen's: at the first unsolved level of a
     // locked world (the level after the one just solved is locked only with progress stored out

@@ -22,12 +22,17 @@ public:
     /// daily::kCalendarDays (solved ones shown done); a press closes it and calls `open` with the day.
     static void buildDailyCalendar(NLayer* layer, const std::function<void(int64_t)>& open);
 
+    /// The dialog's title when the steps equal the ropes.
+    static constexpr const char* kPerfectText = "Perfect!";
     /// The result text for a solution of `steps` steps.
     static std::string resultText(int steps);
-    /// The level-completed dialog's text on the last level of the world named `worldName`.
+    /// The level-completed dialog's text on the last level of the world named `worldName` once
+    /// every level of it is solved.
     static std::string packCompleteText(const std::string& worldName);
     /// The completed dialog's line after the daily puzzle: the steps and the streak shown.
     static std::string dailyResultText(int steps, int streakDays);
+    /// Its text there while `left` (1 or more) levels of the world are unsolved.
+    static std::string levelsLeftText(int left);
     /// The text shared with the snapshot, from the cached world, group and level number.
     static std::string shareText();
     /// The alert that asks before all progress is erased, and the reset button's text after.

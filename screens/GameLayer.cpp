@@ -13,16 +13,20 @@
 #include "engine/Runtime.h"
 #include "engine/View.h"
 #include "platform/NAd.h"
+#include "platform/NativeAlert.h"
 #include "platform/NativeBridge.h"
 #include "platform/Sound.h"
 #include "progress/BDiamonds.h"
 #include "progress/Level.h"
 #include "progress/LvlWorld.h"
 #include "levels/Daily.h"
+#include "screens/BoardEffects.h"
 #include "screens/Daily.h"
 #include "screens/Dialogs.h"
+#include "screens/GameCoach.h"
 #include "screens/HomeLayer.h"
 #include "screens/MenuLevelLayer.h"
+#include "screens/Resume.h"
 #include "screens/ScreenSupport.h"
 #include "uikit/Actions.h"
 #include "uikit/NButton.h"
@@ -48,13 +52,25 @@ void playCurrentLevel() {
     Linker::transitionScene(true);
 }
 
-// The board plays its sounds through the sound switch, and a solve counts and opens the
-// level-completed dialog over this screen.
+/// The board's sounds, for decoding before the level starts (not in the frame of a drag).
+const char* const kBoardSounds[] = {"complete", "cross", "solved"};
+
+// The board plays its sounds through the sound switch, and a joined rope flashes. A solve counts,
+// the board celebrates for a moment, and then the level-completed dialog opens over this screen.
 void connectBoard() {
-    BoardEvents::playSound = [](const std::string& sound) { Sound::play(sound); };
+    BoardEvents::playSound = [](const std::string& sound) {
+        Sound::play(sound);
+        World* world = World::current();
+        if (sound == "complete" && world)
+            effects::flashRope(Linker::getCurrentLayer(), world, world->getLastRopeColor());
+    };
     BoardEvents::solved = [](const SolveResult&) {
         Linker::getInstance()->solvedCount += 1;
-        Dialogs::buildLevelCompleted(Linker::getCurrentLayer());
+        auto* game = dynamic_cast<GameLayer*>(Linker::getCurrentLayer());
+        if (!game) return;
+        // The solve may have opened the next level of a pack that opens them one by one.
+        game->showNextWhenOpen();
+        effects::celebrate(game, World::current(), [game] { Dialogs::buildLevelCompleted(game); });
     };
 }
 
@@ -86,13 +102,16 @@ bool GameLayer::init() { return NLayer::init(); }
 GameLayer::~GameLayer() {
     unscheduleAllCallbacks();
     flowsLabel = stepsLabel = recordLabel = nullptr;
-    hintButton = videoButton = nullptr;
+    rewardLabel = nullptr;
+    coach = nullptr;
+    hintButton = videoButton = nextButton = nullptr;
     screens::releaseScreen(this);
 }
 
 void GameLayer::onEnterTransitionDidFinish() {
     NLayer::onEnterTransitionDidFinish();
     Level* level = Level::getInstance();
+    resume::rememberCurrentLevel();
 
     const int64_t dailyDay = daily::playing();
     if (NButton* back = UI::parseBtn("btn_back", this)) {
@@ -143,15 +162,16 @@ void GameLayer::onEnterTransitionDidFinish() {
     }
 
     LvlWorld* world = level->getWL("");
-    // Next stops where the level selection's locks do: at the first unsolved level.
-    const int nextLevel = level->getCurrentLevel() + 1;
-    if (world && world->getTotal() > nextLevel && !world->isLocked(nextLevel)) {
-        if (NButton* next = UI::parseBtn("btn_next", this)) {
-            next->clickCB = [](engine::Touch*, engine::Event*) {
+    // Next is built for every level but the last, and shown while the next level is open.
+    if (world && world->getTotal() > level->getCurrentLevel() + 1) {
+        nextButton = UI::parseBtn("btn_next", this);
+        if (nextButton) {
+            nextButton->clickCB = [](engine::Touch*, engine::Event*) {
                 Level::getInstance()->setCurrentLevel(Level::getInstance()->getCurrentLevel() + 1);
                 playCurrentLevel();
             };
         }
+        showNextWhenOpen();
     }
 
     videoButton = UI::parseBtn("btn_video", this);
@@ -163,6 +183,7 @@ void GameLayer::onEnterTransitionDidFinish() {
     hintButton = UI::parseBtn("btn_help", this);
     if (hintButton) hintButton->clickCB = [this](engine::Touch*, engine::Event*) { onHint(); };
 
+    for (const char* sound : kBoardSounds) Sound::preload(sound);
     connectBoard();
     if (WorldLayer* board = WorldLayer::create()) {
         // The board sits in a view that two fingers zoom and pan, within the board's band.
@@ -182,6 +203,10 @@ void GameLayer::onEnterTransitionDidFinish() {
     UI::processLbls(xml()->getNode(nullptr, "config.ui.play"), this, this);
     flowsLabel = labelChild(this, "lbl_flow");
     stepsLabel = labelChild(this, "lbl_step");
+    rewardLabel = labelChild(this, "lbl_reward");
+    if (rewardLabel) rewardLabel->setVisible(false);
+    coach = GameCoach::create(this);
+    if (coach) addChild(coach, kCoachZOrder);
     recordLabel = labelChild(this, "lbl_prog");
 
     if (dailyDay >= 0) {
@@ -211,6 +236,14 @@ void GameLayer::onEnterTransitionDidFinish() {
     schedule([this](float dt) { updateWorld(dt); }, kTickInterval, kTickKey);
 }
 
+void GameLayer::showNextWhenOpen() {
+    if (!nextButton) return;
+    Level* level = Level::getInstance();
+    LvlWorld* world = level->getWL("");
+    // Next stops where the level selection's locks do: at the first unsolved level.
+    nextButton->setVisible(world && !world->isLocked(level->getCurrentLevel() + 1));
+}
+
 void GameLayer::onVideo(NButton* button) {
     NAd* ad = NAd::getInstance();
     if (ad->isVideoRequested()) {
@@ -224,15 +257,51 @@ void GameLayer::onVideo(NButton* button) {
     wobble->setTag(kWobbleTag);
     button->runAction(wobble);
     ad->rewardCallback = [](bool rewarded, engine::Node*) {
+        if (!rewarded) return;
         // The reward follows the solves counted when the video ends, not when it was asked for.
-        if (rewarded) BDiamonds::getInstance()->add(rewardFor(Linker::getInstance()->solvedCount));
+        const int reward = rewardFor(Linker::getInstance()->solvedCount);
+        BDiamonds::getInstance()->add(reward);
+        // The screen that asked may be gone by now; the one on show says what came.
+        if (auto* game = dynamic_cast<GameLayer*>(Linker::getCurrentLayer())) game->showReward(reward);
     };
     ad->showVideo();
 }
 
+std::string GameLayer::rewardText(int diamonds) {
+    return "+" + std::to_string(diamonds) + (diamonds == 1 ? " diamond" : " diamonds");
+}
+
+void GameLayer::showReward(int diamonds) {
+    if (!rewardLabel) return;
+    rewardLabel->stopAllActions();
+    rewardLabel->setString(rewardText(diamonds));
+    rewardLabel->setOpacity(255);
+    rewardLabel->setVisible(true);
+    engine::Label* label = rewardLabel;
+    rewardLabel->runAction(engine::Sequence::create({engine::DelayTime::create(kRewardShown),
+                                                     engine::FadeTo::create(kRewardFade, 0),
+                                                     engine::CallFunc::create([label] { label->setVisible(false); })}));
+}
+
+void GameLayer::offerVideo() {
+    if (!videoButton || NAd::getInstance()->isVideoRequested()) return;
+    const int reward = rewardFor(Linker::getInstance()->solvedCount);
+    NativeAlert::showWithCallback(kOfferTitle, "Watch a video for " + rewardText(reward).substr(1) + "?",
+                                  kOfferWatch, kOfferCancel, "", 0, [](int, NativeAlert::ButtonType answer) {
+                                      if (answer != NativeAlert::ButtonType::DEFAULT) return;
+                                      // The answer may come after the screen has gone.
+                                      auto* game = dynamic_cast<GameLayer*>(Linker::getCurrentLayer());
+                                      if (game && game->videoButton && !NAd::getInstance()->isVideoRequested())
+                                          game->onVideo(game->videoButton);
+                                  });
+}
+
 void GameLayer::onHint() {
     BDiamonds* diamonds = BDiamonds::getInstance();
-    if (diamonds->getCount() < 1) return;
+    if (diamonds->getCount() < 1) {
+        offerVideo();  // the bulb with no diamond behind it offers the way to earn some
+        return;
+    }
     World* world = World::current();
     if (world && world->canHelp()) {
         world->makeHelp();
@@ -276,5 +345,6 @@ void GameLayer::updateWorld(float dt) {
         }
     }
 
+    if (coach) coach->update(World::current());
     if (WorldController* controller = WorldController::getInstance()) controller->updateWorld(dt);
 }

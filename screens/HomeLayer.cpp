@@ -8,6 +8,7 @@
 #include "screens/Daily.h"
 #include "screens/Dialogs.h"
 #include "screens/MenuWorldLayer.h"
+#include "screens/Resume.h"
 #include "screens/ScreenSupport.h"
 #include "uikit/Media.h"
 #include "uikit/NButton.h"
@@ -38,7 +39,9 @@ void HomeLayer::addControls() {
 
     if (NButton* play = UI::parseBtn("btn_play", this)) {
         play->clickCB = [](engine::Touch*, engine::Event*) {
-            screens::setPendingScene([] { return MenuWorldLayer::createScene(""); });
+            // A return visit goes on where the player left off; a first one picks a pack.
+            std::function<engine::Scene*()> next = resume::continueScene();
+            screens::setPendingScene(next ? next : [] { return MenuWorldLayer::createScene(""); });
             Linker::transitionScene(true);
         };
     }

@@ -1,10 +1,12 @@
 #include "screens/MenuLevelLayer.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "config/Cache.h"
 #include "config/Util.h"
 #include "config/XmlSetting.h"
+#include "engine/Action.h"
 #include "engine/Label.h"
 #include "engine/Runtime.h"
 #include "engine/Sprite.h"
@@ -177,6 +179,7 @@ void SMLevel::onSelectedCB(engine::Ref* item) {
             shake->setTag(kShakeTag);
             cell->runAction(shake);
         }
+        if (onLocked) onLocked(cell->index);
         return;
     }
     if (onSelected) onSelected(cell->index);
@@ -197,6 +200,8 @@ bool MenuLevelLayer::init() { return NLayer::init(); }
 
 MenuLevelLayer::~MenuLevelLayer() {
     grid = nullptr;
+    hint = locked = nullptr;
+    dots = nullptr;
     screens::releaseScreen(this);
 }
 
@@ -214,15 +219,90 @@ void MenuLevelLayer::onEnterTransitionDidFinish() {
     grid = SMLevel::setup();
     if (grid) {
         grid->onSelected = [this](int index) { onItemSelected(index); };
+        grid->onLocked = [this](int index) { explainLocked(index); };
+        grid->onPageChanged = [this](int page) { showPage(page); };
         addChild(grid);
     }
     UI::processLbls(xml()->getNode(nullptr, "config.ui.menu_level"), this, this);
+    hint = dynamic_cast<engine::Label*>(getChildByName("lbl_hint"));
+    locked = dynamic_cast<engine::Label*>(getChildByName("lbl_locked"));
+    if (locked) locked->setVisible(false);
+    addPageDots();
+    if (grid) showPage(grid->getCurrentPage());
 
     if (auto* header = dynamic_cast<engine::Label*>(getChildByName("lbl_header"))) {
         LvlWorld* world = Level::getInstance()->getWL("");
         Cache::getInstance()->add("current_world", world ? xml()->getVal(world->getNode(), "name", "") : "");
         header->setString(Cache::getInstance()->get("current_world"));
     }
+}
+
+void MenuLevelLayer::addPageDots() {
+    XmlNode* config = xml()->getNode(nullptr, "config.ui.menu_level.page_dots", "");
+    if (!grid || grid->getPageCount() < 2 || !config) return;
+    const float gap = Util::parseQuickFloat(xml()->getVal(config, "gap", ""), 0.f, 0);
+    const std::string src = xml()->getVal(config, "src", "");
+    const int pages = grid->getPageCount();
+    engine::Node* row = engine::Node::create();
+    row->setName("page_dots");
+    row->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    row->setContentSize(engine::Size(gap * float(pages), gap));
+    for (int p = 0; p < pages; ++p) {
+        if (engine::Sprite* dot = engine::Sprite::create(src)) {
+            dot->setPosition(engine::Vec2(gap * (float(p) + 0.5f), gap * 0.5f));
+            row->addChild(dot);
+        }
+    }
+    if (engine::Sprite* current = engine::Sprite::create(xml()->getVal(config, "src_current", ""))) {
+        current->setName("current");
+        row->addChild(current, 1);
+    }
+    row->setScale(Linker::getInstance()->uiScale);
+    UI::parseZIndex(row, config);
+    UI::parsePosition(row, xml()->getNode(config, "position", ""), float(paddingTop), float(paddingRight),
+                      float(paddingBottom), float(paddingLeft));
+    addChild(row);
+    dots = row;
+}
+
+void MenuLevelLayer::showPage(int page) {
+    const int pages = grid ? grid->getPageCount() : 0;
+    if (hint) hint->setVisible(page + 1 < pages && !(locked && locked->isVisible()));
+    if (engine::Node* current = dots ? dots->getChildByName("current") : nullptr) {
+        const float step = dots->getContentSize().width / float(std::max(1, pages));
+        current->setPosition(engine::Vec2(step * (float(page) + 0.5f), dots->getContentSize().height * 0.5f));
+    }
+}
+
+std::string MenuLevelLayer::lockedText(LvlWorld* world, int index) {
+    if (!world) return "";
+    world->loadProgress();
+    int first = 0;
+    while (first < index && world->getProgress().count(first)) ++first;
+    // The number its cell shows is counted within its group, as is the tapped one's.
+    const std::vector<LevelGroup> groups = world->getGroups();
+    const LevelGroup* firstGroup = nullptr;
+    const LevelGroup* tappedGroup = nullptr;
+    for (const LevelGroup& g : groups) {
+        if (g.first <= first) firstGroup = &g;
+        if (g.first <= index) tappedGroup = &g;
+    }
+    const int number = first - (firstGroup ? firstGroup->first : 0) + 1;
+    const std::string group = firstGroup && firstGroup != tappedGroup ? firstGroup->title() + " " : "";
+    return "Solve " + group + "level " + std::to_string(number) + " first";
+}
+
+void MenuLevelLayer::explainLocked(int index) {
+    if (!locked) return;
+    locked->stopAllActions();
+    locked->setString(lockedText(Level::getInstance()->getWL(""), index));
+    locked->setVisible(true);
+    if (hint) hint->setVisible(false);
+    engine::CallFunc* restore = engine::CallFunc::create([this] {
+        locked->setVisible(false);
+        if (grid) showPage(grid->getCurrentPage());
+    });
+    locked->runAction(engine::Sequence::create({engine::DelayTime::create(kLockedShown), restore}));
 }
 
 void MenuLevelLayer::onItemSelected(int index) {

@@ -9,7 +9,9 @@
 #include "screens/SlidingMenuGrid.h"
 #include "uikit/NLayer.h"
 
+class LvlWorld;
 namespace engine {
+class Label;
 class Scene;
 }
 
@@ -30,6 +32,8 @@ public:
     static constexpr float kShakeDuration = 0.3f;
     /// Called with the 0-based level index of a tapped cell.
     std::function<void(int)> onSelected;
+    /// Called with the 0-based level index of a tapped locked cell (after its click and shake).
+    std::function<void(int)> onLocked;
     ~SMLevel() override = default;
 
 protected:
@@ -51,9 +55,25 @@ public:
     void onEnterTransitionDidFinish() override;
     /// Makes `index` the current level and opens the game screen.
     void onItemSelected(int index);
+    /// Says on "lbl_locked" for kLockedShown s which level opens the locked level `index`.
+    void explainLocked(int index);
+    /// What a tap on the locked level `index` of `world` says: the first unsolved level before it
+    /// is to be solved first, named by the number its cell shows ("Solve level 7 first"), with its
+    /// group when that is not the tapped level's ("Solve 7x7 level 60 first").
+    static std::string lockedText(LvlWorld* world, int index);
+    /// The page dots ("page_dots": one per page, "current" over the page on show) and the swipe
+    /// hint, shown only while a page follows the one on show, follow the grid's page.
+    void showPage(int page);
+    static constexpr float kLockedShown = 2.f;
     /// The level grid (a child of the layer), or null before the screen is built.
     SMLevel* grid = nullptr;
 
 protected:
     MenuLevelLayer() = default;
+
+private:
+    void addPageDots();
+    engine::Label* hint = nullptr;    ///< "lbl_hint", or null
+    engine::Label* locked = nullptr;  ///< "lbl_locked", or null
+    engine::Node* dots = nullptr;     ///< "page_dots", or null with fewer than two pages
 };

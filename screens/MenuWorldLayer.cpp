@@ -1,5 +1,8 @@
 #include "screens/MenuWorldLayer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "config/Util.h"
 #include "config/XmlSetting.h"
 #include "engine/DrawNode.h"
@@ -48,6 +51,8 @@ void CustomCell::setup(LvlWorld* world, XmlNode* cellTemplate, float width, floa
         fillTemplate(item, "labels.lbl_desc.text", xml()->getVal(world->getNode(), "desc", ""));
         fillTemplate(item, "labels.lbl_progress.text",
                      std::to_string(world->getCompleted()) + "/" + std::to_string(world->getTotal()));
+        const std::string icon = xml()->getVal(world->getNode(), "icon", "");
+        fillTemplate(item, "spt_icon.src", icon.empty() ? xml()->getVal(item, "spt_icon.fallback", "") : icon);
     }
     // A missing cell picture leaves an empty sprite in its place, so the labels still show.
     const std::string src = xml()->getVal(cellTemplate, "src", "");
@@ -56,7 +61,11 @@ void CustomCell::setup(LvlWorld* world, XmlNode* cellTemplate, float width, floa
     // The table's scale carries the layout scale factor, so the cell is in design units.
     body->setPosition(engine::Vec2(width * 0.5f, height * 0.5f));
     addChild(body);
-    if (item) UI::processLbls(item, body, nullptr);
+    if (item) {
+        UI::processLbls(item, body, nullptr);
+        // The pack's own icon, in the well of the cell's picture (a pack without one shows the well).
+        UI::parseSpt(xml()->getNode(item, "spt_icon"), body, nullptr);
+    }
 }
 
 // ---- the table layer --------------------------------------------------------------------------
@@ -154,7 +163,17 @@ void MenuWorldTableView::setup(XmlNode* node) {
         return winExtent;
     };
     const engine::Size bgSize = background ? background->getContentSize() : engine::Size();
-    const engine::Size size(extent("width", bgSize.width, win.width), extent("height", bgSize.height, win.height));
+    engine::Size size(extent("width", bgSize.width, win.width), extent("height", bgSize.height, win.height));
+    // "fill_window": as tall as the window less the room "leave" keeps for the rest of the screen,
+    // and no taller than every pack needs. Where the packs do not all fit, the list ends well
+    // inside a pack (between 0.3 and 0.8 of it shows), so the cut pack shows that the list goes on.
+    if (vertical_ && xml()->getVal(area, "height", "") == "fill_window" && cellHeight_ > 0.f) {
+        const float leave = Util::parseQuickFloat(xml()->getVal(area, "leave", ""), 0.f, 0);
+        const float room = std::max(cellHeight_, win.height - leave) / cellHeight_;
+        const float whole = std::floor(room), part = room - whole;
+        const float rows = part < 0.3f ? whole - 0.2f : std::min(part, 0.8f) + whole;
+        size.height = std::min(float(worldCount_), std::max(rows, 0.8f)) * cellHeight_;
+    }
 
     table_ = engine::TableView::create(this, size);
     if (!table_) return;

@@ -149,6 +149,7 @@ void SlidingMenuGrid::moveToCurrentPage() {
     engine::Action* snap = engine::MoveTo::create(animationFactor * kSnapDuration, GetPositionOfCurrentPage());
     snap->setTag(kSnapTag);
     runAction(snap);
+    if (onPageChanged) onPageChanged(currentPage);
 }
 
 void SlidingMenuGrid::gotoPage(int page) {

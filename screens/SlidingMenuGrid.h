@@ -80,6 +80,9 @@ public:
 
     /// Seconds of a snap to a page (times animationFactor).
     static constexpr float kSnapDuration = 0.3f;
+    /// Called with the 0-based page whenever the grid sets off for a page (a swipe, a tap's
+    /// snap back, gotoPage), so what shows the page on show can follow it.
+    std::function<void(int page)> onPageChanged;
 
 protected:
     SlidingMenuGrid() = default;

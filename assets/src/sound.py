@@ -11,6 +11,7 @@ noise and envelopes, so the same script always gives the same files.
   tab         the click of every button: a short soft wooden tick
   complete    a rope joined to its twin: a rising two-note chime
   cross       a rope cut or run over: a quick soft "snip"
+  solved      a level solved: a bright rising arpeggio over a soft major chord
   background  the music: a calm loop of 60 s (four chords, a slow pad, a
               sparse pentatonic pluck, a soft bass), folded so that its end flows
               into its start, with a short breath at the turn
@@ -92,6 +93,25 @@ def complete():
         for start, f in notes:
             if t >= start:
                 s += chime(f, t - start, rate) * (0.8 if f > 1000 else 1.0)
+        out.append(s)
+    return rate, fade_edges(normalise(out, 0.8), rate, 3)
+
+
+def solved():
+    rate = 44100
+    n = int(rate * 1.1)
+    # C6 E6 G6 C7 in quick steps as the ropes light up, over a quiet C major chord
+    notes = [(0.0, midi(84), 1.0), (0.08, midi(88), 0.9), (0.16, midi(91), 0.85), (0.24, midi(96), 0.8)]
+    chord = [midi(60), midi(64), midi(67)]
+    out = []
+    for i in range(n):
+        t = i / rate
+        s = 0.0
+        for start, f, amp in notes:
+            if t >= start:
+                s += amp * chime(f, t - start, rate)
+        swell = min(1.0, t / 0.05) * math.exp(-t * 2.5)
+        s += 0.35 * swell * sum(math.sin(TAU * f * t) for f in chord) / len(chord)
         out.append(s)
     return rate, fade_edges(normalise(out, 0.8), rate, 3)
 
@@ -212,7 +232,7 @@ def background():
     return rate, normalise(loop, 0.5)
 
 
-SOUNDS = {"tab": tab, "complete": complete, "cross": cross, "background": background}
+SOUNDS = {"tab": tab, "complete": complete, "cross": cross, "solved": solved, "background": background}
 
 
 def main(argv):

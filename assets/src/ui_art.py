@@ -300,31 +300,109 @@ def level_cells():
     # solved: warm rim, lighter body (the stars sit at the foot)
     add("ui/level_done", w, h,
         tile(mix(UI["panel_hi"], UI["accent"], 0.18), mix(UI["panel"], UI["accent"], 0.08), UI["accent"]))
-    # locked: dim, with a padlock at the foot
+    # locked: dim, with a padlock under the number, large enough to read on the smallest phones
     add("ui/level_locked", w, h,
         tile("#151829", "#101221", "#2a3050",
-             '<g transform="translate(34 55) scale(0.28)">%s</g>' % icon_lock("#59639a")))
+             '<g transform="translate(18 41) scale(0.6)">%s</g>' % icon_lock("#7a86c4")))
+
+
+def coach():
+    # the teaching finger: a fingertip pointing down-left at the touch, with a ring where it presses
+    add("ui/finger", 120, 120,
+        '<circle cx="38" cy="38" r="26" fill="#ffffff" fill-opacity="0.18" stroke="#ffffff" stroke-opacity="0.7" '
+        'stroke-width="4"/>'
+        '<g transform="rotate(-35 38 38)">'
+        '<rect x="24" y="36" width="28" height="78" rx="14" fill="#f3e6dc" stroke="#10131f" stroke-opacity="0.5" '
+        'stroke-width="3"/>'
+        '<rect x="30" y="42" width="16" height="12" rx="5" fill="#ffffff" fill-opacity="0.6"/></g>')
+    # the flash over a rope's cells when it is joined, and over every rope on a solve
+    add("ui/cell_flash", 140, 140,
+        '<rect x="8" y="8" width="124" height="124" rx="26" fill="#ffffff" fill-opacity="0.55" stroke="#ffffff" '
+        'stroke-width="8"/>')
+    # the glow over an empty cell while every pair is joined
+    add("ui/cell_glow", 140, 140,
+        '<rect x="10" y="10" width="120" height="120" rx="24" fill="%s" fill-opacity="0.35" stroke="%s" '
+        'stroke-width="6"/>' % (UI["accent"], UI["accent"]))
+
+
+def page_dots():
+    # the level grid's page dots: a dim ring for every page, a lit dot over the page on show
+    add("ui/page_dot", 20, 20, '<circle cx="10" cy="10" r="6" fill="none" stroke="%s" stroke-width="2.5"/>'
+        % UI["text_dim"])
+    add("ui/page_dot_current", 20, 20, '<circle cx="10" cy="10" r="8" fill="%s"/>' % UI["accent"])
 
 
 def world_cell():
-    w, h = 600, 140
-    # a tile with a small board emblem on the left and a chevron on the right
+    w, h = 600, 132
+    # a tile with a dark well on the left for the pack's icon and a chevron on the right
+    body = ('<defs>%s</defs>' % gradient("c", UI["panel_hi"], UI["panel"]) +
+            '<rect x="4" y="4" width="%d" height="%d" rx="28" fill="url(#c)" stroke="%s" stroke-width="3"/>'
+            % (w - 8, h - 8, UI["panel_edge"]) +
+            '<rect x="18" y="9" width="114" height="114" rx="22" fill="#11142a"/>' +
+            '<path d="M%d 51 L%d 66 L%d 81" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round" '
+            'stroke-linejoin="round" stroke-opacity="0.7"/>' % (w - 50, w - 35, w - 50, UI["text_dim"]))
+    add("ui/world_cell", w, h, body)
+
+
+# Each pack's icon: a small board of the pack's size with a few ropes on it, so the list reads
+# from small to large at a glance; the tunnel pack shows a tunnel block that a rope runs under.
+# Ropes are paths of (column, row) cells from the top-left.
+PACKS = {
+    "meadow": (5, [(0, [(0, 0), (3, 0), (3, 2), (1, 2), (1, 4), (4, 4)]), (2, [(4, 0), (4, 3)])]),
+    "classic": (7, [(1, [(0, 0), (0, 6), (3, 6)]), (2, [(2, 0), (6, 0), (6, 4)]), (4, [(2, 2), (4, 2), (4, 4)])]),
+    "tunnels": (6, [(2, [(0, 2), (5, 2)]), (0, [(2, 0), (2, 5)])]),
+    "grand": (10, [(0, [(0, 0), (9, 0), (9, 5)]), (1, [(0, 2), (6, 2), (6, 9)]), (2, [(0, 5), (3, 5), (3, 9)]),
+                   (4, [(9, 7), (8, 7), (8, 9)])]),
+    "expanse": (13, [(3, [(0, 1), (11, 1), (11, 11)]), (1, [(1, 4), (8, 4), (8, 12)]), (0, [(0, 8), (5, 8), (5, 12)])]),
+    "frontier": (14, [(2, [(0, 0), (13, 0), (13, 13)]), (5, [(1, 3), (10, 3), (10, 10)]), (4, [(1, 7), (6, 7), (6, 13)]),
+                      (0, [(12, 12), (12, 6)])]),
+    "summit": (15, [(1, [(0, 14), (0, 0), (14, 0), (14, 8)]), (3, [(2, 12), (2, 3), (11, 3), (11, 12)]),
+                    (0, [(5, 6), (8, 6), (8, 13)])]),
+}
+
+
+def pack_icons():
+    size, inner = 114, 96
+    # a pack without an icon of its own: three cells a side and one rope
     emblem = ""
     for i in range(3):
         for j in range(3):
             emblem += ('<rect x="%d" y="%d" width="26" height="26" rx="6" fill="%s"/>'
-                       % (36 + i * 30, 26 + j * 30, UI["cell"]))
-    emblem += ('<path d="M49 39 H109 V69 H49 V99 H109" fill="none" stroke="%s" stroke-width="9" '
+                       % (14 + i * 30, 14 + j * 30, UI["cell"]))
+    emblem += ('<path d="M27 27 H87 V57 H27 V87 H87" fill="none" stroke="%s" stroke-width="9" '
                'stroke-linecap="round" stroke-linejoin="round"/>' % ROPES[1] +
-               '<circle cx="49" cy="39" r="11" fill="%s"/><circle cx="109" cy="99" r="11" fill="%s"/>'
+               '<circle cx="27" cy="27" r="11" fill="%s"/><circle cx="87" cy="87" r="11" fill="%s"/>'
                % (ROPES[1], ROPES[1]))
-    body = ('<defs>%s</defs>' % gradient("c", UI["panel_hi"], UI["panel"]) +
-            '<rect x="4" y="4" width="%d" height="%d" rx="28" fill="url(#c)" stroke="%s" stroke-width="3"/>'
-            % (w - 8, h - 8, UI["panel_edge"]) +
-            '<rect x="22" y="13" width="114" height="114" rx="22" fill="#11142a"/>' + emblem +
-            '<path d="M%d 55 L%d 70 L%d 85" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round" '
-            'stroke-linejoin="round" stroke-opacity="0.7"/>' % (w - 50, w - 35, w - 50, UI["text_dim"]))
-    add("ui/world_cell", w, h, body)
+    add("ui/pack_default", size, size, emblem)
+    for slug, (n, ropes) in PACKS.items():
+        pitch = inner / n
+        x0 = (size - inner) / 2
+        gap = max(1.0, pitch * 0.12)
+        body = ""
+        for i in range(n):
+            for j in range(n):
+                body += ('<rect x="%.2f" y="%.2f" width="%.2f" height="%.2f" rx="%.2f" fill="%s"/>'
+                         % (x0 + i * pitch + gap / 2, x0 + j * pitch + gap / 2, pitch - gap, pitch - gap,
+                            pitch * 0.2, UI["cell"]))
+
+        def centre(cell):
+            return x0 + (cell[0] + 0.5) * pitch, x0 + (cell[1] + 0.5) * pitch
+        width = max(3.0, pitch * 0.42)
+        for colour, path in ropes:
+            c = ROPES[colour]
+            points = [centre(cell) for cell in path]
+            d = "M%.2f %.2f " % points[0] + " ".join("L%.2f %.2f" % p for p in points[1:])
+            body += ('<path d="%s" fill="none" stroke="%s" stroke-width="%.2f" stroke-linecap="round" '
+                     'stroke-linejoin="round"/>' % (d, c, width))
+            for p in (points[0], points[-1]):
+                body += '<circle cx="%.2f" cy="%.2f" r="%.2f" fill="%s"/>' % (p[0], p[1], max(3.5, pitch * 0.36), c)
+        if slug == "tunnels":
+            # the block over the crossing: both ropes run under it
+            cx, cy = centre((2, 2))
+            body += ('<rect x="%.2f" y="%.2f" width="%.2f" height="%.2f" rx="%.2f" fill="#2a3050" stroke="#59639a" '
+                     'stroke-width="2.5"/>' % (cx - pitch * 0.48, cy - pitch * 0.48, pitch * 0.96, pitch * 0.96,
+                                               pitch * 0.2))
+        add("ui/pack_" + slug, size, size, body)
 
 
 def spinner():
@@ -380,7 +458,10 @@ title()
 overlay()
 stars()
 level_cells()
+page_dots()
+coach()
 world_cell()
+pack_icons()
 spinner()
 share()
 buttons()

@@ -301,17 +301,21 @@ bool expectCount(const ScriptCommand& c, std::string& error) {
     return false;
 }
 
-// expect-animated and expect-still: whether the node's scale or rotation changes over 0.5 s.
+// expect-animated and expect-still: whether the node's scale, rotation, place or opacity
+// changes over 0.5 s.
 bool expectMotion(ScriptStage& s, const ScriptCommand& c, std::string& error) {
     Node* found = target(c, error);
     if (!found) return false;
     engine::RefPtr<Node> n(found);  // kept alive while time passes
     const float sx = n->getScaleX(), sy = n->getScaleY(), r = n->getRotation();
+    const engine::Vec2 p = n->getPosition();
+    const int o = n->getOpacity();
     float change = 0.f;
     for (int i = 0; i < 30; ++i) {
         s.frame();
         change = std::max({change, std::fabs(n->getScaleX() - sx), std::fabs(n->getScaleY() - sy),
-                           std::fabs(n->getRotation() - r)});
+                           std::fabs(n->getRotation() - r), std::fabs(n->getPosition().x - p.x),
+                           std::fabs(n->getPosition().y - p.y), float(std::abs(n->getOpacity() - o))});
     }
     const bool moved = change > 1e-3f;
     if (moved == (c.name() == "expect-animated")) return true;

@@ -467,10 +467,14 @@ TEST(RopeTest, ARopeThroughATunnelCellFillsTheTunnelAndEmptiesItWhenWithdrawn) {
     EXPECT_EQ(texture(tunnel->getTunnelFillSprite()), "blank.png");
     p.dragKeys({1, 4}, false);
     EXPECT_EQ(texture(tunnel->getTunnelFillSprite()), "flow/tunnel_mask_fill.png");
-    EXPECT_EQ(tunnel->getLineSprite(), nullptr);  // no line is drawn on tunnel cells
+    // The tunnel draws its link to the endpoint it was entered from, as any cell does: under the
+    // tunnel block, it joins the dot to the tunnel (there was a gap before).
+    ASSERT_NE(tunnel->getLineSprite(), nullptr);
+    EXPECT_EQ(texture(tunnel->getLineSprite()), "flow/line_1.png");
     EXPECT_EQ(tunnel->getMaskSprite(), nullptr);
     p.world().touchMoved(p.atKey(1));
     EXPECT_EQ(texture(tunnel->getTunnelFillSprite()), "blank.png");
+    EXPECT_EQ(texture(tunnel->getLineSprite()), "blank.png");
     p.world().touchMoved(p.atKey(4));
     p.world().touchMoved(p.atKey(5));
     p.world().touchMoved(p.atKey(2));

@@ -40,6 +40,13 @@ std::string openFirstLevel(const std::string& pack) {
            "expect-screen play\n";
 }
 
+// On a return visit Play goes straight back to the level last played while it is unsolved.
+std::string continueFromHome() {
+    return "press btn_play\n"
+           "wait 0.3\n"
+           "expect-screen play\n";
+}
+
 bool golden(SDL_Color c) { return c.r > 180 && c.g > 120 && c.b < 120; }
 
 // "done/total" as the world selection shows it for the pack named `name`, with the level count
@@ -89,8 +96,10 @@ TEST(GameTest, AFirstGameFromAFreshProfileEndsInTheLevelCompletedDialogAndGoesOn
         "wait 0.2\n"
         "expect-label lbl_step \"Steps: 1\"\n"
         "solve\n"
-        "wait 0.5\n"
+        "wait 0.8\n"
         "expect-visible dialog\n"
+        // One step more than the ropes: complete, not perfect.
+        "expect-label dialog/lbl_title \"Level complete!\"\n"
         "expect-label dialog/lbl_desc \"You have completed the level in 7 steps.\"\n"
         "expect-visible dialog/spt_stars_base/spt_star1\n"
         "expect-visible dialog/spt_stars_base/spt_star2\n"
@@ -225,7 +234,7 @@ TEST(GameTest, AHalfSolvedLevelIsFoundAgainAfterLeavingItAndAfterARestart) {
                           "wait 0.3\n" +
                           kHalfSolvedSeen);
     ASSERT_EQ(r.status, 0) << r.output;
-    r = game.play("wait 0.5\n" + openFirstLevel("Meadow") + kHalfSolvedSeen +
+    r = game.play("wait 0.5\n" + continueFromHome() + kHalfSolvedSeen +
                   // Undo works on what came back too: nothing from before the restart is
                   // remembered, so the kept board stays.
                   "press btn_undo\n"
@@ -237,7 +246,7 @@ TEST(GameTest, AHalfSolvedLevelIsFoundAgainAfterLeavingItAndAfterARestart) {
                   "expect-cell 1 2 -1\n"
                   "expect-label lbl_step \"Steps: 0\"\n");
     ASSERT_EQ(r.status, 0) << r.output;
-    r = game.play("wait 0.5\n" + openFirstLevel("Meadow") + "expect-cell 1 2 -1\nexpect-cell 0 1 -1\n");
+    r = game.play("wait 0.5\n" + continueFromHome() + "expect-cell 1 2 -1\nexpect-cell 0 1 -1\n");
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
@@ -251,7 +260,7 @@ TEST(GameTest, AKilledGameKeepsTheBoardOfItsLastLiftAndLosesOnlyTheDragInFlight)
                               "wait 600\n",
                           "timeout -s KILL 10", "", "--real-time");
     ASSERT_NE(r.status, 0) << "the run was to be killed: " << r.output;
-    r = game.play("wait 0.5\n" + openFirstLevel("Meadow") + kHalfSolvedSeen + "expect-cell 0 4 -1\n");
+    r = game.play("wait 0.5\n" + continueFromHome() + kHalfSolvedSeen + "expect-cell 0 4 -1\n");
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
@@ -401,7 +410,7 @@ TEST(GameTest, ALevelIsPlayedThroughOnATallPhoneAndASquareFrame) {
     }
 }
 
-TEST(GameTest, TheLastLevelOfAPackIsReachedBySwipingAndSaysThePackIsCompleteInsteadOfNext) {
+TEST(GameTest, TheLastLevelOfAPackIsReachedBySwipingAndSaysHowManyAreLeftInsteadOfNext) {
     // Meadow: 120 levels, 20 to a page; its second group (6x6) numbers levels 61 to 120 as 1 to 60.
     std::string swipes;
     for (int page = 1; page < 6; ++page) swipes += "drag 600 568 150 568 12\nwait 0.5\n";
@@ -426,8 +435,262 @@ TEST(GameTest, TheLastLevelOfAPackIsReachedBySwipingAndSaysThePackIsCompleteInst
                           "wait 0.5\n"
                           "expect-visible dialog/btn_menu\n"
                           "expect-hidden dialog/btn_next\n"
-                          "expect-label dialog/lbl_pack_done \"Meadow complete!\"\n"
-                          "shot @pack-complete.png\n");
+                          // One of 120 solved is not a pack complete.
+                          "expect-label dialog/lbl_pack_done \"119 levels still to solve\"\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+// Every level of Meadow played through with the dialog's next button: the pack is complete only
+// with the last of them, and the dialog says so where next was.
+TEST(GameTest, APackIsCompleteOnlyOnceEveryLevelOfItIsSolved) {
+    std::string script = "wait 0.5\n" + openFirstLevel("Meadow");
+    for (int level = 1; level < 120; ++level) {
+        script += "solve\nwait 0.5\n";
+        if (level == 119) script += "expect-hidden dialog/lbl_pack_done\n";  // not shown before the last
+        script += "press dialog/btn_next\nwait 0.2\n";
+    }
+    script += "expect-label lbl_header \"Level 60\"\n"
+              "solve\n"
+              "wait 0.5\n"
+              "expect-hidden dialog/btn_next\n"
+              "expect-label dialog/lbl_pack_done \"Meadow complete!\"\n"
+              "press dialog/btn_menu\n"
+              "wait 0.3\n" +
+              progress("Meadow", 120);
+    GameRun game("complete");
+    Outcome r = game.play(script);
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+// In a pack whose levels open one by one the level after the one on show is locked until it is
+// solved: the game screen offers next as soon as that solve opens it, not only on a restart.
+TEST(GameTest, NextIsOfferedOnTheBoardRightAfterTheSolveThatOpensIt) {
+    GameRun game("unlock");
+    Outcome r = game.play("wait 0.5\n" + openFirstLevel("Classic") +
+                          "expect-hidden btn_next\n"
+                          "solve\n"
+                          "wait 0.5\n"
+                          "press dialog/btn_close\n"
+                          "wait 0.3\n"
+                          "expect-visible btn_next\n"
+                          "press btn_next\n"
+                          "wait 0.3\n"
+                          "expect-label lbl_header \"Level 2\"\n"
+                          "expect-hidden btn_next\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+// A return visit's play goes on where the player left off: the level last started while it is
+// unsolved, the one after a solved level, or the pack's levels when there is nothing to go on
+// with. Within the visit, play leads to the pack list again.
+TEST(GameTest, PlayOnAReturnVisitContinuesWhereThePlayerLeftOff) {
+    GameRun game("continue");
+    Outcome first = game.play("wait 0.5\n" + openFirstLevel("Classic") +
+                              "solve\n"
+                              "wait 0.5\n"
+                              "press dialog/btn_next\n"
+                              "wait 0.3\n"
+                              "expect-label lbl_header \"Level 2\"\n");
+    ASSERT_EQ(first.status, 0) << first.output;
+    Outcome second = game.play("wait 0.5\n"
+                               "press btn_play\n"
+                               "wait 0.3\n"
+                               "expect-screen play\n"
+                               "expect-label lbl_header \"Level 2\"\n"
+                               "solve\n"
+                               "wait 0.5\n"
+                               "press dialog/btn_menu\n"
+                               "wait 0.3\n"
+                               "press btn_back\n"
+                               "wait 0.3\n"
+                               "expect-screen home\n"
+                               "press btn_play\n"
+                               "wait 0.3\n"
+                               "expect-screen menu_world\n"
+                               // Level 2 of Meadow, solved: the next visit starts on level 3.
+                               "tap-text Meadow\n"
+                               "wait 0.3\n"
+                               "tap-text 2\n"
+                               "wait 0.3\n"
+                               "solve\n"
+                               "wait 0.5\n");
+    ASSERT_EQ(second.status, 0) << second.output;
+    Outcome third = game.play("wait 0.5\n"
+                              "press btn_play\n"
+                              "wait 0.3\n"
+                              "expect-screen play\n"
+                              "expect-label lbl_header \"Level 3\"\n"
+                              "press btn_back\n"
+                              "wait 0.3\n"
+                              "expect-screen menu_level\n"
+                              "expect-label lbl_header Meadow\n");
+    ASSERT_EQ(third.status, 0) << third.output;
+}
+
+// With no diamond left the bulb offers a video for more: cancel leaves everything as it was;
+// watching it to its reward brings the diamond, and the screen says so.
+TEST(GameTest, TheBulbWithoutDiamondsOffersAVideoAndTheRewardSaysWhatItGave) {
+    GameRun game("offer");
+    Outcome r = game.play("wait 0.5\n" + openFirstLevel("Meadow") +
+                              "press btn_help\n"
+                              "press btn_help\n"
+                              "press btn_help\n"
+                              "wait 0.2\n"
+                              "expect-label btn_help/lbl_help +\n"
+                              "expect-hidden lbl_reward\n"
+                              "press btn_help\n"
+                              "wait 0.2\n"
+                              "expect-visible desktop_panel/=Cancel\n"
+                              "tap-text Cancel\n"
+                              "wait 0.3\n"
+                              "expect-hidden desktop_panel\n"
+                              "expect-label btn_help/lbl_help +\n"
+                              "press btn_help\n"
+                              "wait 0.2\n"
+                              "tap-text \"Watch video\"\n"
+                              "wait 0.3\n"
+                              "expect-visible desktop_panel\n"
+                              "expect-animated btn_video\n"
+                              "wait 1.2\n"
+                              "tap-text Close\n"
+                              "wait 0.3\n"
+                              "expect-label btn_help/lbl_help 1\n"
+                              "expect-visible lbl_reward\n"
+                              "expect-label lbl_reward \"+1 diamond\"\n"
+                              "wait 2.2\n"
+                              "expect-hidden lbl_reward\n",
+                          "STRANDIX_AD_LOAD_DELAY=0.2 STRANDIX_AD_COUNTDOWN=1");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+// A new player's first level teaches: a finger draws the first rope and a prompt says what to
+// do, until the player draws a rope of their own; the fill figure follows the board. Once the
+// level is solved, it teaches no more.
+TEST(GameTest, TheFirstLevelTeachesANewPlayerUntilTheyPlay) {
+    GameRun game("teach");
+    Outcome r = game.play("wait 0.5\n" + openFirstLevel("Meadow") +
+                          "wait 0.5\n"
+                          "expect-label lbl_prompt \"Connect matching colours\"\n"
+                          "expect-visible coach/spt_finger\n"
+                          "expect-animated coach/spt_finger\n"
+                          "expect-label lbl_fill \"Fill: 0%\"\n"
+                          "dragcells 0 2 0 1 0 0 1 0 2 0 2 1\n"
+                          // The joined rope flashes over its six cells, for a moment.
+                          "expect-count board_effects/@cell_flash.png 6\n"
+                          "wait 0.3\n"
+                          "expect-count board_effects/@cell_flash.png 0\n"
+                          "expect-hidden coach/spt_finger\n"
+                          "expect-label lbl_prompt \"\"\n"
+                          "expect-label lbl_fill \"Fill: 24%\"\n"
+                          "solve\n"
+                          "wait 0.5\n"
+                          "expect-label lbl_fill \"Fill: 100%\"\n"
+                          "press dialog/btn_reset\n"
+                          "wait 0.5\n"
+                          "expect-hidden coach/spt_finger\n"
+                          "expect-label lbl_prompt \"\"\n"
+                          // Another pack's first level does not teach.
+                          "press btn_back\n"
+                          "wait 0.3\n"
+                          "press btn_back\n"
+                          "wait 0.3\n"
+                          "tap-text Classic\n"
+                          "wait 0.3\n"
+                          "tap-text 1\n"
+                          "wait 0.5\n"
+                          "expect-hidden coach/spt_finger\n"
+                          "expect-label lbl_prompt \"\"\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+// Every pair joined with cells still empty is not a solve: the prompt says what is left and the
+// empty cells pulse; covering them solves the level. (Level 21 of Meadow: its second rope can
+// take a short cut past four cells.)
+TEST(GameTest, AllPairsJoinedWithEmptyCellsAsksToFillEveryCell) {
+    GameRun game("fill");
+    Outcome r = game.play("wait 0.5\n"
+                          "press btn_play\n"
+                          "wait 0.3\n"
+                          "tap-text Meadow\n"
+                          "wait 0.3\n"
+                          "drag 600 568 150 568 12\n"
+                          "wait 0.5\n"
+                          "tap-text 21\n"
+                          "wait 0.3\n"
+                          "expect-label lbl_header \"Level 21\"\n"
+                          "expect-label lbl_prompt \"\"\n"
+                          "solve 0\nsolve 2\nsolve 3\nsolve 4\n"
+                          "dragcells 2 0 3 0\n"
+                          "wait 0.3\n"
+                          "expect-label lbl_flow \"Flows: 5/5\"\n"
+                          "expect-label lbl_fill \"Fill: 84%\"\n"
+                          "expect-label lbl_prompt \"Fill every cell\"\n"
+                          "expect-count coach/empty_cells/@cell_glow.png 4\n"
+                          "expect-animated coach/empty_cells\n"
+                          "expect-hidden dialog\n"
+                          "dragcells 2 0 2 1 3 1 4 1 4 0 3 0\n"
+                          "wait 0.5\n"
+                          "expect-hidden coach/empty_cells\n"
+                          "expect-label lbl_prompt \"\"\n"
+                          "expect-visible dialog\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+// Every pack is in reach: on the runner's window all seven are in the list; on a tablet, where
+// the list ends inside the sixth, a drag brings up the last. Each pack shows its own icon.
+TEST(GameTest, EveryPackIsInViewOrAScrollAway) {
+    GameRun game("packs");
+    Outcome r = game.play("wait 0.5\n"
+                          "press btn_play\n"
+                          "wait 0.3\n"
+                          "expect-image =Meadow/../../@pack_meadow.png ui/pack_meadow.png\n"
+                          "expect-image =Summit/../../@pack_summit.png ui/pack_summit.png\n"
+                          "tap-text Summit\n"
+                          "wait 0.3\n"
+                          "expect-screen menu_level\n"
+                          "expect-label lbl_header Summit\n",
+                          "", "480x710");
+    ASSERT_EQ(r.status, 0) << r.output;
+    Outcome tablet = game.play("wait 0.5\n"
+                               "press btn_play\n"
+                               "wait 0.3\n"
+                               "expect-screen menu_world\n"
+                               "drag 384 200 384 700 20\n"
+                               "wait 1\n"
+                               "tap-text Summit\n"
+                               "wait 0.3\n"
+                               "expect-screen menu_level\n"
+                               "expect-label lbl_header Summit\n",
+                               "", "1536x2048");
+    ASSERT_EQ(tablet.status, 0) << tablet.output;
+}
+
+// The level grid of a pack of nine pages: its dots and the swipe hint, which goes on the last
+// page; a locked level says which one opens it.
+TEST(GameTest, TheLevelGridShowsItsPagesAndSaysWhatOpensALockedLevel) {
+    std::string swipes;
+    for (int page = 1; page < 9; ++page) swipes += "drag 600 568 150 568 12\nwait 0.5\n";
+    GameRun game("grid");
+    Outcome r = game.play("wait 0.5\n"
+                          "press btn_play\n"
+                          "wait 0.3\n"
+                          "tap-text Classic\n"
+                          "wait 0.3\n"
+                          "expect-count page_dots/@page_dot.png 9\n"
+                          "expect-visible lbl_hint\n"
+                          "expect-hidden lbl_locked\n"
+                          "tap-text 6\n"
+                          "wait 0.2\n"
+                          "expect-screen menu_level\n"
+                          "expect-label lbl_locked \"Solve level 1 first\"\n"
+                          "expect-hidden lbl_hint\n"
+                          "wait 2.2\n"
+                          "expect-hidden lbl_locked\n" +
+                          swipes +
+                          "expect-hidden lbl_hint\n"
+                          "drag 150 568 600 568 12\n"
+                          "wait 0.5\n"
+                          "expect-visible lbl_hint\n");
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
@@ -471,7 +734,11 @@ TEST(GameTest, SymbolsOnDotsMarkEveryEndpointAndSurviveARestart) {
         "expect-label dialog/btn_symbols/lbl_text \"Symbols on dots: On\"\n"
         "press dialog/btn_symbols\n"
         "press dialog/btn_close\n"
-        "wait 0.3\n" + toLevelOne +
+        "wait 0.3\n"
+        // Play goes on at the level left last time.
+        "press btn_play\n"
+        "wait 0.3\n"
+        "expect-label lbl_header \"Level 1\"\n"
         "expect-count lbl_header/../@mark_0.png 0\n");
     ASSERT_EQ(second.status, 0) << second.output;
 }
@@ -518,19 +785,20 @@ TEST(GameTest, ProgressVolumeAndSpentDiamondsSurviveARestart) {
         "expect-label dialog/spt_spn_vol/lbl_val 7\n"
         "press dialog/btn_close\n"
         "wait 0.3\n"
+        // Play goes on at the level left last time; its pack shows what was solved.
         "press btn_play\n"
-        "wait 0.3\n" +
-        progress("Classic", 1) +
-        "tap-text Classic\n"
+        "wait 0.3\n"
+        "expect-label lbl_header \"Level 2\"\n"
+        "expect-label btn_help/lbl_help 2\n"
+        "press btn_back\n"
         "wait 0.3\n"
         "expect-image =1/.. ui/level_done.png\n"
         "expect-count =1/../@star_small.png 3\n"
         "expect-image =2/.. ui/level_open.png\n"
         "expect-image =3/.. ui/level_locked.png\n"
-        "tap-text 2\n"
-        "wait 0.3\n"
-        "expect-label lbl_header \"Level 2\"\n"
-        "expect-label btn_help/lbl_help 2\n");
+        "press btn_back\n"
+        "wait 0.3\n" +
+        progress("Classic", 1));
     ASSERT_EQ(second.status, 0) << second.output;
 }
 
@@ -558,7 +826,10 @@ TEST(GameTest, AHintLaysARopeForADiamondAndARewardedVideoBringsMore) {
             // Out of diamonds: the hint button asks for more, the video button pulses.
             "expect-label btn_help/lbl_help +\n"
             "expect-animated btn_video\n"
+            // A hint press now lays nothing (it offers a video; cancelled here).
             "press btn_help\n"
+            "wait 0.2\n"
+            "tap-text Cancel\n"
             "wait 0.2\n"
             "expect-label lbl_flow \"Flows: 3/6\"\n"
             "expect-label btn_help/lbl_help +\n"
@@ -729,10 +1000,15 @@ TEST(GameTest, ResetInTheSettingsAsksFirstThenErasesEveryPackAndKeepsTheDiamonds
         "expect-label btn_help/lbl_help 2\n"
         "expect-label lbl_prog \"Record: -\"\n");
     ASSERT_EQ(r.status, 0) << r.output;
-    // And the erased progress stays erased.
+    // And the erased progress stays erased (play goes on at the level started last).
     Outcome after = game.play(
         "wait 0.5\n"
         "press btn_play\n"
+        "wait 0.3\n"
+        "expect-label lbl_prog \"Record: -\"\n"
+        "press btn_back\n"
+        "wait 0.3\n"
+        "press btn_back\n"
         "wait 0.3\n" +
         progress("Meadow", 0) +
         progress("Classic", 0));
@@ -937,9 +1213,9 @@ TEST(DesktopTest, ScriptMistakesAndFailedChecksNameTheirLine) {
         {"wait 0.3\npress btn_nowhere\n", 1, ":2: nothing visible on screen is btn_nowhere"},
         {"wait 0.3\nsolve\n", 1, ":2: no board on screen to solve"},
         {"wait 0.3\ntap-text Play now\n", 1, ":2: no visible label on screen shows \"Play now\""},
-        // the last pack's cell is below the pack list's edge until the list is scrolled
-        {"wait 0.3\npress btn_play\nwait 0.5\ntap-text Summit\n", 1,
-         ":4: no visible label on screen shows \"Summit\""},
+        // the levels of the next page are off screen until the grid is swiped
+        {"wait 0.3\npress btn_play\nwait 0.5\ntap-text Meadow\nwait 0.3\ntap-text 21\n", 1,
+         ":6: no visible label on screen shows \"21\""},
         {"wait 0.3\nexpect-screen play\n", 1, ":2: expected the screen play, the screen on show is home"},
         {"wait 0.3\nexpect-image btn_music ui/btn_sound_off.png\n", 1,
          ":2: expected btn_music to show the image ui/btn_sound_off.png, it shows ui/btn_sound_on.png"},

@@ -4,7 +4,13 @@
 // game can give them. On every frame:
 //   - nothing leaves the frame;
 //   - no two controls or texts overlap (pictures may lie under each other: a star on its base);
-//   - every text fits the element it is laid out in, and a fixed text box holds all its lines;
+//   - every text fits the element it is laid out in, and a fixed text box holds all its lines as
+//     they are drawn at the frame's size (fonts do not scale exactly: a text measured to fit may
+//     draw wider and be cut at its box's edge); no text is cut by the edge of the list it scrolls
+//     in while the element it lies on is whole in the list;
+//   - every text is drawn with its font at least 8 pixels high on frames 320 pixels wide or more
+//     (at 240 x 320 the whole layout is drawn at 0.31 pixels a design unit, and the smallest
+//     texts come to 6 pixels: that frame would need larger type throughout);
 //   - every button, and every cell that opens a level or a pack, is at least 11 % of the frame's
 //     width in both directions on phones (the 44-point minimum of a 375-point-wide phone), 6 % on
 //     tablets (frames of 3:4 and squarer);
@@ -63,7 +69,8 @@ struct DeviceFrame {
 void PrintTo(const DeviceFrame& f, std::ostream* os) { *os << f.w << "x" << f.h << " (" << f.what << ")"; }
 
 const DeviceFrame kFrames[] = {
-    {240, 320, "small phone, 4:3"},   {320, 480, "small phone, 3:2"},     {480, 800, "phone, 5:3"},
+    {240, 320, "small phone, 4:3"},   {320, 480, "small phone, 3:2"},     {480, 710, "the runner's window"},
+    {480, 800, "phone, 5:3"},         {800, 1280, "tablet, 16:10"},
     {540, 960, "phone, 16:9"},        {720, 1280, "phone, 16:9"},         {1080, 1920, "phone, 16:9"},
     {1080, 2160, "phone, 18:9"},      {1080, 2340, "phone, 19.5:9"},      {1080, 2400, "phone, 20:9"},
     {1170, 2532, "phone, 19.5:9"},    {1440, 3200, "phone, 20:9"},        {1200, 1920, "tablet, 16:10"},
@@ -115,6 +122,8 @@ struct Element {
     Rect rect;         // drawn, in world units, cut to the table it scrolls in
     bool target;       // something a finger presses: a button, a level or pack cell
     bool onShow;       // inside the window's part of the world (pages of levels off screen are not)
+    Rect whole;        // drawn, in world units, not cut
+    std::shared_ptr<Rect> clip;  // the table it scrolls in, or null
 };
 
 class DeviceFrameTest : public ::testing::TestWithParam<DeviceFrame> {
@@ -179,12 +188,16 @@ protected:
     engine::Label* label(Node* parent, const std::string& name) const {
         return parent ? dynamic_cast<engine::Label*>(parent->getChildByName(name)) : nullptr;
     }
-    /// Draws a frame (only these are drawn: the software renderer is the slow part) and writes it
-    /// as <build>/package-screens/frames/<name>-<W>x<H>.png.
-    void snapshot(const std::string& name) {
+    /// Draws one frame at the frame's size (only such frames are drawn: the software renderer is
+    /// the slow part).
+    void draw() {
         env->runtime().setRenderer(renderer.get());
         env->step(1);
         env->runtime().setRenderer(nullptr);
+    }
+    /// Draws a frame and writes it as <build>/package-screens/frames/<name>-<W>x<H>.png.
+    void snapshot(const std::string& name) {
+        draw();
         const std::string dir = std::string(STRANDIX_BINARY_DIR) + "/package-screens/frames";
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(renderer->savePNG(dir + "/" + name + "-" + frameName + ".png"));
@@ -208,7 +221,8 @@ protected:
             if (clip) rect = intersection(rect, *clip);
             auto add = [&](Element::Kind kind, bool target) {
                 if (clip && rect.size.width <= 0.f) return;  // scrolled out of its table
-                out.push_back({kind, child, here, rect, target, intersection(rect, window).size.width > 0.f});
+                out.push_back({kind, child, here, rect, target, intersection(rect, window).size.width > 0.f,
+                               drawnRect(child), clip ? std::make_shared<Rect>(*clip) : nullptr});
             };
             if (auto* item = dynamic_cast<engine::MenuItemSprite*>(child)) {
                 here = path + "/cell " + std::to_string(item->getTag());
@@ -249,6 +263,7 @@ protected:
     /// Every check of the header on the elements under `root`.
     void expectTidy(const std::string& screenName, Node* root) {
         ASSERT_NE(root, nullptr) << screenName;
+        draw();  // the texts' pictures, at the frame's size
         const std::string where = frameName + " " + screenName + ": ";
         const Rect window(Vec2::ZERO, Linker::getWinSize());
         const std::vector<Element> all = elements(root);
@@ -285,6 +300,22 @@ protected:
         EXPECT_TRUE(used.width <= box.width + kSlack && used.height <= box.height + kSlack)
             << where << e.name << " needs " << used.width << "x" << used.height << " but its box is " << box.width
             << "x" << box.height;
+        if (GetParam().w >= 320) {
+            const engine::AffineTransform t = text->getNodeToWorldTransform();
+            const float pixels = text->getTTFConfig().fontSize * std::sqrt(std::fabs(t.a * t.d - t.b * t.c)) *
+                                 float(GetParam().w) / Linker::getWinSize().width;
+            EXPECT_GE(pixels, 8.f) << where << e.name << " is drawn " << pixels << " pixels high";
+        }
+        const Size fixed = text->getDimensions(), drawn = text->getDrawnTextSize();
+        EXPECT_FALSE((fixed.width > 0.f && drawn.width > box.width + kSlack) ||
+                     (fixed.height > 0.f && drawn.height > box.height + kSlack))
+            << where << e.name << " is cut: drawn at this frame's size it takes " << drawn.width << "x"
+            << drawn.height << " of its box of " << box.width << "x" << box.height;
+        Node* holder = text->getParent();
+        if (e.clip && holder && inside(drawnRect(holder), *e.clip)) {
+            EXPECT_TRUE(inside(e.whole, *e.clip)) << where << e.name << " " << describe(e.whole)
+                                                  << " is cut by the edge of its list " << describe(*e.clip);
+        }
         const std::vector<std::string> lines = text->getLines();
         if (lines.size() > 1 && text->getString().find('\n') == std::string::npos) {
             EXPECT_NE(lines.back().find(' '), std::string::npos)
@@ -296,6 +327,27 @@ protected:
                 << where << e.name << " " << describe(e.rect) << " leaves " << parent->getName() << " "
                 << describe(drawnRect(parent));
         }
+    }
+
+    /// Every pack of the list is in view whole, or the list ends well inside a pack (a third to
+    /// four fifths of it shows), which tells that the list goes on.
+    void expectEveryPackInViewOrACue() {
+        const size_t packs = Level::getInstance()->getSlugs().size();
+        size_t whole = 0;
+        float cut = 0.f;
+        for (const Element& e : elements(screen())) {
+            if (!e.clip || e.kind != Element::Kind::Control || !e.target) continue;
+            const float shown = intersection(e.whole, *e.clip).size.height / e.whole.size.height;
+            if (shown >= 0.999f)
+                ++whole;
+            else if (shown > 0.f && e.whole.getMidY() < e.clip->getMidY())
+                cut = shown;  // the pack at the foot of the list
+        }
+        if (whole == packs) return;
+        EXPECT_TRUE(cut >= 0.3f && cut <= 0.85f)
+            << frameName << " worlds: " << whole << " of " << packs << " packs in view and "
+            << (cut > 0.f ? std::to_string(int(cut * 100)) + " % of the next" : std::string("nothing of the next"))
+            << ": nothing shows that the list goes on";
     }
 
     /// A list's title sits level with the back button beside it.
@@ -327,7 +379,8 @@ protected:
     }
 
     /// The board lies whole in the band between the game's top and bottom controls, is centred in
-    /// it, and is as large as the band allows on one of its axes.
+    /// it, and is as large as the band allows on one of its axes (to a pixel a cell: its cells lie
+    /// a whole number of pixels apart, which keeps the grid lines even).
     void expectBoardFillsItsBand(const std::string& screenName) {
         const std::string where = frameName + " " + screenName + ": ";
         Grid* grid = Grid::current();
@@ -341,8 +394,13 @@ protected:
                                          << describe(band);
         EXPECT_NEAR(board.getMidX(), band.getMidX(), kSlack) << where << "the board is off centre";
         EXPECT_NEAR(board.getMidY(), band.getMidY(), kSlack) << where << "the board is off centre";
-        EXPECT_TRUE(board.size.width >= band.size.width - kSlack || board.size.height >= band.size.height - kSlack)
+        // Its cells lie a whole number of pixels apart, so it may fall short by a pixel a cell.
+        const float pixel = float(GetParam().w) / W.width;
+        const float shortW = float(grid->getColumns()) / pixel + kSlack, shortH = float(grid->getRows()) / pixel + kSlack;
+        EXPECT_TRUE(board.size.width >= band.size.width - shortW || board.size.height >= band.size.height - shortH)
             << where << "the board " << describe(board) << " could be larger in " << describe(band);
+        const float pitch = grid->cellRect(Vec2(1.f, 0.f)).origin.x * pixel;
+        EXPECT_NEAR(pitch, std::round(pitch), 0.01f) << where << "cells lie " << pitch << " pixels apart";
     }
 
     /// Where the board offers zoom: two fingers spread over its band zoom it as far as it goes;
@@ -355,11 +413,11 @@ protected:
         EXPECT_NE(zoom, nullptr) << where << "no zoom view";
         if (!zoom || !zoom->offersZoom()) return false;
         // Where each control, text and picture is placed (the tick may change a counter's text,
-        // and so its size, meanwhile).
+        // and so its size, meanwhile; the coach's prompt comes and goes with the play).
         auto placed = [this] {
             std::vector<std::pair<const Node*, Vec2>> out;
             for (const Element& e : elements(screen()))
-                if (e.node->getName() != "grid")
+                if (e.node->getName() != "grid" && e.node->getName() != "lbl_prompt")
                     out.emplace_back(e.node, e.node->getParent()->convertToWorldSpace(e.node->getPosition()));
             return out;
         };
@@ -453,6 +511,7 @@ TEST_P(DeviceFrameTest, EveryScreenAndDialogFitsTheFrame) {
     show(MenuWorldLayer::createScene(""));
     expectTidy("worlds", screen());
     expectLevelWithBack("worlds");
+    expectEveryPackInViewOrACue();
     snapshot("worlds");
 
     const int longest = longestGroupRun();
@@ -487,6 +546,12 @@ TEST_P(DeviceFrameTest, EveryScreenAndDialogFitsTheFrame) {
             if (engine::Label* l = label(game, "lbl_flow")) l->setString("Flows: 16/16");
             if (engine::Label* l = label(game, "lbl_step")) l->setString("Steps: 999");
             if (engine::Label* l = label(game, "lbl_prog")) l->setString(" Record: 999");
+            if (engine::Label* l = label(game, "lbl_fill")) l->setString("Fill: 100%");
+            if (engine::Label* l = label(game, "lbl_prompt")) l->setString("Connect matching colours");
+            if (engine::Label* l = label(game, "lbl_reward")) {
+                l->setString("+3 diamonds");  // over the board's top for a moment: checked on its own
+                l->setVisible(false);
+            }
             if (engine::Label* l = label(game->getChildByName("btn_help"), "lbl_help")) l->setString("99");
             if (engine::Label* l = label(game->getChildByName("btn_video"), "lbl_video")) l->setString("x3");
             expectTidy(name, game);

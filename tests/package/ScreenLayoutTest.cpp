@@ -147,6 +147,10 @@ protected:
         EXPECT_EQ(UI::parseBtn("btn_more", play), nullptr) << "hidden on the game screen";
         UI::parseSpt("background", play);
         UI::processLbls(XmlSetting::getInstance()->getNode(nullptr, "config.ui.play", ""), play, play);
+        // As on the game screen: the reward note shows only for a moment after a video, and the
+        // prompt (laid out with its longest text) is empty until there is something to say.
+        if (Node* note = play->getChildByName("lbl_reward")) note->setVisible(false);
+        if (auto* prompt = dynamic_cast<engine::Label*>(play->getChildByName("lbl_prompt"))) prompt->setString("");
     }
 
     std::unique_ptr<testenv::TestEnv> env;
@@ -181,7 +185,7 @@ TEST_P(ScreenLayoutTest, GameScreenControlsStayOffTheBoard) {
     NLayer* play = screen("play");
     buildPlay(play);
     snapshot("play");
-    expectTidy(play, 12);  // seven buttons and five labels
+    expectTidy(play, 14);  // seven buttons and seven labels
     // The board takes at most the band from 120 above the bottom padding to 140 below the top.
     const float bottom = static_cast<float>(play->paddingBottom) + 120.f, top = GetParam().h - 140.f;
     for (Node* n : controls(play)) {
@@ -209,7 +213,11 @@ TEST_P(ScreenLayoutTest, ListHeadersAreTidy) {
             Node* table = Node::create();
             table->setName("table_area");
             table->setAnchorPoint(Vec2(0, 0));
-            table->setContentSize(Size(std::stof(xml->getVal(area, "width", "")), std::stof(xml->getVal(area, "height", ""))));
+            // a list that fills the window keeps "leave" units of it for the rest of the screen
+            const std::string height = xml->getVal(area, "height", "");
+            const float h = height == "fill_window" ? GetParam().h - std::stof(xml->getVal(area, "leave", ""))
+                                                    : std::stof(height);
+            table->setContentSize(Size(std::stof(xml->getVal(area, "width", "")), h));
             layer->addChild(table);
             UI::parsePosition(table, xml->getNode(area, "position", ""), float(layer->paddingTop), float(layer->paddingRight),
                               float(layer->paddingBottom), float(layer->paddingLeft));
@@ -235,6 +243,8 @@ TEST_P(ScreenLayoutTest, ListHeadersAreTidy) {
             title->setScale(1.f);
             title->setPosition(Vec2(frame().w / 2, frame().h / 2 + py * rows * 0.5f + title->getContentSize().height * 0.5f));
         }
+        // As on the screen: the locked level's note shows only in the hint's place, for a moment.
+        if (Node* note = layer->getChildByName("lbl_locked")) note->setVisible(false);
         snapshot(name);
         expectTidy(layer, std::string(name) == "menu_world" ? 3 : 5);
         layer->removeFromParent();

@@ -2,6 +2,8 @@
 // screen, both from the shipped configuration, pressed with real touches.
 #include "tests/screens/ScreenFixture.h"
 
+#include "screens/BoardEffects.h"
+
 #include <filesystem>
 
 #include "engine/Store.h"
@@ -41,6 +43,11 @@ protected:
         return node && node->isVisible();
     }
     void tick() { env.step(6); }
+    /// The tick that finds the solve, then the board's moment of celebration before the dialog.
+    void solvedTick() {
+        tick();
+        env.step(int(effects::kCelebration * 60) + 1);
+    }
 };
 
 TEST_F(CompletedTest, ShowsAStarForEveryStarEarned) {
@@ -132,13 +139,24 @@ TEST_F(CompletedTest, TellsTheStepsWithoutASingular) {
     EXPECT_EQ(Dialogs::resultText(14), "You have completed the level in 14 steps.");
 }
 
+// On the last level the dialog says where next would be whether the pack is complete: only with
+// every level solved; else how many are left.
 TEST_F(CompletedTest, OnTheWorldsLastLevelThePackIsCompleteInsteadOfNextElseNextPlaysTheNextOne) {
     play(119);
+    LvlWorld* meadow = Level::getInstance()->getWL("meadow");
     NDialog* last = open("119,9,1,0");
     ASSERT_NE(last->getBtn("btn_next"), nullptr);
     EXPECT_FALSE(last->getBtn("btn_next")->isVisible());
     ASSERT_NE(last->getLbl("lbl_pack_done"), nullptr);
     EXPECT_TRUE(last->getLbl("lbl_pack_done")->isVisible());
+    EXPECT_EQ(last->getLbl("lbl_pack_done")->getString(), "119 levels still to solve");
+    last->hide();
+    for (int i = 1; i < 119; ++i) meadow->progress[i] = std::to_string(i) + ",9,1,0";
+    last = open("119,9,1,0");
+    EXPECT_EQ(last->getLbl("lbl_pack_done")->getString(), "1 level still to solve");
+    last->hide();
+    meadow->progress[0] = "0,9,1,0";
+    last = open("119,9,1,0");
     EXPECT_EQ(last->getLbl("lbl_pack_done")->getString(), "Meadow complete!");
     EXPECT_EQ(Dialogs::packCompleteText(""), "Pack complete!");
     last->hide();
@@ -171,7 +189,7 @@ TEST_F(CompletedTest, InALockedWorldNextStopsAtTheFirstUnsolvedLevel) {
         Level::getInstance()->setCurrentLevel(row.level);
         show(GameLayer::createScene());
         solveBoard();
-        tick();
+        solvedTick();
         NDialog* d = dialog();
         ASSERT_NE(d, nullptr);
         ASSERT_NE(d->getBtn("btn_next"), nullptr);
@@ -208,7 +226,7 @@ TEST_F(CompletedTest, ReplayRestartsTheLevelAndMenuOpensTheWorldSelection) {
 TEST_F(CompletedTest, CloseReturnsToTheBoardUntilItIsChangedAndSolvedAgain) {
     GameLayer* game = play(0);
     solveBoard();
-    tick();
+    solvedTick();
     ASSERT_NE(dialog(), nullptr);
     EXPECT_TRUE(WorldController::getInstance()->getFinished());
     EXPECT_TRUE(child("btn_back")->isPaused());  // the overlay holds the screen's buttons
@@ -232,7 +250,7 @@ TEST_F(CompletedTest, CloseReturnsToTheBoardUntilItIsChangedAndSolvedAgain) {
     env.touchDown(cellPoint(0, 1));
     for (int key : keys) env.touchMove(cellPoint(key % 5, key / 5));
     env.touchUp(cellPoint(2, 1));
-    tick();
+    solvedTick();
     EXPECT_NE(dialog(), nullptr);
 }
 

@@ -3,6 +3,9 @@
 // the rewarded video, and where each button leads.
 #include "tests/screens/ScreenFixture.h"
 
+#include "screens/BoardEffects.h"
+#include "screens/Dialogs.h"
+
 #include <memory>
 
 #include "screens/GameLayer.h"
@@ -22,6 +25,11 @@ protected:
     }
     /// One tick of the screen (0.1 s).
     void tick() { env.step(6); }
+    /// The tick that finds the solve, then the board's moment of celebration before the dialog.
+    void solvedTick() {
+        tick();
+        env.step(int(effects::kCelebration * 60) + 1);
+    }
     NButton* button(const std::string& name) const { return dynamic_cast<NButton*>(child(name)); }
     std::string badge() const { return labelText(child("btn_help"), "lbl_help"); }
     void setDiamonds(int n) {
@@ -56,15 +64,17 @@ TEST_F(GameTest, OffersPreviousAndNextOnlyWhereThereIsSuchALevel) {
 
 // Guards against a next button that walked past the locks of a locked world.
 TEST_F(GameTest, InALockedWorldNextStopsAtTheFirstUnsolvedLevel) {
+    auto nextShown = [this] { return child("btn_next") && child("btn_next")->isVisible(); };
     ASSERT_NE(play(0, "classic"), nullptr);  // nothing solved: level 2 is locked
-    EXPECT_EQ(child("btn_next"), nullptr);
+    EXPECT_FALSE(nextShown());
     solveBoard();
     tick();
     ASSERT_EQ(Level::getInstance()->getWL("")->getCompleted(), 1);
-    ASSERT_NE(play(0, "classic"), nullptr);  // level 2 is open now
-    ASSERT_NE(child("btn_next"), nullptr);
+    EXPECT_TRUE(nextShown());  // opened by that solve, on the same board
+    ASSERT_NE(play(0, "classic"), nullptr);  // and on a restart
+    EXPECT_TRUE(nextShown());
     ASSERT_NE(play(1, "classic"), nullptr);  // the first unsolved level
-    EXPECT_EQ(child("btn_next"), nullptr);
+    EXPECT_FALSE(nextShown());
     EXPECT_NE(child("btn_prev"), nullptr);
 }
 
@@ -172,7 +182,7 @@ TEST_F(GameTest, AHintOnABoardWithNothingLeftToHelpCostsNothing) {
         env.step();
     }
     EXPECT_EQ(BDiamonds::getInstance()->getCount(), 4);
-    tick();  // solved: the victory test opens the dialog
+    solvedTick();  // solved: the victory test opens the dialog after the celebration
     ASSERT_NE(dialog(), nullptr);
     tapNode(dialog()->getBtn("btn_close"));
     ASSERT_EQ(dialog(), nullptr);
@@ -263,12 +273,26 @@ TEST_F(GameTest, PreviousNextAndReplayStartTheirLevelsAndBackOpensTheLevelGrid) 
     EXPECT_EQ(levels->grid->getCurrentPage(), 1);  // 20 levels a page: level 24 is on the second
 }
 
+// The solve is stored at once; the board lights up its ropes with the solve's sound for a moment,
+// and then the dialog opens, titled perfect for a solve in as many steps as ropes.
 TEST_F(GameTest, SolvingTheBoardStoresTheResultAndOpensTheDialog) {
     play(0);
     solveBoard();
     EXPECT_EQ(dialog(), nullptr);
+    audio.effects.clear();
     tick();
+    EXPECT_EQ(dialog(), nullptr);
+    ASSERT_EQ(Level::getInstance()->getWL("meadow")->getProgress().count(0), 1u);
+    ASSERT_FALSE(audio.effects.empty());
+    EXPECT_NE(audio.effects.back().find("sounds/solved.mp3"), std::string::npos);
+    engine::Node* flashes = child(effects::kLayerName);
+    ASSERT_NE(flashes, nullptr);
+    EXPECT_FALSE(flashes->getChildren().empty());
+    env.step(int(effects::kCelebration * 60) + 1);
     ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(flashes->getChildren().empty());  // every flash is over
+    ASSERT_NE(dialog()->getLbl("lbl_title"), nullptr);
+    EXPECT_EQ(dialog()->getLbl("lbl_title")->getString(), Dialogs::kPerfectText);
     EXPECT_EQ(Linker::getInstance()->solvedCount, 1);
     LvlWorld* meadow = Level::getInstance()->getWL("meadow");
     EXPECT_EQ(meadow->getCompleted(), 1);

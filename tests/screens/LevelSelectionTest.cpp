@@ -203,6 +203,66 @@ TEST_F(LevelsTest, ALockedCellClicksAndShakesAndOpensNothingWhileAnOpenOneStarts
     EXPECT_EQ(Level::getInstance()->getCurrentLevel(), 0);
 }
 
+// A locked level names the one to solve first: the first unsolved level before it, numbered as
+// its cell is, with its group when that is another one.
+TEST_F(LevelsTest, ALockedTapNamesTheLevelToSolveFirst) {
+    showWorld(45, "locked", "4,5", "0,5,5;20,6,6", "2,2", "0,5,3,0;1,6,2,0");
+    LvlWorld* w = Level::getInstance()->getWL("w");
+    struct Row {
+        int tapped;
+        const char* text;
+    } rows[] = {{3, "Solve level 3 first"}, {19, "Solve level 3 first"}, {20, "Solve 5x5 level 3 first"},
+                {44, "Solve 5x5 level 3 first"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tapped);
+        EXPECT_EQ(MenuLevelLayer::lockedText(w, r.tapped), r.text);
+    }
+
+    // On screen the text shows for a moment in the swipe hint's place.
+    SMLevel* grid = screenAs<MenuLevelLayer>()->grid;
+    tapNode(cell(grid, 5));
+    env.step();
+    engine::Node* locked = child("lbl_locked");
+    ASSERT_NE(locked, nullptr);
+    EXPECT_TRUE(locked->isVisible());
+    EXPECT_FALSE(child("lbl_hint")->isVisible());
+    env.step(int(MenuLevelLayer::kLockedShown * 60) + 2);
+    EXPECT_FALSE(locked->isVisible());
+    EXPECT_TRUE(child("lbl_hint")->isVisible());
+
+    // Past a gap in the progress the gap is named, in the tapped level's own group.
+    w->progress.clear();
+    for (int i = 0; i < 25; ++i)
+        if (i != 22) w->progress[i] = std::to_string(i) + ",9,1,0";
+    EXPECT_EQ(MenuLevelLayer::lockedText(w, 30), "Solve level 3 first");
+}
+
+// One dot a page with the page on show lit, and the swipe hint only while another page follows.
+TEST_F(LevelsTest, PageDotsFollowThePageAndTheHintShowsOnlyWhileMorePagesFollow) {
+    SMLevel* grid = showWorld(50, "open", "4,5", "0,5,5");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->getPageCount(), 3);
+    engine::Node* dots = child("page_dots");
+    ASSERT_NE(dots, nullptr);
+    std::vector<engine::Node*> rings;
+    for (engine::Node* d : dots->getChildren())
+        if (d->getName() != "current") rings.push_back(d);
+    ASSERT_EQ(rings.size(), 3u);
+    engine::Node* lit = dots->getChildByName("current");
+    ASSERT_NE(lit, nullptr);
+    for (int page : {0, 1, 2, 1}) {
+        SCOPED_TRACE(page);
+        grid->gotoPage(page + 1);
+        env.step();
+        EXPECT_EQ(lit->getPosition(), rings[size_t(page)]->getPosition());
+        EXPECT_EQ(child("lbl_hint")->isVisible(), page < 2);
+    }
+
+    showWorld(20, "open", "4,5", "0,5,5");  // one page: neither dots nor a hint
+    EXPECT_EQ(child("page_dots"), nullptr);
+    EXPECT_FALSE(child("lbl_hint")->isVisible());
+}
+
 // A level solved beyond the open ones (progress from before the locks locked) stays solved and
 // playable instead of turning back into a lock.
 TEST_F(LevelsTest, ASolvedLevelIsNeverLocked) {

@@ -153,7 +153,7 @@ TEST_F(WorldsTest, AColouredBackgroundAndAFillParentAreaFollowTheLayoutScale) {
               engine::Size(100, 40));
     engine::Node* body = cellNode->getChildren()[0];
     EXPECT_EQ(body->getPosition(), engine::Vec2(cellSize.width / 2, cellSize.height / 2));
-    EXPECT_EQ(drawn(body), engine::Size(300, 70));  // the 600 x 140 picture at half size
+    EXPECT_EQ(drawn(body), engine::Size(300, 66));  // the 600 x 132 picture at half size
 }
 
 TEST_F(WorldsTest, WithoutWorldsTheTableHasNoCells) {

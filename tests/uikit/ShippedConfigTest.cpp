@@ -177,16 +177,24 @@ TEST_F(ShippedConfigTest, TheGameScreenBandsHoldTheirButtons) {
         expectInside(b, Rect(0, 1136 - 140, 768, 140));
         expectTreeInside(b);
     }
+    // The bottom band sits on the strip of the bottom padding, which holds the fill figure and
+    // the prompt.
+    const float strip = float(play->paddingBottom);
     for (const char* bottom : {"btn_prev", "btn_reset", "btn_next"}) {
         NButton* b = UI::parseBtn(bottom, play);
         ASSERT_NE(b, nullptr) << bottom;
-        expectInside(b, Rect(0, 0, 768, 120));
+        expectInside(b, Rect(0, strip, 768, 120));
     }
     UI::processLbls(XmlSetting::getInstance()->getNode(nullptr, "config.ui.play"), play, play);
     for (const char* l : {"lbl_header", "lbl_flow", "lbl_step", "lbl_prog"}) {
         Node* label = play->getChildByName(l);
         ASSERT_NE(label, nullptr) << l;
         expectInside(label, Rect(0, 1136 - 140, 768, 140));
+    }
+    for (const char* l : {"lbl_fill", "lbl_prompt"}) {
+        Node* label = play->getChildByName(l);
+        ASSERT_NE(label, nullptr) << l;
+        expectInside(label, Rect(0, 0, 768, strip));
     }
     shoot("play.png");
 }
