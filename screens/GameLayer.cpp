@@ -111,9 +111,9 @@ GameLayer::~GameLayer() {
 void GameLayer::onEnterTransitionDidFinish() {
     NLayer::onEnterTransitionDidFinish();
     Level* level = Level::getInstance();
-    resume::rememberCurrentLevel();
-
     const int64_t dailyDay = daily::playing();
+    // The day's puzzle is opened from its own entry; Play continues in the packs.
+    if (dailyDay < 0) resume::rememberCurrentLevel();
     if (NButton* back = UI::parseBtn("btn_back", this)) {
         back->clickCB = [dailyDay](engine::Touch*, engine::Event*) {
             if (dailyDay >= 0) {
