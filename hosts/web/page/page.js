@@ -1,0 +1,195 @@
+// The page around the game (hosts/web/WebMain.cpp): it loads the game, drives its frames from
+// the browser's animation frames, mounts the saves on IndexedDB and writes them out, and hands
+// the game what SDL does not see: the back gesture, the page being hidden or closed, the first
+// touch that lets sound play. `window.Strandix` is what the page's tests read.
+"use strict";
+(function () {
+  const params = new URLSearchParams(location.search);
+  const notice = document.getElementById("notice");
+  const canvas = document.getElementById("canvas");
+  const SAVE_DELAY_MS = 250; // a commit is in IndexedDB well within a second
+
+  const Strandix = (window.Strandix = {
+    started: false, // main() has launched the game
+    frames: 0, // frames drawn
+    frameTimes: null, // set to [] to collect each frame's duration (ms, performance.now())
+    saves: 0, // finished writes of the saves to IndexedDB
+    saveErrors: 0,
+    pendingSave: false, // a change not yet written out
+    error: null, // why the game could not start
+    probe: (query) => JSON.parse(Module.ccall("strandix_web_probe", "string", ["string"], [query])),
+    saveNow: () => save(),
+  });
+
+  function show(text) {
+    notice.textContent = text;
+    notice.hidden = !text;
+  }
+
+  // ---- the saves -------------------------------------------------------------------------------
+  // /data is IndexedDB-backed: read in whole before the game starts, written back (whole
+  // changed files) after every commit of the store, a quarter of a second later at most
+  // (commits made meanwhile go in the same write), and at once when the page is hidden.
+  let saveTimer = 0;
+  let saving = false;
+  let saveAgain = false;
+  const saveWaiters = [];
+  function saveSoon() {
+    Strandix.pendingSave = true;
+    if (!saveTimer) saveTimer = setTimeout(save, SAVE_DELAY_MS);
+  }
+  function save() {
+    clearTimeout(saveTimer);
+    saveTimer = 0;
+    if (!Strandix.started) return Promise.resolve();
+    const done = new Promise((resolve) => saveWaiters.push(resolve));
+    if (saving) {
+      saveAgain = true;
+      return done;
+    }
+    saving = true;
+    Strandix.pendingSave = false;
+    FS.syncfs(false, (err) => {
+      saving = false;
+      if (err) {
+        Strandix.saveErrors++;
+        console.warn("Strandix: the saves could not be written to the browser's storage", err);
+      } else {
+        Strandix.saves++;
+      }
+      if (saveAgain || Strandix.pendingSave) {
+        saveAgain = false;
+        save();
+        return;
+      }
+      saveWaiters.splice(0).forEach((resolve) => resolve());
+    });
+    return done;
+  }
+
+  // ---- frames ----------------------------------------------------------------------------------
+  function frame() {
+    const start = performance.now();
+    const alive = Module._strandix_web_frame();
+    if (Strandix.frameTimes) Strandix.frameTimes.push(performance.now() - start);
+    Strandix.frames++;
+    if (alive) requestAnimationFrame(frame);
+  }
+
+  // ---- the back gesture ------------------------------------------------------------------------
+  // The game's own history entry sits on top of the page's: the phone's back gesture (or the
+  // browser's back button) takes it off, and the game goes back a screen as with the back key;
+  // the entry is put back for the next one. On the home screen there is nothing to go back to
+  // and the page is left, as the back key ends the game on the desktop. Escape reaches the game
+  // through SDL; when it finds nothing to go back to, the game asks the page to leave
+  // (strandixLeave) and the page goes back past both entries.
+  function armBack() {
+    if (!history.state || history.state.strandix !== "game") history.pushState({ strandix: "game" }, "");
+  }
+  window.addEventListener("popstate", () => {
+    if (!Strandix.started) return;
+    if (Module._strandix_web_back()) armBack();
+    else history.back();
+  });
+
+  // ---- the page hidden, shown, closed ----------------------------------------------------------
+  function hidden(isHidden) {
+    if (!Strandix.started) return;
+    Module._strandix_web_page_hidden(isHidden ? 1 : 0);
+    if (isHidden) save();
+  }
+  document.addEventListener("visibilitychange", () => hidden(document.visibilityState === "hidden"));
+  window.addEventListener("pagehide", () => hidden(true));
+  window.addEventListener("pageshow", (e) => {
+    if (e.persisted) hidden(false);
+  });
+
+  // ---- sound -----------------------------------------------------------------------------------
+  // Browsers keep sound off until the page is touched: the first touch, click or key resumes
+  // the audio SDL opened.
+  function unlockAudio() {
+    const ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === "suspended") ctx.resume();
+    if (!ctx || ctx.state === "running") {
+      for (const type of ["touchend", "mouseup", "keydown"]) window.removeEventListener(type, unlockAudio, true);
+    }
+  }
+  for (const type of ["touchend", "mouseup", "keydown"]) window.addEventListener(type, unlockAudio, true);
+
+  // ---- the game --------------------------------------------------------------------------------
+  const Module = (window.Module = {
+    canvas: canvas,
+    strandixVerbose: params.has("verbose"),
+    print: params.has("verbose") ? (line) => console.log(line) : () => {},
+    printErr: (line) => console.warn(line),
+    preRun: [
+      () => {
+        FS.mkdir("/data");
+        FS.mount(IDBFS, {}, "/data");
+        addRunDependency("saves");
+        FS.syncfs(true, (err) => {
+          // Saves that cannot be read leave the game to start as a first one (a private
+          // window may refuse storage); the store itself handles a damaged file.
+          if (err) console.warn("Strandix: the saves could not be read from the browser's storage", err);
+          removeRunDependency("saves");
+        });
+      },
+    ],
+    strandixStarted() {
+      Strandix.started = true;
+      show("");
+      canvas.focus();
+      armBack();
+      requestAnimationFrame(frame);
+    },
+    strandixFailed(why) {
+      Strandix.error = why;
+      console.warn("Strandix could not start: " + why);
+      show("Strandix cannot run in this browser (" + why + ").");
+    },
+    strandixSaveSoon: saveSoon,
+    strandixLeave() {
+      if (history.state && history.state.strandix === "game") history.go(-2);
+      else history.back();
+    },
+    strandixOpen(url) {
+      // Only web addresses: a link of the configuration must not run script in the page.
+      if (/^https?:\/\//i.test(url)) window.open(url, "_blank", "noopener");
+    },
+    strandixShare(title, text) {
+      if (navigator.share) navigator.share({ title: title, text: text }).catch(() => {});
+    },
+  });
+
+  function loadGame() {
+    const script = document.createElement("script");
+    script.src = "strandix.js";
+    script.onerror = () => show("Strandix could not be loaded. Check the connection and reload.");
+    document.body.appendChild(script);
+  }
+
+  // One game at a time per browser: two would each hold the saves in memory and write them
+  // back over each other. A second tab waits until the first is closed, then starts with what
+  // the first one saved.
+  if (navigator.locks) {
+    navigator.locks.request("strandix-game", { ifAvailable: true }, (lock) => {
+      if (lock) {
+        loadGame();
+        return new Promise(() => {}); // held for the life of the page
+      }
+      show("Strandix is open in another tab. It starts here when that one is closed.");
+      navigator.locks.request("strandix-game", () => {
+        show("Loading Strandix…");
+        loadGame();
+        return new Promise(() => {});
+      });
+      return undefined;
+    });
+  } else {
+    loadGame();
+  }
+
+  if ("serviceWorker" in navigator && window.isSecureContext && !params.has("nosw")) {
+    navigator.serviceWorker.register("sw.js").catch((err) => console.warn("Strandix: no offline copy", err));
+  }
+})();
