@@ -6,6 +6,8 @@
 //                       (hosts/desktop/SceneScript.h)
 //   "text TEXT"         {"points": [...]}: the visible labels showing TEXT
 //   "label PATH"        {"text": T}: what the one label PATH names shows
+//   "cell C R"          {"point": [x, y], "colour": N}: board cell (column, row from the bottom)
+//                       and the rope colour it belongs to (-1: none)
 //   "solution"          {"ropes": [[[x, y], ...], ...]}: the cells of each rope's stored solution
 //                       on the board on screen, and {"solved": [bool, ...]}
 #include <emscripten.h>
@@ -17,6 +19,7 @@
 #include "app/Linker.h"
 #include "board/Grid.h"
 #include "board/Rope.h"
+#include "board/Square.h"
 #include "board/World.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
@@ -96,6 +99,17 @@ std::string answer(const std::string& query) {
         return label ? "{\"text\":" + quoted(label->getString()) + "}" : "{\"error\":" + quoted(error) + "}";
     }
     if (verb == "solution") return solution();
+    if (verb == "cell") {
+        int column = -1, row = -1;
+        Grid* grid = Grid::current();
+        engine::Vec2 p;
+        if (std::sscanf(rest.c_str(), "%d %d", &column, &row) != 2 || !grid ||
+            !grid->isValid(engine::Vec2(static_cast<float>(column), static_cast<float>(row))) ||
+            !desktop::scene::cellCentre(column, row, p))
+            return "{\"error\":\"no such cell on screen\"}";
+        Square* sq = grid->getSquare(grid->getKey(engine::Vec2(static_cast<float>(column), static_cast<float>(row))));
+        return "{\"point\":" + point(p) + ",\"colour\":" + std::to_string(sq ? sq->getColor() : -1) + "}";
+    }
     return "{\"error\":" + quoted("unknown query " + verb) + "}";
 }
 
