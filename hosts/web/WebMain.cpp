@@ -39,6 +39,8 @@ void consoleLog(const char* line) { EM_ASM({ console.log(UTF8ToString($0)); }, l
 
 }  // namespace
 
+bool webInBackground() { return game && game->loop && game->loop->isInBackground(); }
+
 extern "C" {
 
 /// One frame of the game; 0 once it has ended (nothing more to draw).

@@ -8,6 +8,8 @@
 //   "label PATH"        {"text": T}: what the one label PATH names shows
 //   "cell C R"          {"point": [x, y], "colour": N}: board cell (column, row from the bottom)
 //                       and the rope colour it belongs to (-1: none)
+//   "state"             {"background": B, "music": B}: whether the game is in the background,
+//                       whether its music plays
 //   "solution"          {"ropes": [[[x, y], ...], ...]}: the cells of each rope's stored solution
 //                       on the board on screen, and {"solved": [bool, ...]}
 #include <emscripten.h>
@@ -21,6 +23,7 @@
 #include "board/Rope.h"
 #include "board/Square.h"
 #include "board/World.h"
+#include "engine/Audio.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Runtime.h"
@@ -28,6 +31,8 @@
 #include "hosts/desktop/SceneScript.h"
 #include "progress/LevelLine.h"
 #include "uikit/NLayer.h"
+
+bool webInBackground();  // WebMain.cpp
 
 namespace {
 
@@ -99,6 +104,11 @@ std::string answer(const std::string& query) {
         return label ? "{\"text\":" + quoted(label->getString()) + "}" : "{\"error\":" + quoted(error) + "}";
     }
     if (verb == "solution") return solution();
+    if (verb == "state") {
+        const bool music = engine::Audio::getInstance()->isBackgroundMusicPlaying();
+        return std::string("{\"background\":") + (webInBackground() ? "true" : "false") +
+               ",\"music\":" + (music ? "true" : "false") + "}";
+    }
     if (verb == "cell") {
         int column = -1, row = -1;
         Grid* grid = Grid::current();

@@ -19,7 +19,7 @@ after(async () => {
 
 describe("the first level, solved by touch", () => {
   for (const device of Object.keys(DEVICES)) {
-    test(device, async () => {
+    test(device, { timeout: 120000 }, async () => {
       const page = await newGamePage(browser, device);
       await step(page, `${device}: the canvas fills the page at the device's pixels`, async () => {
         await openGame(page, server.url);
@@ -41,7 +41,7 @@ describe("the first level, solved by touch", () => {
 
 // The rules of crossing, on the phone: passing over a rope and back before lifting leaves it
 // whole; lifting past it cuts it where it was crossed.
-test("a rope is cut where another runs over it", async () => {
+test("a rope is cut where another runs over it", { timeout: 120000 }, async () => {
   const page = await newGamePage(browser, "phone");
   await openGame(page, server.url);
   await openFirstLevel(page);

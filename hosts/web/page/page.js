@@ -30,6 +30,8 @@
   // /data is IndexedDB-backed: read in whole before the game starts, written back (whole
   // changed files) after every commit of the store, a quarter of a second later at most
   // (commits made meanwhile go in the same write), and at once when the page is hidden.
+  const DATA = "/data";
+  let synced = new Set(); // the files of /data as IndexedDB holds them after the last write
   let saveTimer = 0;
   let saving = false;
   let saveAgain = false;
@@ -49,6 +51,7 @@
     }
     saving = true;
     Strandix.pendingSave = false;
+    const files = dataFiles();
     FS.syncfs(false, (err) => {
       saving = false;
       if (err) {
@@ -56,6 +59,7 @@
         console.warn("Strandix: the saves could not be written to the browser's storage", err);
       } else {
         Strandix.saves++;
+        synced = files;
       }
       if (saveAgain || Strandix.pendingSave) {
         saveAgain = false;
@@ -65,6 +69,51 @@
       saveWaiters.splice(0).forEach((resolve) => resolve());
     });
     return done;
+  }
+
+  function dataFiles(dir = DATA, into = new Set()) {
+    for (const name of FS.readdir(dir)) {
+      if (name === "." || name === "..") continue;
+      const path = dir + "/" + name;
+      const mode = FS.stat(path).mode;
+      if (FS.isDir(mode)) dataFiles(path, into);
+      else if (FS.isFile(mode)) into.add(path);
+    }
+    return into;
+  }
+
+  // The page is being hidden or left, and may be gone before a task of its own runs again:
+  // FS.syncfs first reads what IndexedDB holds and writes only in a later task, too late. Here
+  // every file of /data goes into one IndexedDB transaction made at once (as syncfs would store
+  // it), and what was deleted since the last write goes out of it.
+  function saveAtOnce() {
+    const db = IDBFS.dbs[DATA];
+    if (!Strandix.started || !db) return;
+    clearTimeout(saveTimer);
+    saveTimer = 0;
+    try {
+      const tx = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+      const store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      const files = dataFiles();
+      for (const path of files) {
+        const stat = FS.stat(path);
+        const contents = MEMFS.getFileDataAsTypedArray(FS.lookupPath(path).node);
+        store.put({ timestamp: stat.mtime, mode: stat.mode, contents: contents }, path);
+      }
+      for (const path of synced) if (!files.has(path)) store.delete(path);
+      tx.oncomplete = () => {
+        Strandix.saves++;
+        synced = files;
+      };
+      tx.onerror = (e) => {
+        Strandix.saveErrors++;
+        e.preventDefault();
+      };
+      if (tx.commit) tx.commit();
+      Strandix.pendingSave = false;
+    } catch (err) {
+      console.warn("Strandix: the saves could not be written to the browser's storage", err);
+    }
   }
 
   // ---- frames ----------------------------------------------------------------------------------
@@ -96,7 +145,7 @@
   function hidden(isHidden) {
     if (!Strandix.started) return;
     Module._strandix_web_page_hidden(isHidden ? 1 : 0);
-    if (isHidden) save();
+    if (isHidden) saveAtOnce();
   }
   document.addEventListener("visibilitychange", () => hidden(document.visibilityState === "hidden"));
   window.addEventListener("pagehide", () => hidden(true));
@@ -131,6 +180,7 @@
           // Saves that cannot be read leave the game to start as a first one (a private
           // window may refuse storage); the store itself handles a damaged file.
           if (err) console.warn("Strandix: the saves could not be read from the browser's storage", err);
+          else synced = dataFiles();
           removeRunDependency("saves");
         });
       },
