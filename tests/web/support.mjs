@@ -66,7 +66,6 @@ export async function launch() {
     "--disable-sync",
     "--disable-quic",
     "--no-first-run",
-    "--autoplay-policy=user-gesture-required",
   ];
   // Chromium refuses to start as root with its sandbox on; our users are not root.
   if (process.getuid?.() === 0) args.push("--no-sandbox");

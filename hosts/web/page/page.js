@@ -1,7 +1,9 @@
 // The page around the game (hosts/web/WebMain.cpp): it loads the game, drives its frames from
 // the browser's animation frames, mounts the saves on IndexedDB and writes them out, and hands
-// the game what SDL does not see: the back gesture, the page being hidden or closed, the first
-// touch that lets sound play. `window.Strandix` is what the page's tests read.
+// the game what SDL does not see: the back gesture, the page being hidden or closed. (Sound,
+// which browsers hold back until the page is touched, is resumed by SDL's audio on the first
+// touch: hosts/web/CMakeLists.txt links what it needs for that.) `window.Strandix` is what the
+// page's tests read.
 "use strict";
 (function () {
   const params = new URLSearchParams(location.search);
@@ -152,18 +154,6 @@
   window.addEventListener("pageshow", (e) => {
     if (e.persisted) hidden(false);
   });
-
-  // ---- sound -----------------------------------------------------------------------------------
-  // Browsers keep sound off until the page is touched: the first touch, click or key resumes
-  // the audio SDL opened.
-  function unlockAudio() {
-    const ctx = Module.SDL2 && Module.SDL2.audioContext;
-    if (ctx && ctx.state === "suspended") ctx.resume();
-    if (!ctx || ctx.state === "running") {
-      for (const type of ["touchend", "mouseup", "keydown"]) window.removeEventListener(type, unlockAudio, true);
-    }
-  }
-  for (const type of ["touchend", "mouseup", "keydown"]) window.addEventListener(type, unlockAudio, true);
 
   // ---- the game --------------------------------------------------------------------------------
   const Module = (window.Module = {
