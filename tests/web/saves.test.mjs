@@ -4,7 +4,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import {
-  expectLabel, expectScreen, launch, newGamePage, noConsoleErrors, openFirstLevel, openGame, press, probe, serve,
+  crash, expectLabel, expectScreen, launch, newGamePage, noConsoleErrors, openFirstLevel, openGame, press, probe, serve,
   solve, step, until, waitForStart,
 } from "./support.mjs";
 
@@ -78,9 +78,7 @@ test("a tab lost a second after a solve keeps the solve", { timeout: 120000 }, (
     await step(page, "the tab crashed a second later", async () => {
       await until(page, "the level-completed dialog", () => Strandix.probe("find dialog").points.length === 1);
       await new Promise((r) => setTimeout(r, Math.max(0, 1000 - (Date.now() - solvedAt))));
-      const cdp = await page.createCDPSession();
-      await cdp.send("Page.crash").catch(() => {});
-      await page.close().catch(() => {});
+      await crash(page);
     });
     const again = await newGamePage(b, "phone");
     await openGame(again, server.url);

@@ -235,6 +235,17 @@ export async function openFirstLevel(page, pack = "Meadow") {
   await expectScreen(page, "play");
 }
 
+/// Crashes the page's renderer, as a phone ends a tab without warning: no pagehide, no
+/// unload, only what was already written survives. (The DevTools call never answers, and a
+/// crashed page cannot be closed: the browser closes it when it ends.)
+export async function crash(page) {
+  const crashed = new Promise((resolveCrash) => page.once("error", resolveCrash));
+  const cdp = await page.createCDPSession();
+  cdp.send("Page.crash").catch(() => {});
+  const timer = new Promise((_, reject) => setTimeout(() => reject(new Error("the page did not crash")), 10000));
+  await Promise.race([crashed, timer]);
+}
+
 /// The one check every test ends with: nothing went wrong in the page.
 export function noConsoleErrors(page) {
   if (page.errors.length) throw new Error("errors in the page's console:\n  " + page.errors.join("\n  "));
