@@ -39,17 +39,29 @@ function findChromium() {
 }
 
 /// Serves `root` on a free port of 127.0.0.1 with the project's own server; resolves to
-/// { url, close }.
+/// { url, close, sent }, where sent() lists what the server answered so far: { status, bytes,
+/// path } each.
 export function serve(root = site) {
   return new Promise((resolveServe, reject) => {
-    const child = spawn(process.execPath, [join(repo, "hosts", "web", "serve.mjs"), root, "--port", "0"], {
+    const child = spawn(process.execPath, [join(repo, "hosts", "web", "serve.mjs"), root, "--port", "0", "--log"], {
       stdio: ["ignore", "pipe", "inherit"],
     });
     let out = "";
+    let listening = false;
+    const sent = [];
     child.stdout.on("data", (d) => {
       out += d;
-      const m = out.match(/serving (http:\/\/\S+)/);
-      if (m) resolveServe({ url: m[1], close: () => child.kill() });
+      const lines = out.split("\n");
+      out = lines.pop();
+      for (const line of lines) {
+        const s = line.match(/^sent (\d+) (\d+) (.*)$/);
+        if (s) sent.push({ status: Number(s[1]), bytes: Number(s[2]), path: s[3] });
+        const m = line.match(/^serving (http:\/\/\S+)/);
+        if (m && !listening) {
+          listening = true;
+          resolveServe({ url: m[1], close: () => child.kill(), sent: () => [...sent] });
+        }
+      }
     });
     child.on("exit", (code) => reject(new Error(`the server ended (${code}) before it listened`)));
   });

@@ -14,6 +14,7 @@
   const Strandix = (window.Strandix = {
     started: false, // main() has launched the game
     frames: 0, // frames drawn
+    firstFrameAt: 0, // performance.now() when the first frame was drawn (from the navigation)
     frameTimes: null, // set to [] to collect each frame's duration (ms, performance.now())
     saves: 0, // finished writes of the saves to IndexedDB
     saveErrors: 0,
@@ -123,7 +124,7 @@
     const start = performance.now();
     const alive = Module._strandix_web_frame();
     if (Strandix.frameTimes) Strandix.frameTimes.push(performance.now() - start);
-    Strandix.frames++;
+    if (!Strandix.frames++) Strandix.firstFrameAt = performance.now();
     if (alive) requestAnimationFrame(frame);
   }
 

@@ -10,7 +10,9 @@ const CACHE = "strandix-" + VERSION;
 self.addEventListener("install", (event) => {
   event.waitUntil(
     caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: "reload" }))))
+      // Checked with the server, never taken unchecked from the browser's own cache (which
+      // may hold a file of another version); an unchanged one is not downloaded again.
+      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: "no-cache" }))))
       .then(() => self.skipWaiting()));
 });
 
