@@ -4,7 +4,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import {
   DEVICES, expectLabel, expectScreen, frames, launch, newGamePage, noConsoleErrors, openFirstLevel, openGame,
-  press, probe, serve, solve, step, touchPath, until,
+  press, probe, serve, solve, step, toCss, touchPath, until,
 } from "./support.mjs";
 
 let server, browser;
@@ -65,6 +65,31 @@ test("a rope is cut where another runs over it", { timeout: 120000 }, async () =
     assert.equal((await cell(2, 0)).colour, -1, "and loses what lay past the cut");
     await expectLabel(page, "lbl_flow", "Flows: 0/6");
     await expectLabel(page, "lbl_step", "Steps: 2");
+  });
+  noConsoleErrors(page);
+  await page.close();
+});
+
+// The canvas follows the page: turned to landscape, the game stays upright in a box of the
+// shape it was laid out for (its pixels that box times the pixel ratio) and touches land where
+// they are drawn; turned back, it fills the page again. The mouse plays too.
+test("the canvas follows a turn of the phone, and the mouse plays", { timeout: 120000 }, async () => {
+  const page = await newGamePage(browser, "phone");
+  await openGame(page, server.url);
+  await step(page, "turned to landscape", async () => {
+    await page.setViewport({ ...DEVICES.phone, width: 844, height: 390, isLandscape: true });
+    await until(page, "the canvas at the full height, upright", () => canvas.height === 1170 && canvas.width === 540);
+    await frames(page, 3);
+    await press(page, "btn_play");
+    await expectScreen(page, "menu_world");
+  });
+  await step(page, "turned back, a mouse click on the pack", async () => {
+    await page.setViewport(DEVICES.phone);
+    await until(page, "the canvas at 1170x2532", () => canvas.width === 1170 && canvas.height === 2532);
+    await frames(page, 3);
+    const [{ x, y }] = await toCss(page, (await probe(page, "text Meadow")).points);
+    await page.mouse.click(x, y);
+    await expectScreen(page, "menu_level");
   });
   noConsoleErrors(page);
   await page.close();

@@ -162,13 +162,14 @@ export async function expectScreen(page, name) {
   await until(page, `the screen "${name}"`, (n) => Strandix.probe("screen").screen === n, [name]);
 }
 
-// Canvas pixels → CSS pixels of the page.
-async function toCss(page, points) {
-  const scale = await page.evaluate(() => {
+/// Canvas pixels → CSS pixels of the page ({x, y} each).
+export async function toCss(page, points) {
+  const box = await page.evaluate(() => {
     const c = document.getElementById("canvas");
-    return c.width / c.getBoundingClientRect().width;
+    const r = c.getBoundingClientRect();
+    return { left: r.left, top: r.top, scale: c.width / r.width };
   });
-  return points.map(([x, y]) => ({ x: x / scale, y: y / scale }));
+  return points.map(([x, y]) => ({ x: box.left + x / box.scale, y: box.top + y / box.scale }));
 }
 
 /// A finger (DevTools touch events) through `points` (canvas pixels): down at the first, moved

@@ -128,6 +128,34 @@
     if (alive) requestAnimationFrame(frame);
   }
 
+  // ---- the canvas ------------------------------------------------------------------------------
+  // A screen is laid out once, when it is shown, for the shape of the canvas then: the canvas
+  // keeps the shape it had at the start (portrait: at most 3:4, as the tablets the game is laid
+  // out for) and is the largest box of that shape the page holds, in its middle. A phone turned
+  // to landscape shows the game upright between two bars; turned back, it fills the page again.
+  // (SDL follows the canvas's CSS size: this runs before SDL's own resize handler.)
+  const PORTRAIT = 3 / 4;
+  let shape = 0;
+  function fitCanvas() {
+    const pageWidth = window.innerWidth, pageHeight = window.innerHeight;
+    if (!pageWidth || !pageHeight) return;
+    if (!shape) shape = Math.min(pageWidth / pageHeight, PORTRAIT);
+    let width = pageWidth, height = pageWidth / shape;
+    if (height > pageHeight) {
+      height = pageHeight;
+      width = Math.round(pageHeight * shape);
+    }
+    height = Math.round(height);
+    Object.assign(canvas.style, {
+      width: width + "px",
+      height: height + "px",
+      left: Math.floor((pageWidth - width) / 2) + "px",
+      top: Math.floor((pageHeight - height) / 2) + "px",
+    });
+  }
+  fitCanvas();
+  window.addEventListener("resize", fitCanvas);
+
   // ---- the back gesture ------------------------------------------------------------------------
   // The game's own history entry sits on top of the page's: the phone's back gesture (or the
   // browser's back button) takes it off, and the game goes back a screen as with the back key;
