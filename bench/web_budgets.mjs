@@ -105,7 +105,7 @@ const sorted = results.drag.sort((a, b) => a - b);
 const answers = (status) => results.sent.filter((s) => s.status === status).length;
 const range = (values, fmt) => {
   const s = [...values].sort((a, b) => a - b);
-  return s.length > 1 ? `${fmt(s[0])}–${fmt(s[s.length - 1])}` : fmt(s[0]);
+  return fmt(s[0]) === fmt(s[s.length - 1]) ? fmt(s[0]) : `${fmt(s[0])}–${fmt(s[s.length - 1])}`;
 };
 console.log(`rounds: ${rounds} (a fresh browser each)`);
 console.log(`wasm gzip: ${mb(gz["strandix.wasm"])} (goal 1.5 MB); data gzip: ${mb(gz["strandix.data"])}; js gzip: ${mb(gz["strandix.js"])}`);
