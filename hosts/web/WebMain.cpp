@@ -76,9 +76,9 @@ int main() {
     // Every commit of the store is written out to IndexedDB soon after (the page coalesces them).
     engine::Store::setCommitListener([] { EM_ASM({ if (Module.strandixSaveSoon) Module.strandixSaveSoon(); }); });
 
-    // The canvas is sized by the page's style; SDL follows it (and the device's pixel ratio)
-    // through every resize and turn of the phone.
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    // The canvas is sized by the page's script; SDL follows it (and the device's pixel ratio)
+    // through every resize and turn of the phone. Keys are read from the whole page, so that
+    // Escape goes back wherever the page was clicked.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         EM_ASM({ Module.strandixFailed(UTF8ToString($0)); }, SDL_GetError());
         return 1;

@@ -3,6 +3,7 @@
 // as on the desktop; a second tab waits for the first instead of writing over its saves.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import {
   crash, expectLabel, expectScreen, launch, newGamePage, noConsoleErrors, openFirstLevel, openGame, press, probe, serve,
   solve, step, until, waitForStart,
@@ -111,38 +112,58 @@ test("a setting changed just before the tab closes is kept", { timeout: 120000 }
     noConsoleErrors(again);
   }));
 
-test("a damaged saved store is set aside and the game starts", { timeout: 120000 }, () =>
-  withBrowser(async (b) => {
-    const page = await newGamePage(b, "phone");
-    await openGame(page, server.url);
-    await step(page, "the saved store damaged", async () => {
-      await toggleSymbols(page, "On");
-      await page.evaluate(async () => {
-        for (const f of FS.readdir("/data")) if (f.startsWith("store.sqlite")) FS.unlink("/data/" + f);
-        FS.writeFile("/data/store.sqlite", "this is not a database, but it is where the store was".repeat(200));
-        await Strandix.saveNow();
+// A database of another program under the store's name: a table "kv" of another shape.
+function foreignDatabase() {
+  const make = [
+    "import sqlite3, sys, tempfile, os",
+    "d = tempfile.mkdtemp(); p = os.path.join(d, 'x.sqlite')",
+    "c = sqlite3.connect(p); c.execute('CREATE TABLE kv (k INTEGER, v BLOB)')",
+    "c.execute(\"INSERT INTO kv VALUES (1, x'00ff')\"); c.commit(); c.close()",
+    "sys.stdout.buffer.write(open(p, 'rb').read())",
+  ].join("\n");
+  return [...execFileSync("python3", ["-c", make])];
+}
+
+const BAD_STORES = [
+  { what: "damaged", bytes: () => [...Buffer.from("this is not a database, but it is where the store was".repeat(200))] },
+  { what: "foreign", bytes: foreignDatabase },
+];
+
+for (const bad of BAD_STORES) {
+  test(`a ${bad.what} saved store is set aside and the game starts`, { timeout: 120000 }, () =>
+    withBrowser(async (b) => {
+      const page = await newGamePage(b, "phone");
+      await openGame(page, server.url);
+      await step(page, `the saved store ${bad.what}`, async () => {
+        await toggleSymbols(page, "On");
+        await page.evaluate(async (bytes) => {
+          for (const f of FS.readdir("/data")) if (f.startsWith("store.sqlite")) FS.unlink("/data/" + f);
+          FS.writeFile("/data/store.sqlite", new Uint8Array(bytes));
+          await Strandix.saveNow();
+        }, bad.bytes());
       });
-    });
-    await step(page, "reloaded: the game starts on a fresh store, the damaged one kept", async () => {
-      await page.reload({ waitUntil: "load" });
-      await waitForStart(page);
-      await expectScreen(page, "home");
-      const files = await page.evaluate(() => FS.readdir("/data"));
-      assert.ok(files.includes("store.sqlite.damaged"), files.join(" "));
-      await press(page, "btn_setting");
-      await expectLabel(page, SYMBOLS, "Symbols on dots: Off");
-      await press(page, "dialog/btn_symbols");
-      await expectLabel(page, SYMBOLS, "Symbols on dots: On");
-    });
-    await step(page, "the new store saves again", async () => {
-      await page.evaluate(() => Strandix.saveNow());
-      await page.reload({ waitUntil: "load" });
-      await waitForStart(page);
-      await press(page, "btn_setting");
-      await expectLabel(page, SYMBOLS, "Symbols on dots: On");
-    });
-    noConsoleErrors(page);
-  }));
+      await step(page, "reloaded: the game starts on a fresh store, the old one kept", async () => {
+        await page.reload({ waitUntil: "load" });
+        await waitForStart(page);
+        await expectScreen(page, "home");
+        const files = await page.evaluate(() => FS.readdir("/data"));
+        assert.ok(files.includes("store.sqlite.damaged"), files.join(" "));
+        await press(page, "btn_setting");
+        await until(page, "the settings dialog", () => Strandix.probe("find dialog").points.length === 1);
+        await expectLabel(page, SYMBOLS, "Symbols on dots: Off");
+        await press(page, "dialog/btn_symbols");
+        await expectLabel(page, SYMBOLS, "Symbols on dots: On");
+      });
+      await step(page, "the new store saves again", async () => {
+        await page.evaluate(() => Strandix.saveNow());
+        await page.reload({ waitUntil: "load" });
+        await waitForStart(page);
+        await press(page, "btn_setting");
+        await expectLabel(page, SYMBOLS, "Symbols on dots: On");
+      });
+      noConsoleErrors(page);
+    }));
+}
 
 test("a second tab waits for the first and starts with its saves", { timeout: 120000 }, () =>
   withBrowser(async (b) => {

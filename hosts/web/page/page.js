@@ -211,6 +211,9 @@
       armBack();
       requestAnimationFrame(frame);
     },
+    onAbort(what) {
+      Module.strandixFailed(String(what));
+    },
     strandixFailed(why) {
       Strandix.error = why;
       console.warn("Strandix could not start: " + why);
