@@ -46,7 +46,7 @@
   function save() {
     clearTimeout(saveTimer);
     saveTimer = 0;
-    if (!Strandix.started) return Promise.resolve();
+    if (typeof IDBFS === "undefined" || !IDBFS.dbs[DATA]) return Promise.resolve(); // nothing read in yet
     const done = new Promise((resolve) => saveWaiters.push(resolve));
     if (saving) {
       saveAgain = true;
