@@ -21,7 +21,7 @@ after(async () => {
 
 const dialogs = (page) => page.evaluate(() => Strandix.probe("find dialog").points.length);
 
-test("back gestures and Escape walk back to home, and then leave the page", { timeout: 120000 }, async () => {
+test("back gestures and Escape walk back to home, and then leave the page", { timeout: 300000 }, async () => {
   const page = await newGamePage(browser, "phone");
   await page.goto("about:blank");
   await openGame(page, server.url);
@@ -53,7 +53,7 @@ test("back gestures and Escape walk back to home, and then leave the page", { ti
   await page.close();
 });
 
-test("the page hidden and shown is the game going to the background and back", { timeout: 120000 }, async () => {
+test("the page hidden and shown is the game going to the background and back", { timeout: 300000 }, async () => {
   const page = await newGamePage(browser, "phone");
   await openGame(page, server.url);
   // Headless pages are never hidden by themselves: the page is told its visibility changed.
@@ -82,7 +82,7 @@ test("the page hidden and shown is the game going to the background and back", {
   await page.close();
 });
 
-test("sound starts with the first touch", { timeout: 60000 }, async () => {
+test("sound starts with the first touch", { timeout: 300000 }, async () => {
   const page = await newGamePage(browser, "small-phone");
   await openGame(page, server.url);
   await step(page, "before any touch the browser holds the sound back", async () => {

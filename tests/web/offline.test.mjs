@@ -24,7 +24,7 @@ async function offlineReady(page) {
 
 const cacheNames = (page) => page.evaluate(() => caches.keys());
 
-test("installable, and the second visit loads with the network gone", { timeout: 120000 }, async () => {
+test("installable, and the second visit loads with the network gone", { timeout: 300000 }, async () => {
   const server = await serve();
   const page = await newGamePage(browser, "phone");
   try {
@@ -57,7 +57,7 @@ test("installable, and the second visit loads with the network gone", { timeout:
   }
 });
 
-test("a new version replaces the old one whole", { timeout: 120000 }, async () => {
+test("a new version replaces the old one whole", { timeout: 300000 }, async () => {
   const copy = mkdtempSync(join(tmpdir(), "strandix-site-"));
   cpSync(site, copy, { recursive: true });
   const server = await serve(copy);

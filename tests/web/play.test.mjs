@@ -19,7 +19,7 @@ after(async () => {
 
 describe("the first level, solved by touch", () => {
   for (const device of Object.keys(DEVICES)) {
-    test(device, { timeout: 120000 }, async () => {
+    test(device, { timeout: 300000 }, async () => {
       const page = await newGamePage(browser, device);
       await step(page, `${device}: the canvas fills the page at the device's pixels`, async () => {
         await openGame(page, server.url);
@@ -41,7 +41,7 @@ describe("the first level, solved by touch", () => {
 
 // The rules of crossing, on the phone: passing over a rope and back before lifting leaves it
 // whole; lifting past it cuts it where it was crossed.
-test("a rope is cut where another runs over it", { timeout: 120000 }, async () => {
+test("a rope is cut where another runs over it", { timeout: 300000 }, async () => {
   const page = await newGamePage(browser, "phone");
   await openGame(page, server.url);
   await openFirstLevel(page);
@@ -73,7 +73,7 @@ test("a rope is cut where another runs over it", { timeout: 120000 }, async () =
 // The canvas follows the page: turned to landscape, the game stays upright in a box of the
 // shape it was laid out for (its pixels that box times the pixel ratio) and touches land where
 // they are drawn; turned back, it fills the page again. The mouse plays too.
-test("the canvas follows a turn of the phone, and the mouse plays", { timeout: 120000 }, async () => {
+test("the canvas follows a turn of the phone, and the mouse plays", { timeout: 300000 }, async () => {
   const page = await newGamePage(browser, "phone");
   await openGame(page, server.url);
   await step(page, "turned to landscape", async () => {

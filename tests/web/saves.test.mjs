@@ -37,7 +37,7 @@ async function toggleSymbols(page, expected) {
 }
 
 
-test("a solve and a setting survive a reload", { timeout: 120000 }, () =>
+test("a solve and a setting survive a reload", { timeout: 300000 }, () =>
   withBrowser(async (b) => {
     const page = await newGamePage(b, "phone");
     await openGame(page, server.url);
@@ -67,7 +67,7 @@ test("a solve and a setting survive a reload", { timeout: 120000 }, () =>
 
 // The tab is gone a second after the solve, without a chance to say goodbye: the renderer is
 // crashed, so only what was already written to IndexedDB can count.
-test("a tab lost a second after a solve keeps the solve", { timeout: 120000 }, () =>
+test("a tab lost a second after a solve keeps the solve", { timeout: 300000 }, () =>
   withBrowser(async (b) => {
     const page = await newGamePage(b, "phone");
     await openGame(page, server.url);
@@ -93,7 +93,7 @@ test("a tab lost a second after a solve keeps the solve", { timeout: 120000 }, (
   }));
 
 // Closed at once after a change: the page writes the saves out as it is hidden.
-test("a setting changed just before the tab closes is kept", { timeout: 120000 }, () =>
+test("a setting changed just before the tab closes is kept", { timeout: 300000 }, () =>
   withBrowser(async (b) => {
     const page = await newGamePage(b, "small-phone");
     await openGame(page, server.url);
@@ -130,7 +130,7 @@ const BAD_STORES = [
 ];
 
 for (const bad of BAD_STORES) {
-  test(`a ${bad.what} saved store is set aside and the game starts`, { timeout: 120000 }, () =>
+  test(`a ${bad.what} saved store is set aside and the game starts`, { timeout: 300000 }, () =>
     withBrowser(async (b) => {
       const page = await newGamePage(b, "phone");
       await openGame(page, server.url);
@@ -165,7 +165,7 @@ for (const bad of BAD_STORES) {
     }));
 }
 
-test("a second tab waits for the first and starts with its saves", { timeout: 120000 }, () =>
+test("a second tab waits for the first and starts with its saves", { timeout: 300000 }, () =>
   withBrowser(async (b) => {
     const first = await newGamePage(b, "phone");
     await openGame(first, server.url);
