@@ -3,6 +3,7 @@
 #include "engine/Action.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
+#include "engine/BackgroundWork.h"
 #include "engine/DrawNode.h"
 #include "engine/Files.h"
 #include "engine/Label.h"

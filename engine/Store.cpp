@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/BackgroundWork.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 
@@ -405,14 +406,27 @@ Store* Store::getInstance() {
     return instance;
 }
 
-int Store::onCommit(void* self, sqlite3*, const char*, int logPages) {
+int Store::onCommit(void* self, sqlite3* db, const char* name, int logPages) {
     auto* store = static_cast<Store*>(self);
     if (logPages >= kCheckpointPages) {
-        if (!store->checkpointer_) store->checkpointer_.reset(new StoreCheckpointer(store->path_));
-        store->checkpointer_->request();
+        if (BackgroundWork::onThreads()) {
+            if (!store->checkpointer_) store->checkpointer_.reset(new StoreCheckpointer(store->path_));
+            store->checkpointer_->request();
+        } else {
+            // No thread to hand it to: folded here, as SQLite's own automatic checkpoint does.
+            sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
     }
+    if (committed()) committed()();
     return SQLITE_OK;
 }
+
+std::function<void()>& Store::committed() {
+    static auto* listener = new std::function<void()>();
+    return *listener;
+}
+
+void Store::setCommitListener(std::function<void()> listener) { committed() = std::move(listener); }
 
 bool Store::open(const std::string& filePath) {
     close();

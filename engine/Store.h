@@ -74,6 +74,13 @@ public:
     /// when the file cannot be opened or the fold could not finish.
     static bool foldLog(const std::string& path);
 
+    /// Called on the main thread after every commit of the store's connection (a set, or a
+    /// `commitTogether`), once it is in the log: for a host whose files live in memory until it
+    /// writes them out itself (the browser's), so that it can do so soon after a change. It runs
+    /// inside SQLite's commit, so it must not use the store; it should only note the change.
+    /// Empty for none.
+    static void setCommitListener(std::function<void()> listener);
+
 private:
     Store() = default;
     ~Store();
@@ -85,6 +92,7 @@ private:
     /// Logs the first failure of a session; later ones are the same story.
     void logFailureOnce(const std::string& line);
     static int onCommit(void* self, sqlite3* db, const char* name, int logPages);
+    static std::function<void()>& committed();
 
     /// The prepared read of one key's value (kept while the connection is open: a screen reads
     /// a few keys a pack, and compiling the statement was most of each read).

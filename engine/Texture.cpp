@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/Backend.h"
+#include "engine/BackgroundWork.h"
 #include "engine/Files.h"
 
 namespace engine {
@@ -157,6 +158,7 @@ private:
 TextureCache::TextureCache() : preloader_(std::make_unique<ImagePreloader>()) {}
 
 void TextureCache::preloadImages(const std::vector<std::string>& paths) {
+    if (!BackgroundWork::onThreads()) return;  // each is decoded when it is first needed
     preloader_->setBudget(keptLimit_ > keptBytes_ ? keptLimit_ - keptBytes_ : 0);
     for (const std::string& path : paths) {
         if (path.empty() || textures_.count(path) || keptByPath_.count(path)) continue;

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/BackgroundWork.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/sdl/Image.h"
@@ -155,6 +156,7 @@ size_t openFontCount() { return fonts().size(); }
 
 void prefetchFontFile(const std::string& fullPath) {
     if (fullPath.empty() || fontFiles().count(fullPath) || readsAhead().count(fullPath)) return;
+    if (!BackgroundWork::onThreads()) return;  // read when a font first needs it
     // (Files reads from any thread: images are decoded ahead on a worker as well.)
     try {
         readsAhead().emplace(fullPath, std::async(std::launch::async, [fullPath] {

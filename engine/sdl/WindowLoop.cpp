@@ -14,24 +14,30 @@ WindowLoop::WindowLoop(SDL_Window* window, WindowRenderer& renderer, Application
 
 void WindowLoop::run(int maxFrames) {
     const Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
     int frames = 0;
     while (running_) {
-        if (hooks_.stopRequested && hooks_.stopRequested()) break;
-        SDL_Event e;
-        while (running_ && SDL_PollEvent(&e)) handle(e);
-        if (!running_) break;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const float dt = static_cast<float>(now - last) / static_cast<float>(freq);
-        last = now;
-        // A stall (a dragged window, a debugger) must not fast-forward the game.
-        Runtime::getInstance()->mainLoop(std::min(dt, 0.1f));
+        const Uint64 start = SDL_GetPerformanceCounter();
+        if (!frame()) break;
         if (maxFrames > 0 && ++frames >= maxFrames) break;
         float interval = Runtime::getInstance()->getAnimationInterval();
         if (background_) interval = std::max(interval, 0.1f);  // idle while hidden
-        const float spent = static_cast<float>(SDL_GetPerformanceCounter() - now) / static_cast<float>(freq);
+        const float spent = static_cast<float>(SDL_GetPerformanceCounter() - start) / static_cast<float>(freq);
         if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.f));
     }
+}
+
+bool WindowLoop::frame() {
+    if (hooks_.stopRequested && hooks_.stopRequested()) running_ = false;
+    SDL_Event e;
+    while (running_ && SDL_PollEvent(&e)) handle(e);
+    if (!running_) return false;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (lastFrame_ == 0) lastFrame_ = now;
+    const float dt = static_cast<float>(now - lastFrame_) / static_cast<float>(SDL_GetPerformanceFrequency());
+    lastFrame_ = now;
+    // A stall (a dragged window, a debugger, a hidden tab) must not fast-forward the game.
+    Runtime::getInstance()->mainLoop(std::min(dt, 0.1f));
+    return true;
 }
 
 Vec2 WindowLoop::toPixel(float x, float y) const {
@@ -66,7 +72,7 @@ void WindowLoop::resized() {
 void WindowLoop::back() {
     if (hooks_.back && hooks_.back()) return;
     touches_.cancelAll();  // a finger on the screen that goes away belongs to nothing any more
-    if (!app_.applicationDidPressBack()) running_ = false;
+    if (!app_.applicationDidPressBack() && !(hooks_.leave && hooks_.leave())) running_ = false;
 }
 
 void WindowLoop::terminating() {

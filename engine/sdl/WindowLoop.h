@@ -47,6 +47,10 @@ public:
         /// The window's size changed, before the view follows it (the desktop keeps the phone's
         /// shape here).
         std::function<void()> resized;
+        /// The back key where there is nothing to go back to: true when the host leaves in its
+        /// own way and the loop goes on (the browser goes back a page); empty or false ends
+        /// the loop.
+        std::function<bool()> leave;
     };
 
     /// A loop over `window` drawn by `renderer` (neither owned), calling `app`.
@@ -54,8 +58,13 @@ public:
 
     /// Runs frames until the loop ends, or `maxFrames` frames when it is more than 0.
     void run(int maxFrames = 0);
+    /// One frame of the loop, without the wait after it: for hosts whose own loop calls it (the
+    /// browser's frame callback). False once the loop has ended (the frame was not run).
+    bool frame();
     /// Handles one event as the loop does.
     void handle(const SDL_Event& e);
+    /// The back key, as from the keyboard (for a host whose back gesture SDL does not see).
+    void pressBack() { back(); }
     /// False once the loop has ended (quit, window closed, terminating, back on the first screen).
     bool isRunning() const { return running_; }
     /// Between the application's background call and its foreground call.
@@ -82,6 +91,7 @@ private:
     std::vector<SDL_FingerID> fingers_;
     bool running_ = true;
     bool background_ = false;
+    Uint64 lastFrame_ = 0;  // performance counter at the last frame (0: none yet)
 };
 
 /// Hands the application's render surface attributes (View::getContextAttrs) to SDL, for

@@ -162,6 +162,28 @@ TEST_F(RunLoopTest, BackOnTheHomeScreenClosesItsSettingsDialogFirst) {
     EXPECT_FALSE(loop->isRunning());
 }
 
+// A host that leaves in its own way (the browser goes back a page) is asked to on the home
+// screen's back, and its loop goes on; a back that went somewhere does not ask it. The browser
+// drives the loop a frame at a time and sends its back gesture in directly.
+TEST_F(RunLoopTest, BackWithNowhereToGoAsksTheHostToLeaveAndTheLoopGoesOn) {
+    int leaves = 0;
+    engine::sdl::WindowLoop::Hooks hooks;
+    hooks.leave = [&leaves] { return ++leaves > 0; };
+    loop = std::make_unique<engine::sdl::WindowLoop>(window, *renderer, *app, hooks);
+    tapNode(child("btn_setting"));
+    ASSERT_TRUE(loop->frame() && loop->frame());
+    ASSERT_NE(dialog(), nullptr);
+    loop->pressBack();
+    EXPECT_TRUE(loop->frame());
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(leaves, 0);
+    loop->pressBack();
+    EXPECT_EQ(leaves, 1);
+    EXPECT_TRUE(loop->isRunning());
+    EXPECT_TRUE(loop->frame());
+    EXPECT_EQ(screenName(), "home");
+}
+
 TEST_F(RunLoopTest, TerminatingClosesTheStoreAndEndsTheLoop) {
     ASSERT_TRUE(Settings::getIntVal("sett_volume") >= 0);  // the store is open
     ASSERT_TRUE(engine::Store::getInstance()->isOpen());
