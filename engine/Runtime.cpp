@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Renderer.h"
+#include "engine/Store.h"
 
 namespace engine {
 
@@ -85,6 +86,8 @@ void Runtime::mainLoop(float dt) {
     if (renderer_ && running_) renderer_->renderScene(running_.get());
     ++frames_;
     AutoreleasePool::drain();
+    // Writes that found the store locked by another game go in once it is free; never waits.
+    Store::getInstance()->retryQueued();
 }
 
 void Runtime::reset() {

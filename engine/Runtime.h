@@ -4,7 +4,8 @@
 ///
 /// One frame (`mainLoop(dt)`): carry out a pending scene replacement; run the scheduler and the
 /// actions for dt seconds (skipped while the animation is stopped); draw the running scene when
-/// a renderer is attached; drain the autorelease pool.
+/// a renderer is attached; drain the autorelease pool; retry the store writes that found the
+/// store locked by another process (Store.h).
 #include <memory>
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "engine/Store.h"
 
+#include <errno.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -45,6 +46,16 @@ constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS kv (key TEXT PR
 // key type, constraints, triggers, indexes that can refuse or delete rows) is not the store's.
 constexpr const char* kStoredTable = "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 constexpr int kCheckpointPages = 100;
+// How long a write on the game's thread waits for another process's lock before it is queued
+// (a commit of the other game takes well under a millisecond; a frame's budget is 16).
+constexpr int kWriteWaitMs = 4;
+// How long the game's end waits for the lock before what is still queued is given up.
+constexpr int kCloseWaitMs = 1000;
+
+bool isBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 // The files SQLite keeps beside a store: they belong to it and go where it goes.
 constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
@@ -114,6 +125,7 @@ struct Attempt {
     sqlite3* db = nullptr;
     int rc = SQLITE_OK;
     bool foreign = false;
+    int sysErr = 0;  // the operating system's error behind `rc`, when there was one
 };
 
 Attempt openWritable(const std::string& path) {
@@ -135,11 +147,29 @@ Attempt openWritable(const std::string& path) {
     if (a.rc == SQLITE_OK) a.rc = exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
     if (a.rc == SQLITE_OK && shape == Shape::Absent) a.rc = exec(db, kCreateTable);
     if (a.rc != SQLITE_OK) {
+        a.sysErr = db ? sqlite3_system_errno(db) : errno;
         sqlite3_close(db);
         return a;
     }
+    sqlite3_busy_timeout(db, kWriteWaitMs);
     a.db = db;
     return a;
+}
+
+// What kept the store from being written, in the player's words where the operating system said.
+std::string describeFailure(int rc, int sysErr) {
+    switch (sysErr) {
+        case ENOSPC:
+        case EDQUOT: return "the disk is full";
+        case EMFILE:
+        case ENFILE: return "too many open files";
+        case EACCES:
+        case EPERM: return "no permission to write in its folder";
+        case EROFS: return "its folder is on a read-only file system";
+        default: break;
+    }
+    if ((rc & 0xff) == SQLITE_FULL) return "the disk is full";
+    return sqlite3_errstr(rc);
 }
 
 // Only what SQLite itself finds wrong with the file counts as damage; any other failure (no file
@@ -427,13 +457,13 @@ bool Store::open(const std::string& filePath) {
     if (!fs::exists(filePath, ec) && fs::exists(salvageName(filePath), ec)) fs::rename(salvageName(filePath), filePath, ec);
 
     Attempt a = openWritable(filePath);
-    if (!a.db) return recover(filePath, a.rc, a.foreign);
+    if (!a.db) return recover(filePath, a.rc, a.foreign, a.sysErr);
     db_ = a.db;
     sqlite3_wal_hook(db_, &Store::onCommit, this);
     return true;
 }
 
-bool Store::recover(const std::string& filePath, int rc, bool foreign) {
+bool Store::recover(const std::string& filePath, int rc, bool foreign, int sysErr) {
     std::error_code ec;
     const int primary = rc & 0xff;
     if (isDamage(rc, foreign) && fs::exists(filePath, ec)) {
@@ -462,6 +492,7 @@ bool Store::recover(const std::string& filePath, int rc, bool foreign) {
                 return true;
             }
             rc = a.rc;
+            sysErr = a.sysErr;
         } else {
             removeStore(fresh);
         }
@@ -469,11 +500,21 @@ bool Store::recover(const std::string& filePath, int rc, bool foreign) {
         // Healthy as far as anyone can tell, but not writable now (a read-only folder, a full
         // disk, no file handles left): read it as it stands; sets fail and the first says so.
         // A busy store belongs to another process and is not read behind its back.
-        if ((db_ = openReadOnly(filePath))) return true;
+        if ((db_ = openReadOnly(filePath))) {
+            readOnlyBecause_ = describeFailure(rc, sysErr);
+            return true;
+        }
     }
-    logFailureOnce("engine: cannot open the store " + filePath + " (" + sqlite3_errstr(rc) +
+    logFailureOnce("engine: cannot open the store " + filePath + " (" + describeFailure(rc, sysErr) +
                    "); it is left as it is and values will not be kept this session");
     return false;
+}
+
+void Store::logWriteFailure(int rc) {
+    const std::string why = !readOnlyBecause_.empty() ? "the store could only be read: " + readOnlyBecause_
+                            : db_ ? describeFailure(rc, sqlite3_system_errno(db_))
+                                  : describeFailure(rc, 0);
+    logFailureOnce("engine: store write failed (" + why + "); earlier values are kept");
 }
 
 void Store::logFailureOnce(const std::string& line) {
@@ -483,6 +524,10 @@ void Store::logFailureOnce(const std::string& line) {
 }
 
 void Store::close() {
+    if (!queued_.empty() && !runQueued(kCloseWaitMs))
+        log("engine: store %s stayed busy; %zu queued writes are not kept", path_.c_str(), queued_.size());
+    queued_.clear();
+    ahead_.clear();
     // The worker's connection goes first, so that closing the last one folds the whole log into
     // the store file and removes it.
     checkpointer_.reset();
@@ -494,6 +539,7 @@ void Store::close() {
     failureLogged_ = false;
     batchDepth_ = 0;
     batchFailed_ = false;
+    readOnlyBecause_.clear();
 }
 
 bool Store::foldLog(const std::string& path) {
@@ -524,6 +570,7 @@ bool Store::waitForBackgroundFolds(std::chrono::milliseconds limit) {
 bool Store::checkpoint() {
     ensureOpen();
     if (!db_ || batchDepth_ > 0) return false;
+    runQueued(100);  // the player cannot feel this wait: the game is going to the background
     int logPages = 0, folded = 0;
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logPages, &folded);
     return rc == SQLITE_OK;
@@ -555,6 +602,7 @@ bool readValue(sqlite3_stmt* st, const std::string& key, Fn fn) {
 
 bool Store::getBoolForKey(const std::string& key, bool def) {
     ensureOpen();
+    if (const Queued* q = aheadOf(key)) return q->type == kText ? std::atoll(q->text.c_str()) != 0 : q->integer != 0;
     bool v = def;
     readValue(readStatement(), key, [&](sqlite3_stmt* st) { v = sqlite3_column_int64(st, 0) != 0; });
     return v;
@@ -562,6 +610,8 @@ bool Store::getBoolForKey(const std::string& key, bool def) {
 
 int Store::getIntegerForKey(const std::string& key, int def) {
     ensureOpen();
+    if (const Queued* q = aheadOf(key))
+        return q->type == kText ? std::atoi(q->text.c_str()) : static_cast<int>(q->type == kReal ? q->real : q->integer);
     int v = def;
     readValue(readStatement(), key, [&](sqlite3_stmt* st) { v = sqlite3_column_int(st, 0); });
     return v;
@@ -569,6 +619,9 @@ int Store::getIntegerForKey(const std::string& key, int def) {
 
 float Store::getFloatForKey(const std::string& key, float def) {
     ensureOpen();
+    if (const Queued* q = aheadOf(key))
+        return q->type == kText ? std::strtof(q->text.c_str(), nullptr)
+                                : static_cast<float>(q->type == kReal ? q->real : q->integer);
     float v = def;
     readValue(readStatement(), key, [&](sqlite3_stmt* st) { v = static_cast<float>(sqlite3_column_double(st, 0)); });
     return v;
@@ -576,6 +629,8 @@ float Store::getFloatForKey(const std::string& key, float def) {
 
 std::string Store::getStringForKey(const std::string& key, const std::string& def) {
     ensureOpen();
+    if (const Queued* q = aheadOf(key))
+        return q->type == kText ? q->text : q->type == kReal ? std::to_string(q->real) : std::to_string(q->integer);
     std::string v = def;
     readValue(readStatement(), key, [&](sqlite3_stmt* st) {
         const unsigned char* text = sqlite3_column_text(st, 0);
@@ -586,12 +641,40 @@ std::string Store::getStringForKey(const std::string& key, const std::string& de
 
 bool Store::hasKey(const std::string& key) {
     ensureOpen();
-    return readValue(readStatement(), key, [](sqlite3_stmt*) {});
+    return aheadOf(key) || readValue(readStatement(), key, [](sqlite3_stmt*) {});
+}
+
+const Store::Queued* Store::aheadOf(const std::string& key) const {
+    if (ahead_.empty() || replaying_) return nullptr;  // replayed writes read their own commit
+    auto it = ahead_.find(key);
+    return it == ahead_.end() ? nullptr : &it->second;
 }
 
 bool Store::write(const std::string& key, int type, const void* value) {
+    Queued v;
+    v.type = type;
+    switch (type) {
+        case kInt: v.integer = *static_cast<const long long*>(value); break;
+        case kReal: v.real = *static_cast<const double*>(value); break;
+        default: v.text = *static_cast<const std::string*>(value);
+    }
+    return set(key, v);
+}
+
+bool Store::set(const std::string& key, const Queued& v) {
     ensureOpen();
+    if (queuing_) {
+        ahead_[key] = v;
+        return true;
+    }
     if (batchDepth_ > 0 && batchFailed_) return false;  // the commit is lost already
+    // A set made while earlier ones wait for the lock waits behind them, so that the store never
+    // holds a later value under an earlier one.
+    const auto later = [this, key, v] { set(key, v); };
+    if (batchDepth_ == 0 && !retryQueued()) {
+        queue(later);
+        return true;
+    }
     int rc = SQLITE_CANTOPEN;
     if (db_) {
         sqlite3_stmt* st = nullptr;
@@ -599,26 +682,68 @@ bool Store::write(const std::string& key, int type, const void* value) {
         rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", -1, &st, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-            switch (type) {
-                case kInt: sqlite3_bind_int64(st, 2, *static_cast<const long long*>(value)); break;
-                case kReal: sqlite3_bind_double(st, 2, *static_cast<const double*>(value)); break;
-                default: {
-                    const auto* s = static_cast<const std::string*>(value);
-                    sqlite3_bind_text(st, 2, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
-                }
+            switch (v.type) {
+                case kInt: sqlite3_bind_int64(st, 2, v.integer); break;
+                case kReal: sqlite3_bind_double(st, 2, v.real); break;
+                default: sqlite3_bind_text(st, 2, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
             }
             rc = sqlite3_step(st);
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
         }
         sqlite3_finalize(st);
     }
+    if (isBusy(rc) && batchDepth_ == 0) {
+        queue(later);
+        return true;
+    }
     if (rc != SQLITE_OK) {
         if (batchDepth_ > 0) batchFailed_ = true;
-        logFailureOnce("engine: store write failed (" + std::string(sqlite3_errstr(rc)) + "); earlier values are kept");
+        logWriteFailure(rc);
         return false;
     }
     return true;
 }
+
+void Store::queue(std::function<void()> writes) {
+    if (!writes) return;
+    queued_.push_back(writes);
+    queuing_ = true;
+    ++batchDepth_;
+    writes();
+    --batchDepth_;
+    queuing_ = false;
+}
+
+bool Store::runQueued(int waitMs) {
+    if (queued_.empty()) return true;
+    if (!db_ || batchDepth_ > 0) return false;
+    sqlite3_busy_timeout(db_, waitMs);
+    const int rc = exec(db_, "BEGIN IMMEDIATE");
+    sqlite3_busy_timeout(db_, kWriteWaitMs);
+    if (rc != SQLITE_OK) {
+        if (isBusy(rc)) return false;
+        logWriteFailure(rc);
+        queued_.clear();  // the store refuses writes for another reason: they would never go in
+        ahead_.clear();
+        return false;
+    }
+    const std::vector<std::function<void()>> work = queued_;
+    replaying_ = true;
+    ++batchDepth_;
+    batchFailed_ = false;
+    for (const auto& writes : work) writes();
+    --batchDepth_;
+    replaying_ = false;
+    const bool committed = !batchFailed_ && exec(db_, "COMMIT") == SQLITE_OK;
+    if (!committed) exec(db_, "ROLLBACK");
+    batchFailed_ = false;
+    queued_.clear();
+    ahead_.clear();
+    if (!committed) logWriteFailure(SQLITE_ERROR);
+    return committed;
+}
+
+bool Store::retryQueued() { return queued_.empty() || runQueued(0); }
 
 bool Store::commitTogether(const std::function<void()>& writes) {
     ensureOpen();
@@ -626,7 +751,16 @@ bool Store::commitTogether(const std::function<void()>& writes) {
         if (writes) writes();
         return !batchFailed_;
     }
-    batchFailed_ = !db_ || exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK;
+    if (!queued_.empty() && !retryQueued()) {
+        queue(writes);
+        return true;
+    }
+    const int rc = db_ ? exec(db_, "BEGIN IMMEDIATE") : SQLITE_CANTOPEN;
+    if (isBusy(rc)) {
+        queue(writes);
+        return true;
+    }
+    batchFailed_ = rc != SQLITE_OK;
     const bool began = !batchFailed_;
     ++batchDepth_;
     if (writes) writes();
@@ -636,7 +770,7 @@ bool Store::commitTogether(const std::function<void()>& writes) {
         committed = !batchFailed_ && exec(db_, "COMMIT") == SQLITE_OK;
         if (!committed) exec(db_, "ROLLBACK");
     }
-    if (!committed) logFailureOnce("engine: store write failed; earlier values are kept");
+    if (!committed) logWriteFailure(began ? SQLITE_ERROR : rc);
     batchFailed_ = false;
     return committed;
 }

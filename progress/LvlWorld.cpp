@@ -44,14 +44,21 @@ void LvlWorld::setup(XmlNode* entry) {
     const size_t held = std::min<size_t>(LevelLine::countLines(levelFile(slug)), kMaxLevels);
     total = std::clamp(listed, 0, static_cast<int>(held));
     std::vector<int> summary = Util::parseInt(engine::Store::getInstance()->getStringForKey(summaryKey(slug)));
-    completed = summary.size() > 0 ? summary[0] : 0;
-    current = summary.size() > 1 ? summary[1] : 0;
+    // Stored numbers are outside input: held to what the catalogue holds.
+    completed = std::clamp(summary.size() > 0 ? summary[0] : 0, 0, total);
+    current = std::clamp(summary.size() > 1 ? summary[1] : 0, 0, std::max(total - 1, 0));
 }
 
 void LvlWorld::loadProgress() {
     if (!progress.empty()) return;
+    progress = storedProgress();
+}
+
+std::map<int, std::string> LvlWorld::storedProgress() const {
+    std::map<int, std::string> records;
     const std::string text = engine::Store::getInstance()->getStringForKey(progressKey(slug));
-    for (const std::string& record : Util::explode(text, ';')) progress[Util::parseQuickInt(record, 0, 0)] = record;
+    for (const std::string& record : Util::explode(text, ';')) records[Util::parseQuickInt(record, 0, 0)] = record;
+    return records;
 }
 
 bool LvlWorld::isLocked(int level) {
@@ -71,17 +78,20 @@ void LvlWorld::storeProgress() const {
 }
 
 void LvlWorld::onLevelCompleted(int level, int steps, int stars, int extra) {
-    // Records stored by an earlier run must not be lost when the screen that shows them was
-    // never opened in this process.
-    loadProgress();
-    progress[level] = toString<int>(level) + "," + toString<int>(steps) + "," + toString<int>(stars) + "," +
-                      toString<int>(extra);
+    const std::string record = toString<int>(level) + "," + toString<int>(steps) + "," + toString<int>(stars) + "," +
+                               toString<int>(extra);
     current = static_cast<int64_t>(level) + 1 < total ? level + 1 : level;
-    completed = static_cast<int>(progress.size());
-    // The records and the summary counting them are one commit: a crash between two would leave
-    // the summary disagreeing with the records.
+    // The stored records are read inside the commit that writes them, and only this level's
+    // record changes: another game on the same folder (or a run whose records no screen loaded)
+    // may have stored levels this one never saw. The records and the summary counting them are
+    // one commit, so a crash never leaves the summary disagreeing with the records.
     engine::Store* store = engine::Store::getInstance();
-    store->commitTogether([&] {
+    store->commitTogether([this, store, level, record] {
+        std::map<int, std::string> merged = storedProgress();
+        merged[level] = record;
+        progress = std::move(merged);
+        // (Stored records of levels the catalogue does not hold do not count past its total.)
+        completed = static_cast<int>(std::min<size_t>(progress.size(), static_cast<size_t>(std::max(total, 0))));
         storeProgress();
         store->setStringForKey(summaryKey(slug), toString<int>(completed) + "," + toString<int>(current));
     });

@@ -12,6 +12,8 @@
 ///   tap X Y                   down, one frame, up, one frame
 ///   drag X1 Y1 X2 Y2 STEPS    down at the start, STEPS moves to the end, up (a frame after each)
 ///   shot FILE.png             write the current frame as PNG
+///   await FILE                wait (real time, at most 120 s) until FILE exists, then one frame:
+///                             for two programs run side by side, such as two games on one folder
 ///   background / foreground   the application goes to / comes back from the background
 ///   back                      the back key (a phone's back button, Esc), as the window takes it:
 ///                             a desktop panel, else a dialog closes, else the screen's back

@@ -1,8 +1,11 @@
 // The script language: one row per command (Script.h lists them with what they do).
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Linker.h"
@@ -64,6 +67,9 @@ void dragThrough(ScriptStage& s, const std::vector<Vec2>& points, int moves) {
     }
     up(s, points.back());
 }
+
+// How long `await` waits for its file, in real seconds.
+constexpr int kAwaitSeconds = 120;
 
 // The moves per leg of a drag through board cells.
 constexpr int kMovesPerCell = 4;
@@ -259,6 +265,26 @@ const std::vector<ScriptVerb> kVerbs = {
              return false;
          }
          std::printf("shot %s\n", c.texts[0].c_str());
+         return true;
+     }},
+    {"await", "FILE", Finger::Either, -1,
+     [](ScriptArgs& a, ScriptCommand& c) {
+         if (!a.count(1)) return false;
+         c.texts.push_back(a[0]);
+         return true;
+     },
+     [](ScriptStage& s, const ScriptCommand& c, std::string& error) {
+         // Real time, not frames: another program (a second game, a test) makes the file.
+         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kAwaitSeconds);
+         std::error_code ec;
+         while (!std::filesystem::exists(c.texts[0], ec)) {
+             if (std::chrono::steady_clock::now() > until) {
+                 error = c.texts[0] + " did not appear within " + std::to_string(kAwaitSeconds) + " s";
+                 return false;
+             }
+             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+         }
+         s.frame();
          return true;
      }},
     {"background", "", Finger::Either, -1, nothing,

@@ -25,6 +25,9 @@ public:
     /// run's folder + "/" (so "shot @x.png" lands beside the profile). `env` is put before the
     /// command ("NAME=value ..."); `size` the frame ("WxH"), by default kWidth x kHeight.
     Outcome play(const std::string& script, const std::string& env = "", const std::string& size = "");
+    /// The shell command that plays `script` as `play` does, for a run the test starts itself
+    /// (beside another one on the same profile).
+    std::string command(const std::string& script);
     /// The folder of the run's files.
     const std::filesystem::path& dir() const { return dir_; }
 
@@ -33,6 +36,8 @@ public:
     static constexpr int kWidth = 384, kHeight = 568;
 
 private:
+    /// The program's arguments for a run of `script` (written to a file of its own).
+    std::string arguments(const std::string& script, const std::string& size);
     std::filesystem::path dir_;
     int runs_ = 0;
 };

@@ -374,3 +374,63 @@ TEST_F(EngineTest, StoreFoldsItsLogAsItGrowsAndOnRequest) {
     EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
     EXPECT_EQ(store()->getStringForKey("k49"), text + "19");
 }
+
+namespace {
+// A second writer on the store file, as another game on the same folder is.
+class OtherWriter {
+public:
+    explicit OtherWriter(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+    ~OtherWriter() { sqlite3_close(db_); }
+    bool exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+    std::string value(const std::string& key) {
+        sqlite3_stmt* st = nullptr;
+        std::string v = "(absent)";
+        sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) v = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        return v;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+}  // namespace
+
+// Another process holding the write lock must not hold up the game's thread: the writes are
+// queued (and read back at once), then carried out in order once the lock is let go; a queued
+// commit reads what is stored when it is carried out, so the other process's write is kept.
+TEST_F(EngineTest, StoreQueuesWritesBehindAnotherProcessesLockWithoutWaiting) {
+    const std::string path = env.dataDir() + "s.sqlite";
+    ASSERT_TRUE(store()->open(path));
+    ASSERT_TRUE(store()->setIntegerForKey("count", 1));
+    OtherWriter other(path);
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(store()->setStringForKey("name", "a"));
+    const auto addOne = [] { store()->setIntegerForKey("count", store()->getIntegerForKey("count") + 1); };
+    EXPECT_TRUE(store()->commitTogether(addOne));
+    EXPECT_TRUE(store()->setStringForKey("name", "b"));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(waited, std::chrono::milliseconds(100)) << "the game waited for the other process's lock";
+    EXPECT_EQ(store()->queuedWrites(), 3u);
+    EXPECT_EQ(store()->getStringForKey("name"), "b");
+    EXPECT_EQ(store()->getIntegerForKey("count"), 2);
+    EXPECT_FALSE(store()->retryQueued()) << "still locked";
+
+    // The other process adds to the count under its lock, then lets go.
+    ASSERT_TRUE(other.exec("UPDATE kv SET value = value + 10 WHERE key = 'count'"));
+    ASSERT_TRUE(other.exec("COMMIT"));
+    EXPECT_TRUE(store()->retryQueued());
+    EXPECT_EQ(store()->queuedWrites(), 0u);
+    EXPECT_EQ(other.value("count"), "12") << "both additions count";
+    EXPECT_EQ(other.value("name"), "b") << "the later set is the one kept";
+
+    // Queued writes still waiting when the game ends get the lock's last moment: a second.
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
+    EXPECT_TRUE(store()->setIntegerForKey("late", 7));
+    ASSERT_TRUE(other.exec("COMMIT"));
+    store()->close();
+    EXPECT_EQ(other.value("late"), "7");
+}
