@@ -160,12 +160,17 @@ bool solve(ScriptStage& s, const ScriptCommand& c, std::string& error) {
                 std::to_string(world->getRopesCount()) + ")";
         return false;
     }
-    for (int colour = 0; colour < world->getRopesCount(); ++colour) {
+    // Nothing of the board is held across a drag: a drag may press a button over the board
+    // that ends the screen, and the world with it.
+    const int ropes = world->getRopesCount();
+    world = nullptr;
+    grid = nullptr;
+    for (int colour = 0; colour < ropes; ++colour) {
         if (only >= 0 && colour != only) continue;
         // Looked up again for every rope: the drags before may have ended the puzzle.
         World* w = World::current();
         Grid* g = w ? w->getGrid() : nullptr;
-        Rope* rope = w ? w->getRope(colour) : nullptr;
+        Rope* rope = w && colour < w->getRopesCount() ? w->getRope(colour) : nullptr;
         if (!g || !rope) {
             error = "the board left the screen while it was being solved";
             return false;

@@ -268,3 +268,33 @@ TEST_F(RunnerTest, WindowOpensRendersAndQuitsUnderXvfb) {
 }
 
 }  // namespace
+
+namespace {
+// A copy of the built package whose config.xml has `from` replaced by `to` (once).
+fs::path packageWith(const fs::path& at, const std::string& from, const std::string& to) {
+    fs::copy(STRANDIX_PACKAGE_DIR, at, fs::copy_options::recursive);
+    std::string config = readBytes(at / "config.xml");
+    const size_t found = config.find(from);
+    if (found != std::string::npos) config.replace(found, from.size(), to);
+    std::ofstream(at / "config.xml", std::ios::binary | std::ios::trunc) << config;
+    return at;
+}
+}  // namespace
+
+// `solve` drags through the board; with the game's back button laid over the board a drag
+// presses it and the screen (and the world) ends mid-solve. The runner must say so, not read
+// the world it held before the drag (a use after free under the sanitizer).
+TEST_F(RunnerTest, SolveStopsWithAMessageWhenADragEndsTheScreen) {
+    const fs::path package = packageWith(dir / "package",
+                                         "<btn_back>\n        <src>ui/btn_back.png</src>\n        <z_index>20</z_index>\n"
+                                         "        <position>\n          <left>20</left>\n          <top>16</top>",
+                                         "<btn_back>\n        <src>ui/btn_back.png</src>\n        <z_index>20</z_index>\n"
+                                         "        <position>\n          <left>0</left>\n          <top>530</top>");
+    ASSERT_NE(readBytes(package / "config.xml").find("<top>530</top>"), std::string::npos);
+    Outcome r = headless(
+        "wait 0.5\npress btn_play\nwait 0.3\ntap-text Meadow\nwait 0.3\ntap-text 1\nwait 0.3\nexpect-screen play\n"
+        "solve\n",
+        "over", "--assets " + quote(package.string()));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(":9: the board left the screen while it was being solved"), std::string::npos) << r.output;
+}
