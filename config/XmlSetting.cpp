@@ -7,6 +7,16 @@
 #include "config/Cache.h"
 #include "config/Util.h"
 #include "engine/Files.h"
+#include "engine/Runtime.h"
+
+namespace {
+// The keys whose texts name package files: images ("src", "src_done", ...) and fonts
+// ("font_file"). What they name is opened, so it must stay inside the package.
+bool namesAFile(const std::string& key) {
+    return key == "src" || key.rfind("src_", 0) == 0 || key == "font_file" ||
+           (key.size() > 5 && key.compare(key.size() - 5, 5, "_file") == 0);
+}
+}  // namespace
 
 XmlSetting* XmlSetting::getInstance() {
     static XmlSetting* instance = new XmlSetting();
@@ -45,6 +55,12 @@ XmlNode* XmlSetting::parseNode(const tinyxml2::XMLElement* element) {
     node->name = element->Name() ? element->Name() : "";
     const char* text = element->GetText();
     node->value = text ? text : "";
+    if (namesAFile(node->name) && !node->value.empty() && !engine::Files::isPackagePath(node->value)) {
+        engine::log("%s", ("config: " + node->name + " '" + node->value +
+                           "' is not a file of the package (absolute, or with '..'); ignored")
+                              .c_str());
+        node->value.clear();
+    }
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
         const char* tag = child->Name();

@@ -1,6 +1,12 @@
 #include "engine/Files.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -97,6 +103,43 @@ bool Files::isFileExist(const std::string& path) const {
     const std::string full = fullPathForFilename(path);
     const PackageSource* source = sourceOf(full);
     return !full.empty() && source && source->isFile(full);
+}
+
+bool Files::isPackagePath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos ||
+        path.find('\0') != std::string::npos)
+        return false;
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (path.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool Files::writeFileReplacing(const std::string& path, const void* data, size_t size) {
+    if (path.empty() || path.back() == '/') return false;
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string tmp = dir + "/." + name + ".XXXXXX";
+    // mkstemp makes the file new (O_CREAT | O_EXCL): a link of that name is never followed.
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0) return false;
+    bool ok = fchmod(fd, 0644) == 0;
+    const auto* bytes = static_cast<const char*>(data);
+    for (size_t done = 0; ok && done < size;) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    ok = ::close(fd) == 0 && ok;
+    // rename replaces whatever has the name, a link included, and never writes through it.
+    ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
 }
 
 std::vector<std::string> Files::listFiles(const std::string& dir) const {

@@ -58,6 +58,15 @@ public:
     /// cannot). Subfolders are not entered.
     std::vector<std::string> listFiles(const std::string& dir) const;
 
+    /// True for a path that stays inside the package it is joined to: not empty, relative, no
+    /// ".." segment, no backslash or NUL. Paths that come from outside (the configuration, a
+    /// world's slug) must pass this before they are read.
+    static bool isPackagePath(const std::string& path);
+    /// Writes `size` bytes to the file `path` through a fresh file made new beside it (so never
+    /// through a link placed in the folder), renamed into place: a reader sees the old file or
+    /// the new one whole. False, with nothing changed, when it cannot.
+    static bool writeFileReplacing(const std::string& path, const void* data, size_t size);
+
 private:
     /// What reads the file at `fullPath`: the file system, or the package source (null when
     /// none is installed).

@@ -1,6 +1,7 @@
 #include "progress/LvlWorld.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +19,21 @@ namespace {
 // forty times the largest shipped pack, yet few enough cells to build at once.
 constexpr int kMaxLevels = 10000;
 
+// A slug names the world's level file: letters, digits, "_" and "-" only, so that it can never
+// lead out of the package's worlds folder.
+bool validSlug(const std::string& slug) {
+    for (char c : slug)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
+
 std::string levelFile(const std::string& slug) {
+    if (slug.empty()) return std::string();
+    if (!validSlug(slug)) {
+        const std::string line = "LVLWORLD world slug '" + slug + "' refused: only letters, digits, _ and - name a level file";
+        engine::log("%s", line.c_str());
+        return std::string();
+    }
     return engine::Files::getInstance()->getStringFromFile("worlds/" + slug + ".wld");
 }
 

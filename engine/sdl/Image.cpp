@@ -189,6 +189,42 @@ SDL_Surface* loadImageRGBA(const std::string& fullPath) {
     return rgba;
 }
 
+namespace {
+
+// An SDL stream that appends what is written to a byte vector.
+size_t appendToVector(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* out = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size * count);
+    return count;
+}
+Sint64 vectorSize(SDL_RWops* rw) {
+    return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1)->size());
+}
+Sint64 vectorSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    // Only telling the position is needed (the encoder writes straight through).
+    return offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END) ? vectorSize(rw) : -1;
+}
+int closeVectorStream(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+bool encodePNG(SDL_Surface* surface, std::vector<uint8_t>& png) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->size = vectorSize;
+    rw->seek = vectorSeek;
+    rw->read = nullptr;
+    rw->write = appendToVector;
+    rw->close = closeVectorStream;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &png;
+    return IMG_SavePNG_RW(surface, rw, 1) == 0 && !png.empty();
+}
+
+}  // namespace
+
 bool savePNG(SDL_Surface* surface, const std::string& path, bool flipRows, bool alpha) {
     initImageOnce();
     if (!surface || path.empty()) return false;
@@ -199,15 +235,13 @@ bool savePNG(SDL_Surface* surface, const std::string& path, bool flipRows, bool 
         for (int y = 0; y < out->h; ++y)
             for (int x = 0; x < out->w; ++x) px[static_cast<size_t>(y) * out->pitch + x * 4 + 3] = 255;
     }
-    // Write beside the target and rename, so a reader never sees a half-written picture.
-    std::string tmp = path + ".part";
-    bool ok = IMG_SavePNG(out, tmp.c_str()) == 0;
+    // Encoded in memory, then written through a fresh file renamed into place: a reader never
+    // sees a half-written picture, and a link planted under the name is never written through.
+    std::vector<uint8_t> png;
+    bool ok = encodePNG(out, png);
     SDL_FreeSurface(out);
-    if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::remove(tmp.c_str());
-        log("image: cannot write %s", path.c_str());
-    }
+    ok = ok && Files::writeFileReplacing(path, png.data(), png.size());
+    if (!ok) log("image: cannot write %s", path.c_str());
     return ok;
 }
 

@@ -207,3 +207,41 @@ TEST_F(EngineTest, WritablePathIsCreatedAndEndsWithASlash) {
     EXPECT_EQ(f->getWritablePath(), env.dataDir() + "deep/er/");
     EXPECT_TRUE(std::filesystem::is_directory(env.dataDir() + "deep/er"));
 }
+
+// Paths from outside (the configuration, a slug) must stay inside the package.
+TEST(FilesTest, APackagePathIsRelativeAndNeverClimbsOut) {
+    const struct {
+        std::string path;
+        bool inside;
+    } rows[] = {
+        {"ui/a.png", true},           {"flow/x..y.png", true}, {"fonts/DejaVuSans.ttf", true},
+        {"", false},                  {"/etc/shadow", false},  {"../../../../etc/passwd", false},
+        {"ui/../../x", false},        {"ui/..", false},        {"..", false},
+        {"ui\\..\\..\\x", false},     {std::string("ui/a.png\0/../x", 14), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(Files::isPackagePath(row.path), row.inside);
+    }
+}
+
+// A file the game writes replaces what has the name, never writing through a link planted there.
+TEST_F(EngineTest, AReplacingWriteNeverFollowsALinkPlacedUnderTheName) {
+    namespace fs = std::filesystem;
+    const std::string dir = env.dataDir();
+    std::ofstream(dir + "elsewhere.txt") << "keep";
+    fs::create_symlink(dir + "elsewhere.txt", dir + "out.txt");
+    ASSERT_TRUE(Files::writeFileReplacing(dir + "out.txt", "new", 3));
+    EXPECT_FALSE(fs::is_symlink(dir + "out.txt"));
+    std::ifstream written(dir + "out.txt"), other(dir + "elsewhere.txt");
+    std::string a, b;
+    written >> a;
+    other >> b;
+    EXPECT_EQ(a, "new");
+    EXPECT_EQ(b, "keep");
+    // Nothing is left beside it, and a folder that cannot be written is a plain failure.
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) files += entry.path().filename().string()[0] == '.';
+    EXPECT_EQ(files, 0u);
+    EXPECT_FALSE(Files::writeFileReplacing(dir + "no/such/folder/x.txt", "x", 1));
+}

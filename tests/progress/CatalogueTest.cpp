@@ -239,3 +239,20 @@ TEST_F(CatalogueTest, AStoredSummaryOutOfRangeIsHeldToTheCatalogue) {
         EXPECT_EQ(world->current, row.current);
     }
 }
+
+// A slug names the world's level file: one that would lead out of the worlds folder reads no
+// file (and says so).
+TEST_F(CatalogueTest, ASlugThatLeadsOutOfTheWorldsFolderReadsNoFile) {
+    writeCatalogue({{"ok-1_b", "3"}});
+    writePackageFile("secret.wld", "2,2,0,0,0;0,1,3,2\n");
+    writePackageFile("worlds.xml", "<worlds>" + worldEntry("ok-1_b", "3") + worldEntry("../secret", "3") + "</worlds>");
+    testenv::LogCapture log;
+    Level* level = build();
+    EXPECT_EQ(level->getWL("ok-1_b")->total, 3);
+    LvlWorld* bad = level->getWL("../secret");
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->total, 0);
+    bad->processLevelData(0);
+    EXPECT_TRUE(bad->getLevelRows().empty());
+    EXPECT_TRUE(log.contains("slug '../secret' refused"));
+}
