@@ -21,6 +21,17 @@ namespace {
 // Ordinary files: a package folder, and every absolute path.
 class FileSystemSource : public PackageSource {
 public:
+    bool readAtMost(const std::string& fullPath, std::vector<uint8_t>& out, size_t limit,
+                    bool& tooLarge) const override {
+        std::error_code ec;
+        const uintmax_t size = fullPath.empty() ? 0 : fs::file_size(fullPath, ec);
+        tooLarge = !ec && size > limit;
+        if (tooLarge) {
+            out.clear();
+            return false;
+        }
+        return read(fullPath, out) && !(tooLarge = out.size() > limit);
+    }
     bool read(const std::string& fullPath, std::vector<uint8_t>& out) const override {
         out.clear();
         std::error_code ec;
@@ -57,6 +68,16 @@ const FileSystemSource kFileSystem;
 
 }  // namespace
 
+bool PackageSource::readAtMost(const std::string& fullPath, std::vector<uint8_t>& out, size_t limit,
+                               bool& tooLarge) const {
+    tooLarge = false;
+    if (!read(fullPath, out)) return false;
+    if (out.size() <= limit) return true;
+    tooLarge = true;
+    out.clear();
+    return false;
+}
+
 Files* Files::getInstance() {
     static Files* instance = new Files();
     return instance;
@@ -85,17 +106,19 @@ const PackageSource* Files::sourceOf(const std::string& fullPath) const {
     return packagePath ? source_ : &kFileSystem;
 }
 
-std::string Files::getStringFromFile(const std::string& path) const {
-    const std::vector<uint8_t> bytes = getDataFromFile(path);
+std::string Files::getStringFromFile(const std::string& path, size_t limit) const {
+    const std::vector<uint8_t> bytes = getDataFromFile(path, limit);
     // Copied whole (from the vector's iterators it went a byte at a time).
     return bytes.empty() ? std::string() : std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-std::vector<uint8_t> Files::getDataFromFile(const std::string& path) const {
+std::vector<uint8_t> Files::getDataFromFile(const std::string& path, size_t limit) const {
     std::vector<uint8_t> out;
     const std::string full = fullPathForFilename(path);
     const PackageSource* source = sourceOf(full);
-    if (!full.empty() && source && !source->read(full, out)) out.clear();
+    bool tooLarge = false;
+    if (!full.empty() && source && !source->readAtMost(full, out, limit, tooLarge)) out.clear();
+    if (tooLarge) log("engine: %s is larger than %zu bytes, the most a file of its kind may have; not read", full.c_str(), limit);
     return out;
 }
 

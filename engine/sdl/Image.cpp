@@ -31,31 +31,27 @@ uint32_t bigEndian(const uint8_t* p, int bytes) {
     return v;
 }
 
-uint32_t littleEndian(const uint8_t* p, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
-    return v;
+enum class Format { Other, Png, Jpeg };
+
+// What the file's first bytes say it is: the package's pictures are PNG (or JPEG), and nothing
+// else is handed to a decoder (others decoded gigabytes from a few bytes before any check).
+Format formatOf(const std::vector<uint8_t>& file) {
+    if (file.size() >= 8 && std::memcmp(file.data(), "\x89PNG\r\n\x1a\n", 8) == 0) return Format::Png;
+    if (file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF) return Format::Jpeg;
+    return Format::Other;
 }
 
-// The pixel size a PNG, JPEG, GIF or BMP file declares in its header; false for other formats
-// and headers that cannot be read (the decoder then has its say).
-bool declaredSize(const std::vector<uint8_t>& file, long& width, long& height) {
+// The pixel size a PNG or JPEG file declares in its header; false when the header cannot be
+// read.
+bool declaredSize(const std::vector<uint8_t>& file, Format format, long& width, long& height) {
     if (file.size() < 32) return false;
     const uint8_t* h = file.data();
-    if (std::memcmp(h, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(h + 12, "IHDR", 4) == 0) {
+    if (format == Format::Png) {
+        if (std::memcmp(h + 12, "IHDR", 4) != 0) return false;
         width = bigEndian(h + 16, 4), height = bigEndian(h + 20, 4);
         return true;
     }
-    if (std::memcmp(h, "GIF8", 4) == 0) {
-        width = littleEndian(h + 6, 2), height = littleEndian(h + 8, 2);
-        return true;
-    }
-    if (h[0] == 'B' && h[1] == 'M') {
-        width = std::labs(static_cast<int32_t>(littleEndian(h + 18, 4)));
-        height = std::labs(static_cast<int32_t>(littleEndian(h + 22, 4)));
-        return true;
-    }
-    if (h[0] == 0xFF && h[1] == 0xD8) {
+    if (format == Format::Jpeg) {
         // JPEG: walk the marker segments to the frame header (SOF0..SOF15 but DHT, JPG, DAC).
         size_t at = 2;
         for (int segments = 0; segments < 1000; ++segments) {
@@ -156,15 +152,25 @@ SDL_Surface* decodeImageRGBA(const std::string& fullPath, std::string& error) {
         return true;
     };
     // Read through the engine's files, so the picture comes from wherever the package is.
-    const std::vector<uint8_t> file = Files::getInstance()->getDataFromFile(fullPath);
+    const std::vector<uint8_t> file = Files::getInstance()->getDataFromFile(fullPath, Files::kMaxPictureBytes);
     if (file.empty()) {
-        error = "no such file, or it cannot be read";
+        error = "no such file, it cannot be read, or it is too large";
+        return nullptr;
+    }
+    const Format format = formatOf(file);
+    if (format == Format::Other) {
+        error = "it is not a PNG or JPEG picture";
         return nullptr;
     }
     long w = 0, h = 0;
-    if (declaredSize(file, w, h) && tooLarge(w, h)) return nullptr;
+    if (!declaredSize(file, format, w, h)) {
+        error = "its header does not say its size";
+        return nullptr;
+    }
+    if (tooLarge(w, h)) return nullptr;
     SDL_RWops* source = SDL_RWFromConstMem(file.data(), static_cast<int>(std::min<size_t>(file.size(), INT_MAX)));
-    SDL_Surface* loaded = source ? IMG_Load_RW(source, 1) : nullptr;
+    SDL_Surface* loaded = !source ? nullptr : format == Format::Png ? IMG_LoadPNG_RW(source) : IMG_LoadJPG_RW(source);
+    if (source) SDL_RWclose(source);
     if (!loaded) {
         error = IMG_GetError();
         return nullptr;

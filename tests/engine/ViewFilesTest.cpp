@@ -245,3 +245,27 @@ TEST_F(EngineTest, AReplacingWriteNeverFollowsALinkPlacedUnderTheName) {
     EXPECT_EQ(files, 0u);
     EXPECT_FALSE(Files::writeFileReplacing(dir + "no/such/folder/x.txt", "x", 1));
 }
+
+// Every file is read whole with a bound by its kind: a larger one is refused with a log line,
+// from the package folder and through SDL's file access alike.
+TEST_F(EngineTest, AFileLargerThanItsKindsBoundIsRefusedAndLogged) {
+    const std::string dir = env.dataDir();
+    std::ofstream(dir + "big.txt", std::ios::binary) << std::string(4096, 'x');
+    Files* f = Files::getInstance();
+    {
+        testenv::LogCapture log;
+        EXPECT_EQ(f->getDataFromFile(dir + "big.txt", 4096).size(), 4096u);
+        EXPECT_TRUE(f->getDataFromFile(dir + "big.txt", 4095).empty());
+        EXPECT_TRUE(f->getStringFromFile(dir + "big.txt", 100).empty());
+        EXPECT_EQ(log.lines().size(), 2u);
+        EXPECT_TRUE(log.contains("big.txt is larger than 4095 bytes"));
+    }
+    std::vector<uint8_t> out;
+    bool tooLarge = false;
+    EXPECT_FALSE(sdl::packageFiles().readAtMost(dir + "big.txt", out, 1000, tooLarge));
+    EXPECT_TRUE(tooLarge);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(sdl::packageFiles().readAtMost(dir + "big.txt", out, 5000, tooLarge));
+    EXPECT_FALSE(tooLarge);
+    EXPECT_EQ(out.size(), 4096u);
+}
