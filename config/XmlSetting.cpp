@@ -25,7 +25,25 @@ XmlSetting* XmlSetting::getInstance() {
 
 void XmlSetting::loadXml(const std::string& fileName, const std::string& rootName) {
     if (containsKey(rootName)) return;
-    loadXmlText(engine::Files::getInstance()->getStringFromFile(fileName), rootName);
+    const std::string text = engine::Files::getInstance()->getStringFromFile(fileName);
+    const std::string problem = problemOf(fileName, text);
+    if (!problem.empty()) engine::log("%s", ("config: " + problem).c_str());
+    loadXmlText(text, rootName);
+}
+
+std::string XmlSetting::checkFile(const std::string& fileName) {
+    return problemOf(fileName, engine::Files::getInstance()->getStringFromFile(fileName));
+}
+
+std::string XmlSetting::problemOf(const std::string& fileName, const std::string& text) {
+    if (text.empty())
+        return engine::Files::getInstance()->isFileExist(fileName) ? fileName + " is empty, or too large to read"
+                                                                   : fileName + " is missing from the package";
+    tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+    if (doc.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
+        return fileName + " is not well-formed XML (" + (doc.ErrorStr() ? doc.ErrorStr() : "no detail") + ")";
+    if (!doc.FirstChildElement()) return fileName + " holds no element";
+    return std::string();
 }
 
 void XmlSetting::loadXmlText(const std::string& xmlText, const std::string& rootName) {

@@ -128,6 +128,14 @@ bool Files::isFileExist(const std::string& path) const {
     return !full.empty() && source && source->isFile(full);
 }
 
+void Files::reportMissing(const std::string& kind, const std::string& path) const {
+    {
+        std::lock_guard<std::mutex> lock(reportedMutex_);
+        if (!reported_.insert(path).second) return;
+    }
+    log("engine: no %s %s in the package", kind.c_str(), path.c_str());
+}
+
 bool Files::isPackagePath(const std::string& path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos ||
         path.find('\0') != std::string::npos)

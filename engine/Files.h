@@ -6,6 +6,8 @@
 /// level files, images, fonts, sounds) is read through here. The writable folder is always
 /// ordinary files.
 #include <cstdint>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,10 @@ public:
     /// cannot). Subfolders are not entered.
     std::vector<std::string> listFiles(const std::string& dir) const;
 
+    /// Says in the log, once per path, that the `kind` ("picture", "font", "sound") the game
+    /// asked for at `path` is not there. Safe on any thread.
+    void reportMissing(const std::string& kind, const std::string& path) const;
+
     /// True for a path that stays inside the package it is joined to: not empty, relative, no
     /// ".." segment, no backslash or NUL. Paths that come from outside (the configuration, a
     /// world's slug) must pass this before they are read.
@@ -86,6 +92,8 @@ private:
     /// none is installed).
     const PackageSource* sourceOf(const std::string& fullPath) const;
 
+    mutable std::mutex reportedMutex_;
+    mutable std::set<std::string> reported_;  // the missing paths said already
     std::string packageRoot_ = ".";
     std::string writablePath_ = "./";
     const PackageSource* source_ = nullptr;

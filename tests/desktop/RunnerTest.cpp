@@ -298,3 +298,46 @@ TEST_F(RunnerTest, SolveStopsWithAMessageWhenADragEndsTheScreen) {
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find(":9: the board left the screen while it was being solved"), std::string::npos) << r.output;
 }
+
+// A package with a picture, a font and a sound gone: the game goes on without them, and with
+// --verbose each missing file is named once.
+TEST_F(RunnerTest, MissingFilesAreNamedOnceWithVerbose) {
+    const fs::path package = packageWith(dir / "package", "", "");
+    for (const char* gone : {"ui/btn_settings.png", "fonts/DejaVuSans-Bold.ttf", "sounds/tab.mp3"})
+        ASSERT_TRUE(fs::remove(package / gone)) << gone;
+    Outcome r = headless("wait 0.5\npress btn_play\nwait 0.3\nexpect-screen menu_world\nback\nwait 0.3\n", "missing",
+                         "--verbose --assets " + quote(package.string()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const char* line : {"no picture ui/btn_settings.png", "no font fonts/DejaVuSans-Bold.ttf",
+                             "no sound sounds/tab.mp3"}) {
+        SCOPED_TRACE(line);
+        const size_t first = r.output.find(line);
+        ASSERT_NE(first, std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find(line, first + 1), std::string::npos) << "said once";
+    }
+}
+
+// Without its configuration the game does not start: a clear line and a non-zero exit, not a
+// black screen with no word.
+TEST_F(RunnerTest, AMissingOrBrokenConfigurationEndsTheStartWithAMessage) {
+    const struct {
+        const char* name;
+        const char* config;  // null: no file
+        const char* message;
+    } rows[] = {
+        {"missing", nullptr, "strandix: cannot start: config.xml is missing from the package"},
+        {"broken", "<config><ui><home></ui>", "strandix: cannot start: config.xml is not well-formed XML"},
+        {"empty", "", "strandix: cannot start: config.xml is empty"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path package = packageWith(dir / (std::string("package-") + row.name), "", "");
+        if (row.config)
+            std::ofstream(package / "config.xml", std::ios::binary | std::ios::trunc) << row.config;
+        else
+            fs::remove(package / "config.xml");
+        Outcome r = headless("wait 0.5\n", row.name, "--assets " + quote(package.string()));
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find(row.message), std::string::npos) << r.output;
+    }
+}
