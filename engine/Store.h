@@ -9,7 +9,10 @@
 ///
 /// A file that SQLite reports damaged or not a database, or whose table is not the store's, is
 /// moved aside after every key that still reads has been carried into a fresh store (one log
-/// line with the counts). A store that cannot be opened for another reason (no file handles
+/// line with the counts): the keys the table still yields, and for a damaged store those on
+/// its intact pages too (read from the pages, where the table cannot be walked to them). The
+/// keys lost are counted against those known: listed, found, or as many as the store held when
+/// it was last opened or closed (kept in the file's header). A store that cannot be opened for another reason (no file handles
 /// left, a read-only folder, a full disk) stays as it is: it is read as it stands (through its
 /// log) where possible, sets fail, and one log line says so. A failed set loses nothing stored
 /// before.

@@ -434,3 +434,63 @@ TEST_F(EngineTest, StoreQueuesWritesBehindAnotherProcessesLockWithoutWaiting) {
     store()->close();
     EXPECT_EQ(other.value("late"), "7");
 }
+
+namespace {
+// The counts of the one "N keys saved, M lost" line of a salvage.
+bool salvageCounts(const LogCapture& log, int& saved, int& lost) {
+    for (const std::string& line : log.lines())
+        if (const size_t at = line.find("; kept as "); at != std::string::npos) {
+            const size_t counts = line.find("; ", at + 10);
+            return counts != std::string::npos && std::sscanf(line.c_str() + counts, "; %d keys saved, %d lost", &saved, &lost) == 2;
+        }
+    return false;
+}
+}  // namespace
+
+// Damage that the table walk cannot pass: the rows on the pages still intact are read from the
+// pages themselves, and what is lost is counted against the keys the store last held (a store cut
+// to half its pages said "0 keys saved, 0 lost" with every key gone; a zeroed leaf page cost 31
+// keys and said "0 lost").
+TEST_F(EngineTest, StoreSalvagesTheRowsOfIntactPagesAndCountsWhatIsLost) {
+    const struct {
+        const char* name;
+        void (*damage)(std::string& bytes);
+    } cases[] = {
+        {"cut to half its pages", [](std::string& b) { b.resize(b.size() / 2 / 4096 * 4096); }},
+        {"a zeroed leaf page", [](std::string& b) { std::fill(b.begin() + 5 * 4096, b.begin() + 6 * 4096, '\0'); }},
+    };
+    constexpr int kKeys = 600;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = env.dataDir() + "salvage.sqlite";
+        std::filesystem::remove(path + ".damaged");
+        ASSERT_TRUE(store()->open(path));
+        ASSERT_TRUE(store()->commitTogether([] {
+            for (int i = 0; i < kKeys; ++i)
+                store()->setStringForKey("lvl_wld_progress_" + std::to_string(1000 + i), "0,9,3,0;1,12,2,0;2,14,1,0;3,20,1,0;4,9,3,0;" + std::to_string(i));
+        }));
+        store()->close();
+        std::string bytes = readAll(path);
+        ASSERT_GT(bytes.size(), 12u * 4096) << "the rows fill many pages";
+        c.damage(bytes);
+        writeAll(path, bytes);
+
+        LogCapture log;
+        ASSERT_TRUE(store()->open(path));
+        int saved = -1, lost = -1;
+        ASSERT_TRUE(salvageCounts(log, saved, lost)) << (log.lines().empty() ? "" : log.lines()[0]);
+        EXPECT_GT(saved, kKeys / 3) << "the rows of the intact pages are saved";
+        EXPECT_GT(lost, 0);
+        EXPECT_EQ(saved + lost, kKeys) << "every key is saved or counted lost";
+        int reads = 0;
+        for (int i = 0; i < kKeys; ++i) {
+            const std::string got = store()->getStringForKey("lvl_wld_progress_" + std::to_string(1000 + i));
+            if (got.empty()) continue;
+            ++reads;
+            EXPECT_EQ(got, "0,9,3,0;1,12,2,0;2,14,1,0;3,20,1,0;4,9,3,0;" + std::to_string(i));
+        }
+        EXPECT_EQ(reads, saved);
+        store()->close();
+        std::filesystem::remove(path);
+    }
+}
