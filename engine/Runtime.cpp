@@ -90,7 +90,7 @@ void Runtime::mainLoop(float dt) {
     Store::getInstance()->retryQueued();
 }
 
-void Runtime::reset() {
+void Runtime::reset(bool keepDecodedImages) {
     pending_.reset();
     if (running_) {
         RefPtr<Scene> old = std::move(running_);
@@ -101,7 +101,7 @@ void Runtime::reset() {
     scheduler_.unscheduleAll();
     dispatcher_.removeAllEventListeners();
     textures_.removeAllTextures();
-    textures_.removeKeptImages();
+    if (!keepDecodedImages) textures_.removeKeptImages();
     AutoreleasePool::drain();
     // Objects released by the drain may have stopped actions or timers of their own.
     actions_.removeAllActions();

@@ -75,8 +75,11 @@ public:
     double getTotalTime() const { return totalTime_; }
     unsigned getFrameCount() const { return frames_; }
 
-    /// Ends the running scene and clears every service (tests and shutdown).
-    void reset();
+    /// Ends the running scene and clears every service (tests and shutdown). With
+    /// `keepDecodedImages` the pictures decoded so far stay kept for the next run (as between
+    /// two screens), so that many short runs in one process (a fuzz target's inputs) do not
+    /// decode the same art again each time.
+    void reset(bool keepDecodedImages = false);
 
 private:
     Runtime() = default;
