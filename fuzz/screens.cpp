@@ -103,10 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Drawn small: the layout is that of the frame, the pixels only a sample of the drawing.
     // One renderer for every input, so the shrunk copies of the art it prepares are made once.
     static std::unique_ptr<engine::sdl::OffscreenRenderer> offscreen = engine::sdl::OffscreenRenderer::create(160, 240);
-    struct Draws {
-        engine::sdl::OffscreenRenderer* r;
-        engine::sdl::OffscreenRenderer* get() const { return r; }
-    } renderer{in.byte() % 4 == 0 ? offscreen.get() : nullptr};
+    engine::sdl::OffscreenRenderer* renderer = in.byte() % 4 == 0 ? offscreen.get() : nullptr;
     step(3);
     // One part of the game per input (the whole round took a second an input under the
     // sanitizers, so a run never got past its seeds): the home screen and its settings, the
@@ -116,13 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         worldCount > 0 ? level->slugs[static_cast<size_t>(in.range(0, static_cast<int>(worldCount) - 1))] : "";
     switch (in.range(0, 3)) {
         case 0:
-            visit(HomeLayer::createScene(), in, renderer.get(), "home");
-            openDialog(&Dialogs::buildSettings, in, renderer.get());
+            visit(HomeLayer::createScene(), in, renderer, "home");
+            openDialog(&Dialogs::buildSettings, in, renderer);
             break;
-        case 1: visit(MenuWorldLayer::createScene(""), in, renderer.get(), "world selection"); break;
+        case 1: visit(MenuWorldLayer::createScene(""), in, renderer, "world selection"); break;
         case 2:
             level->setCurrentWorld(slug);
-            visit(MenuLevelLayer::createScene(slug, -1), in, renderer.get(), "level selection");
+            visit(MenuLevelLayer::createScene(slug, -1), in, renderer, "level selection");
             break;
         default: {
             if (worldCount == 0) break;
@@ -130,8 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             LvlWorld* world = level->getWL(slug);
             const int total = world ? world->getTotal() : 0;
             level->setCurrentLevel(total > 0 ? in.range(0, total - 1) : 0);
-            visit(GameLayer::createScene(), in, renderer.get(), "game");
-            openDialog(&Dialogs::buildLevelCompleted, in, renderer.get());
+            visit(GameLayer::createScene(), in, renderer, "game");
+            openDialog(&Dialogs::buildLevelCompleted, in, renderer);
         }
     }
 
