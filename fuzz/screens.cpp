@@ -84,7 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::splitSections(rest, worlds, control);
     fuzz::Input in(reinterpret_cast<const uint8_t*>(control.data()), control.size());
 
-    XmlSetting::getInstance()->clear();
+    // The trees of the input before are freed (kept, they grew the process by some 40 kB an
+    // input); nothing holds a node of them now that its screens are gone.
+    XmlSetting::getInstance()->releaseNodes();
     Cache::getInstance()->clear();
     XmlSetting::getInstance()->loadXmlText(config, "config");
     XmlSetting::getInstance()->loadXmlText(worlds, "worlds");
