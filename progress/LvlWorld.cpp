@@ -101,15 +101,26 @@ void LvlWorld::onLevelCompleted(int level, int steps, int stars, int extra) {
     // may have stored levels this one never saw. The records and the summary counting them are
     // one commit, so a crash never leaves the summary disagreeing with the records.
     engine::Store* store = engine::Store::getInstance();
-    store->commitTogether([this, store, level, record] {
+    std::map<int, std::string> known = progress;
+    const bool kept = store->commitTogether([this, store, level, record] {
         std::map<int, std::string> merged = storedProgress();
         merged[level] = record;
-        progress = std::move(merged);
-        // (Stored records of levels the catalogue does not hold do not count past its total.)
-        completed = static_cast<int>(std::min<size_t>(progress.size(), static_cast<size_t>(std::max(total, 0))));
+        setProgress(std::move(merged));
         storeProgress();
         store->setStringForKey(summaryKey(slug), toString<int>(completed) + "," + toString<int>(current));
     });
+    if (!kept) {
+        // A store that keeps nothing this session: this game's own records still count.
+        for (auto& kv : progress) known.insert(kv);
+        known[level] = record;
+        setProgress(std::move(known));
+    }
+}
+
+void LvlWorld::setProgress(std::map<int, std::string> records) {
+    progress = std::move(records);
+    // (Records of levels the catalogue does not hold do not count past its total.)
+    completed = static_cast<int>(std::min<size_t>(progress.size(), static_cast<size_t>(std::max(total, 0))));
 }
 
 std::vector<LevelGroup> LvlWorld::getGroups() const {

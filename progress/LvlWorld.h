@@ -78,4 +78,6 @@ private:
     void storeProgress() const;
     /// The records as the store holds them now.
     std::map<int, std::string> storedProgress() const;
+    /// Takes `records` as the world's records, `completed` counting them.
+    void setProgress(std::map<int, std::string> records);
 };

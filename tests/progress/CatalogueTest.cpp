@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -255,4 +256,18 @@ TEST_F(CatalogueTest, ASlugThatLeadsOutOfTheWorldsFolderReadsNoFile) {
     bad->processLevelData(0);
     EXPECT_TRUE(bad->getLevelRows().empty());
     EXPECT_TRUE(log.contains("slug '../secret' refused"));
+}
+
+// Without a store (it could not be opened this session) solves still count in the game: each
+// later solve keeps the earlier ones.
+TEST_F(CatalogueTest, SolvesCountInTheGameWhenTheStoreKeepsNothing) {
+    writeCatalogue({{"forest", "30"}});
+    LvlWorld* world = build()->getWL("forest");
+    std::ofstream(env->dataDir() + "blocker") << "a file where the store's folder would be";
+    testenv::LogCapture quiet;
+    ASSERT_FALSE(store->open(env->dataDir() + "blocker/store.sqlite"));
+    world->onLevelCompleted(0, 5, 3, 0);
+    world->onLevelCompleted(1, 6, 2, 0);
+    EXPECT_EQ(world->completed, 2);
+    EXPECT_EQ(world->progress.size(), 2u);
 }
