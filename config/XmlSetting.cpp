@@ -7,6 +7,16 @@
 #include "config/Cache.h"
 #include "config/Util.h"
 #include "engine/Files.h"
+#include "engine/Runtime.h"
+
+namespace {
+// The keys whose texts name package files: images ("src", "src_done", ...) and fonts
+// ("font_file"). What they name is opened, so it must stay inside the package.
+bool namesAFile(const std::string& key) {
+    return key == "src" || key.rfind("src_", 0) == 0 || key == "font_file" ||
+           (key.size() > 5 && key.compare(key.size() - 5, 5, "_file") == 0);
+}
+}  // namespace
 
 XmlSetting* XmlSetting::getInstance() {
     static XmlSetting* instance = new XmlSetting();
@@ -15,7 +25,25 @@ XmlSetting* XmlSetting::getInstance() {
 
 void XmlSetting::loadXml(const std::string& fileName, const std::string& rootName) {
     if (containsKey(rootName)) return;
-    loadXmlText(engine::Files::getInstance()->getStringFromFile(fileName), rootName);
+    const std::string text = engine::Files::getInstance()->getStringFromFile(fileName);
+    const std::string problem = problemOf(fileName, text);
+    if (!problem.empty()) engine::log("%s", ("config: " + problem).c_str());
+    loadXmlText(text, rootName);
+}
+
+std::string XmlSetting::checkFile(const std::string& fileName) {
+    return problemOf(fileName, engine::Files::getInstance()->getStringFromFile(fileName));
+}
+
+std::string XmlSetting::problemOf(const std::string& fileName, const std::string& text) {
+    if (text.empty())
+        return engine::Files::getInstance()->isFileExist(fileName) ? fileName + " is empty, or too large to read"
+                                                                   : fileName + " is missing from the package";
+    tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+    if (doc.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
+        return fileName + " is not well-formed XML (" + (doc.ErrorStr() ? doc.ErrorStr() : "no detail") + ")";
+    if (!doc.FirstChildElement()) return fileName + " holds no element";
+    return std::string();
 }
 
 void XmlSetting::loadXmlText(const std::string& xmlText, const std::string& rootName) {
@@ -45,6 +73,12 @@ XmlNode* XmlSetting::parseNode(const tinyxml2::XMLElement* element) {
     node->name = element->Name() ? element->Name() : "";
     const char* text = element->GetText();
     node->value = text ? text : "";
+    if (namesAFile(node->name) && !node->value.empty() && !engine::Files::isPackagePath(node->value)) {
+        engine::log("%s", ("config: " + node->name + " '" + node->value +
+                           "' is not a file of the package (absolute, or with '..'); ignored")
+                              .c_str());
+        node->value.clear();
+    }
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
         const char* tag = child->Name();

@@ -15,14 +15,21 @@ class XMLElement;
 }
 
 class XmlSetting {
+    static std::string problemOf(const std::string& fileName, const std::string& text);
+
 public:
     /// The single instance (created empty on first call).
     static XmlSetting* getInstance();
 
     /// Reads the package file `fileName` and registers its tree under `rootName`, once per root
     /// name: a second call with the same root name does nothing, even when the first found no
-    /// tree. A missing or element-free file registers the root with no tree.
+    /// tree. A missing or element-free file registers the root with no tree (and says why in
+    /// the log).
     void loadXml(const std::string& fileName, const std::string& rootName);
+    /// What is wrong with the package file `fileName` as an XML tree ("config.xml is missing
+    /// from the package", "... is not well-formed XML (...)"); empty when it holds one. For a host
+    /// that must not start without its configuration.
+    static std::string checkFile(const std::string& fileName);
     /// Registers the tree parsed from `xmlText` under `rootName` (same once-only rule as loadXml).
     void loadXmlText(const std::string& xmlText, const std::string& rootName);
     /// Whether a file is registered under `rootName` (with or without a tree).

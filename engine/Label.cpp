@@ -233,7 +233,10 @@ bool Label::initWith(const std::string& text, const std::string& fontFile, float
     // Opened first: a font open already is found without asking the file system (a screen makes
     // dozens of labels); a missing package font fails quietly, a file that is no font says so.
     if (!openFont(full, size)) {
-        if (systemFont || Files::getInstance()->isFileExist(full)) log("label: cannot open font %s", fontFile.c_str());
+        if (systemFont || Files::getInstance()->isFileExist(full))
+            log("label: cannot open font %s", fontFile.c_str());
+        else
+            Files::getInstance()->reportMissing("font", fontFile);
         return false;
     }
     config_.fontFilePath = systemFont ? full : fontFile;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Renderer.h"
+#include "engine/Store.h"
 
 namespace engine {
 
@@ -83,9 +84,11 @@ void Runtime::mainLoop(float dt) {
     if (renderer_ && running_) renderer_->renderScene(running_.get());
     ++frames_;
     AutoreleasePool::drain();
+    // Writes that found the store locked by another game go in once it is free; never waits.
+    Store::getInstance()->retryQueued();
 }
 
-void Runtime::reset() {
+void Runtime::reset(bool keepDecodedImages) {
     pending_.reset();
     if (running_) {
         RefPtr<Scene> old = std::move(running_);
@@ -96,7 +99,7 @@ void Runtime::reset() {
     scheduler_.unscheduleAll();
     dispatcher_.removeAllEventListeners();
     textures_.removeAllTextures();
-    textures_.removeKeptImages();
+    if (!keepDecodedImages) textures_.removeKeptImages();
     AutoreleasePool::drain();
     // Objects released by the drain may have stopped actions or timers of their own.
     actions_.removeAllActions();

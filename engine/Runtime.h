@@ -4,7 +4,8 @@
 ///
 /// One frame (`mainLoop(dt)`): carry out a pending scene replacement; run the scheduler and the
 /// actions for dt seconds (skipped while the animation is stopped); draw the running scene when
-/// a renderer is attached; drain the autorelease pool.
+/// a renderer is attached; drain the autorelease pool; retry the store writes that found the
+/// store locked by another process (Store.h).
 #include <memory>
 #include <string>
 
@@ -75,8 +76,11 @@ public:
     double getTotalTime() const { return totalTime_; }
     unsigned getFrameCount() const { return frames_; }
 
-    /// Ends the running scene and clears every service (tests and shutdown).
-    void reset();
+    /// Ends the running scene and clears every service (tests and shutdown). With
+    /// `keepDecodedImages` the pictures decoded so far stay kept for the next run (as between
+    /// two screens), so that many short runs in one process (a fuzz target's inputs) do not
+    /// decode the same art again each time.
+    void reset(bool keepDecodedImages = false);
 
 private:
     Runtime() = default;

@@ -9,14 +9,27 @@
 ///
 /// A file that SQLite reports damaged or not a database, or whose table is not the store's, is
 /// moved aside after every key that still reads has been carried into a fresh store (one log
-/// line with the counts). A store that cannot be opened for another reason (no file handles
+/// line with the counts): the keys the table still yields, and for a damaged store those on
+/// its intact pages too (read from the pages, where the table cannot be walked to them). The
+/// keys lost are counted against those known: listed, found, or as many as the store held when
+/// it was last opened or closed (kept in the file's header). A store that cannot be opened for another reason (no file handles
 /// left, a read-only folder, a full disk) stays as it is: it is read as it stands (through its
 /// log) where possible, sets fail, and one log line says so. A failed set loses nothing stored
 /// before.
+///
+/// Another process may share the store (a second game on the same folder). A write never waits
+/// for it longer than a few milliseconds: a set or `commitTogether` that finds the store busy is
+/// queued, in order, and carried out again between frames (`retryQueued`, from the frame loop)
+/// until the store is free; meanwhile gets read the queued values. A queued `commitTogether` runs
+/// its function again when it is retried, so what it reads inside is what is stored then. A
+/// queued write is kept only once it is retried: a process killed before that loses it, and
+/// `close()` waits up to a second for the store before giving up on what is still queued.
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -52,10 +65,20 @@ public:
     bool setStringForKey(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key);
 
-    /// Runs `writes` (sets on this store) as one commit: a crash keeps every one of them or
-    /// none. Returns whether they were committed; when one of them fails, none is kept. Called
-    /// inside another `commitTogether`, it joins that commit.
+    /// Runs `writes` (sets on this store, and the gets they need) as one commit: a crash keeps
+    /// every one of them or none, and no other process writes between its gets and its sets.
+    /// Returns whether they were committed or queued behind another process's lock (then
+    /// `writes` runs again when they are retried: it must not do twice what it does once, such as
+    /// adding to a count it did not read from the store); when one of them fails, none is kept.
+    /// Called inside another `commitTogether`, it joins that commit.
     bool commitTogether(const std::function<void()>& writes);
+
+    /// Carries out the writes queued behind another process's lock, without waiting for it:
+    /// called by the frame loop after every frame (nothing to do costs nothing). True when
+    /// nothing is left queued.
+    bool retryQueued();
+    /// How many writes wait for the store (for tests and the log).
+    size_t queuedWrites() const { return queued_.size(); }
 
     /// Folds the write-ahead log into the store file and syncs both, on the calling thread (a
     /// few milliseconds of disk work): for moments the player cannot feel, such as the game
@@ -87,10 +110,23 @@ private:
     void ensureOpen();
     /// The open that follows a failed one: sets a damaged store aside, or reads one that cannot
     /// be written as it stands. `rc` is what opening it for writing gave.
-    bool recover(const std::string& filePath, int rc, bool foreign);
+    bool recover(const std::string& filePath, int rc, bool foreign, int sysErr);
     bool write(const std::string& key, int type, const void* value);
+    struct Queued;
+    bool set(const std::string& key, const Queued& value);
+    /// The value a queued write set under `key`, or null.
+    const Queued* aheadOf(const std::string& key) const;
+    /// Logs the first failed write of a session with what failed (`rc`, or why the store could
+    /// only be read).
+    void logWriteFailure(int rc);
+    /// Queues `writes` behind a busy store and runs it once at once, its sets going to the
+    /// values read ahead of the file.
+    void queue(std::function<void()> writes);
+    /// Runs the queued writes as one commit, waiting at most `waitMs` for the lock.
+    bool runQueued(int waitMs);
     /// Logs the first failure of a session; later ones are the same story.
     void logFailureOnce(const std::string& line);
+    std::string readOnlyBecause_;  // why the store could only be read, when it could
     static int onCommit(void* self, sqlite3* db, const char* name, int logPages);
     static std::function<void()>& committed();
 
@@ -105,6 +141,17 @@ private:
     bool failureLogged_ = false;
     int batchDepth_ = 0;          // nesting of commitTogether calls
     bool batchFailed_ = false;    // a set inside the current commitTogether failed
+    /// A value a queued write set: its type (ValueType in Store.cpp) and its text or number.
+    struct Queued {
+        int type = 0;
+        long long integer = 0;
+        double real = 0;
+        std::string text;
+    };
+    std::vector<std::function<void()>> queued_;  // writes waiting for the lock, in order
+    std::map<std::string, Queued> ahead_;        // what they set, read before the file
+    bool queuing_ = false;                       // a queued write runs to learn what it sets
+    bool replaying_ = false;                     // the queued writes run in their commit
     std::unique_ptr<StoreCheckpointer> checkpointer_;  // started when the log first grows long
 };
 

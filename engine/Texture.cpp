@@ -17,7 +17,10 @@ Texture2D* Texture2D::createWithFile(const std::string& path) {
     Backend* backend = Backend::get();
     if (!backend) return nullptr;
     std::string full = Files::getInstance()->fullPathForFilename(path);
-    if (!Files::getInstance()->isFileExist(full)) return nullptr;
+    if (!Files::getInstance()->isFileExist(full)) {
+        Files::getInstance()->reportMissing("picture", path);
+        return nullptr;
+    }
     Bitmap bitmap;
     if (!backend->loadImage(full, bitmap)) return nullptr;
     Texture2D* t = createWithBitmap(std::move(bitmap));

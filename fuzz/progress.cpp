@@ -54,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(world.getProgress().count(level) == 1, "the solve is recorded");
         FUZZ_CHECK(Util::parseQuickInt(world.getProgress().at(level), -1, 1) == steps, "with its steps");
         FUZZ_CHECK(world.getCurrent() >= 0 && (total == 0 || world.getCurrent() < total), "current level in range");
-        FUZZ_CHECK(world.getCompleted() == static_cast<int>(world.getProgress().size()), "completed count");
+        FUZZ_CHECK(world.getCompleted() ==
+                       static_cast<int>(std::min<size_t>(world.getProgress().size(), std::max(total, 0))),
+                   "completed count");
     }
 
     // What was stored reads back as the same world.

@@ -1,9 +1,9 @@
 // Every screen and dialog built from a configuration and a catalogue of any shape: the input is
 // a "config.xml" text, a line "%%", a "worlds.xml" text, a line "%%", then bytes that choose the
-// worlds and levels visited, the frame size and the taps. The game is launched as the host
-// launches it, then goes through home, world selection, the level selection of up to three
-// worlds, the game screen of a level of each, the level-completed and settings dialogs, each
-// built, stepped through its animations, tapped at a few points and drawn once offscreen. The
+// frame size, the part of the game visited (home with its settings dialog, the world selection,
+// a world's level selection, or a level's game screen with its level-completed dialog) and the
+// taps. The game is launched as the host launches it, then the part is built, stepped through
+// its animations, tapped at a few points and drawn once offscreen. The
 // package (images, fonts, sounds, level files) is the shipped one. The oracle is the sanitizers
 // plus: every screen comes up as the running scene's layer, and nothing is left running after
 // the runtime is reset.
@@ -58,7 +58,7 @@ void visit(engine::Scene* scene, fuzz::Input& in, engine::sdl::OffscreenRenderer
         tap(in);
         step(2);
     }
-    step(in.range(0, 20));
+    step(in.range(0, 6));
     if (renderer) renderer->renderScene(rt()->getRunningScene());
 }
 
@@ -67,7 +67,7 @@ void openDialog(void (*build)(NLayer*), fuzz::Input& in, engine::sdl::OffscreenR
     NLayer* layer = Linker::getCurrentLayer();
     if (!layer) return;
     build(layer);
-    step(in.range(1, 30));
+    step(in.range(1, 12));
     tap(in);
     step(2);
     if (renderer) renderer->renderScene(rt()->getRunningScene());
@@ -76,14 +76,17 @@ void openDialog(void (*build)(NLayer*), fuzz::Input& in, engine::sdl::OffscreenR
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = (fuzz::setUp(STRANDIX_PACKAGE_DIR), true);
+    static bool ready = (fuzz::setUp(STRANDIX_PACKAGE_DIR),
+                         rt()->getTextureCache()->setKeptBytesLimit(size_t{512} << 20), true);
     (void)ready;
     std::string text(reinterpret_cast<const char*>(data), size), config, rest, worlds, control;
     fuzz::splitSections(text, config, rest);
     fuzz::splitSections(rest, worlds, control);
     fuzz::Input in(reinterpret_cast<const uint8_t*>(control.data()), control.size());
 
-    XmlSetting::getInstance()->clear();
+    // The trees of the input before are freed (kept, they grew the process by some 40 kB an
+    // input); nothing holds a node of them now that its screens are gone.
+    XmlSetting::getInstance()->releaseNodes();
     Cache::getInstance()->clear();
     XmlSetting::getInstance()->loadXmlText(config, "config");
     XmlSetting::getInstance()->loadXmlText(worlds, "worlds");
@@ -100,27 +103,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AppDelegate app(&HomeLayer::createScene);
     app.applicationDidFinishLaunching();
     // Drawn small: the layout is that of the frame, the pixels only a sample of the drawing.
-    std::unique_ptr<engine::sdl::OffscreenRenderer> renderer =
-        in.byte() % 4 == 0 ? engine::sdl::OffscreenRenderer::create(160, 240) : nullptr;
+    // One renderer for every input, so the shrunk copies of the art it prepares are made once.
+    static std::unique_ptr<engine::sdl::OffscreenRenderer> offscreen = engine::sdl::OffscreenRenderer::create(160, 240);
+    engine::sdl::OffscreenRenderer* renderer = in.byte() % 4 == 0 ? offscreen.get() : nullptr;
     step(3);
-    visit(HomeLayer::createScene(), in, renderer.get(), "home");
-    visit(MenuWorldLayer::createScene(""), in, renderer.get(), "world selection");
+    // One part of the game per input (the whole round took a second an input under the
+    // sanitizers, so a run never got past its seeds): the home screen and its settings, the
+    // world selection, a world's level selection, or a level's game screen and its dialog.
     const size_t worldCount = level->slugs.size();
-    for (int w = 0; w < 3 && worldCount > 0; ++w) {
-        const std::string slug = level->slugs[static_cast<size_t>(in.range(0, static_cast<int>(worldCount) - 1))];
-        level->setCurrentWorld(slug);
-        level->setCurrentLevel(-1);
-        visit(MenuLevelLayer::createScene(slug, -1), in, renderer.get(), "level selection");
-        LvlWorld* world = level->getWL(slug);
-        const int total = world ? world->getTotal() : 0;
-        level->setCurrentLevel(total > 0 ? in.range(0, total - 1) : 0);
-        visit(GameLayer::createScene(), in, renderer.get(), "game");
-        openDialog(&Dialogs::buildLevelCompleted, in, renderer.get());
+    const std::string slug =
+        worldCount > 0 ? level->slugs[static_cast<size_t>(in.range(0, static_cast<int>(worldCount) - 1))] : "";
+    switch (in.range(0, 3)) {
+        case 0:
+            visit(HomeLayer::createScene(), in, renderer, "home");
+            openDialog(&Dialogs::buildSettings, in, renderer);
+            break;
+        case 1: visit(MenuWorldLayer::createScene(""), in, renderer, "world selection"); break;
+        case 2:
+            level->setCurrentWorld(slug);
+            visit(MenuLevelLayer::createScene(slug, -1), in, renderer, "level selection");
+            break;
+        default: {
+            if (worldCount == 0) break;
+            level->setCurrentWorld(slug);
+            LvlWorld* world = level->getWL(slug);
+            const int total = world ? world->getTotal() : 0;
+            level->setCurrentLevel(total > 0 ? in.range(0, total - 1) : 0);
+            visit(GameLayer::createScene(), in, renderer, "game");
+            openDialog(&Dialogs::buildLevelCompleted, in, renderer);
+        }
     }
-    visit(HomeLayer::createScene(), in, renderer.get(), "home");
-    openDialog(&Dialogs::buildSettings, in, renderer.get());
 
-    rt()->reset();
+    rt()->reset(true);  // the shipped art stays decoded for the next input
     rt()->setView(nullptr);
     NAd::getInstance()->setPlugin(nullptr);
     NAd::getInstance()->cancelVideo();

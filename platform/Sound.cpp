@@ -35,6 +35,13 @@ void startMusic(const std::string& path) {
 void stopMusic() {
     if (NAudioStopAction) NAudioStopAction();
 }
+// Whether the package has the sound file; a missing one is said once in the log.
+bool present(const std::string& path) {
+    engine::Files* files = engine::Files::getInstance();
+    if (files->isFileExist(path)) return true;
+    files->reportMissing("sound", path);
+    return false;
+}
 }  // namespace
 
 void Sound::keepSwitchIn(bool& on, std::string& music) {
@@ -51,20 +58,20 @@ void Sound::setVolume(float v) {
 void Sound::play(const std::string& name) {
     if (!soundOn()) return;
     const std::string path = soundPath(name);
-    if (!engine::Files::getInstance()->isFileExist(path)) return;
+    if (!present(path)) return;
     engine::Audio::getInstance()->playEffect(path, false, 1.f, 0.f, 1.f);
 }
 
 void Sound::preload(const std::string& name) {
     const std::string path = soundPath(name);
-    if (engine::Files::getInstance()->isFileExist(path)) engine::Audio::getInstance()->preloadEffect(path);
+    if (present(path)) engine::Audio::getInstance()->preloadEffect(path);
 }
 
 void Sound::playBackground(const std::string& name) {
     const std::string path = soundPath(name);
     // Remembered even while sound is off, so switching sound on starts the right track.
     backgroundMusic() = path;
-    if (!soundOn() || !engine::Files::getInstance()->isFileExist(path)) return;
+    if (!soundOn() || !present(path)) return;
     startMusic(path);
 }
 

@@ -27,28 +27,33 @@ BDiamonds* BDiamonds::getInstance() {
 }
 
 void BDiamonds::load() {
-    count = Settings::getIntVal("bdiamonds");
-    const int last = Settings::getIntVal("bdiamonds_track");
     const int today = Util::getKeyForThisDay();
-    // Already checked today, or the clock was set back.
-    if (last >= today) return;
-    if (count <= 0) count += 1;
-    // The day checked and the count it topped up are one commit, so a crash between them can
-    // neither grant the day's diamond twice nor record the day without it.
-    engine::Store::getInstance()->commitTogether([&] {
+    // The day checked and the count it topped up are read and written in one commit, so neither
+    // a crash nor another game starting on the same folder can grant the day's diamond twice or
+    // record the day without it.
+    engine::Store::getInstance()->commitTogether([this, today] {
+        count = Settings::getIntVal("bdiamonds");
+        // Already checked today, or the clock was set back.
+        if (Settings::getIntVal("bdiamonds_track") >= today) return;
+        if (count <= 0) count += 1;
         Settings::setVal("bdiamonds_track", today);
         update();
     });
 }
 
-void BDiamonds::add(int n) {
-    count = saturatingAdd(count, n);
-    update();
+void BDiamonds::change(int64_t n) {
+    // Applied to the stored count, not to this game's copy: diamonds spent or earned by another
+    // game on the same folder meanwhile still count.
+    const int before = count;
+    const bool kept = engine::Store::getInstance()->commitTogether([this, n] {
+        count = saturatingAdd(Settings::getIntVal("bdiamonds"), n);
+        update();
+    });
+    if (!kept) count = saturatingAdd(before, n);  // a session without a store still counts
 }
 
-void BDiamonds::use(int n) {
-    count = saturatingAdd(count, -static_cast<int64_t>(n));
-    update();
-}
+void BDiamonds::add(int n) { change(n); }
+
+void BDiamonds::use(int n) { change(-static_cast<int64_t>(n)); }
 
 void BDiamonds::update() { Settings::setVal("bdiamonds", count); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 /// The diamond counter (the currency of hints), stored under the setting "bdiamonds" after every
 /// change, with a daily top-up of one diamond for a player who ran out (once per UTC day, day
 /// number kept under "bdiamonds_track").
@@ -9,9 +11,10 @@ public:
     /// Reads the count; on a new UTC day raises a count of 0 or less by one and records the day.
     void load();
     int getCount() const { return count; }
-    /// Adds n diamonds and stores the count.
+    /// Adds n diamonds to the stored count (which another game on the same folder may have
+    /// changed) and stores it.
     void add(int n);
-    /// Spends n diamonds and stores the count (callers check getCount() first).
+    /// Spends n diamonds of the stored count and stores it (callers check getCount() first).
     void use(int n);
     /// Stores the count.
     void update();
@@ -20,4 +23,5 @@ public:
 
 private:
     BDiamonds() = default;
+    void change(int64_t n);
 };

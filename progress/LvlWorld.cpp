@@ -1,6 +1,7 @@
 #include "progress/LvlWorld.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +19,21 @@ namespace {
 // forty times the largest shipped pack, yet few enough cells to build at once.
 constexpr int kMaxLevels = 10000;
 
+// A slug names the world's level file: letters, digits, "_" and "-" only, so that it can never
+// lead out of the package's worlds folder.
+bool validSlug(const std::string& slug) {
+    for (char c : slug)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
+
 std::string levelFile(const std::string& slug) {
+    if (slug.empty()) return std::string();
+    if (!validSlug(slug)) {
+        const std::string line = "LVLWORLD world slug '" + slug + "' refused: only letters, digits, _ and - name a level file";
+        engine::log("%s", line.c_str());
+        return std::string();
+    }
     return engine::Files::getInstance()->getStringFromFile("worlds/" + slug + ".wld");
 }
 
@@ -47,14 +62,21 @@ void LvlWorld::setup(XmlNode* entry) {
     const size_t held = std::min<size_t>(LevelLine::countLines(levelFile(slug)), kMaxLevels);
     total = std::clamp(listed, 0, static_cast<int>(held));
     std::vector<int> summary = Util::parseInt(engine::Store::getInstance()->getStringForKey(summaryKey(slug)));
-    completed = summary.size() > 0 ? summary[0] : 0;
-    current = summary.size() > 1 ? summary[1] : 0;
+    // Stored numbers are outside input: held to what the catalogue holds.
+    completed = std::clamp(summary.size() > 0 ? summary[0] : 0, 0, total);
+    current = std::clamp(summary.size() > 1 ? summary[1] : 0, 0, std::max(total - 1, 0));
 }
 
 void LvlWorld::loadProgress() {
     if (!progress.empty()) return;
+    progress = storedProgress();
+}
+
+std::map<int, std::string> LvlWorld::storedProgress() const {
+    std::map<int, std::string> records;
     const std::string text = engine::Store::getInstance()->getStringForKey(progressKey(slug));
-    for (const std::string& record : Util::explode(text, ';')) progress[Util::parseQuickInt(record, 0, 0)] = record;
+    for (const std::string& record : Util::explode(text, ';')) records[Util::parseQuickInt(record, 0, 0)] = record;
+    return records;
 }
 
 std::string LvlWorld::loadBoard(int level) const {
@@ -92,20 +114,34 @@ void LvlWorld::storeProgress() const {
 }
 
 void LvlWorld::onLevelCompleted(int level, int steps, int stars, int extra) {
-    // Records stored by an earlier run must not be lost when the screen that shows them was
-    // never opened in this process.
-    loadProgress();
-    progress[level] = toString<int>(level) + "," + toString<int>(steps) + "," + toString<int>(stars) + "," +
-                      toString<int>(extra);
+    const std::string record = toString<int>(level) + "," + toString<int>(steps) + "," + toString<int>(stars) + "," +
+                               toString<int>(extra);
     current = static_cast<int64_t>(level) + 1 < total ? level + 1 : level;
-    completed = static_cast<int>(progress.size());
-    // The records and the summary counting them are one commit: a crash between two would leave
-    // the summary disagreeing with the records.
+    // The stored records are read inside the commit that writes them, and only this level's
+    // record changes: another game on the same folder (or a run whose records no screen loaded)
+    // may have stored levels this one never saw. The records and the summary counting them are
+    // one commit, so a crash never leaves the summary disagreeing with the records.
     engine::Store* store = engine::Store::getInstance();
-    store->commitTogether([&] {
+    std::map<int, std::string> known = progress;
+    const bool kept = store->commitTogether([this, store, level, record] {
+        std::map<int, std::string> merged = storedProgress();
+        merged[level] = record;
+        setProgress(std::move(merged));
         storeProgress();
         store->setStringForKey(summaryKey(slug), toString<int>(completed) + "," + toString<int>(current));
     });
+    if (!kept) {
+        // A store that keeps nothing this session: this game's own records still count.
+        for (auto& kv : progress) known.insert(kv);
+        known[level] = record;
+        setProgress(std::move(known));
+    }
+}
+
+void LvlWorld::setProgress(std::map<int, std::string> records) {
+    progress = std::move(records);
+    // (Records of levels the catalogue does not hold do not count past its total.)
+    completed = static_cast<int>(std::min<size_t>(progress.size(), static_cast<size_t>(std::max(total, 0))));
 }
 
 std::vector<LevelGroup> LvlWorld::getGroups() const {

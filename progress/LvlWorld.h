@@ -35,7 +35,8 @@ public:
     /// Fills `progress` from the store unless it already holds records.
     void loadProgress();
     /// Records a solved level (0-based) with its record in steps, the stars of this solution and
-    /// the extra value (0), then stores both keys.
+    /// the extra value (0), then stores both keys: the records stored now (another game may have
+    /// added some) with this level's record put in, and their count.
     void onLevelCompleted(int level, int steps, int stars, int extra);
     /// Whether the level (0-based) is locked: only in a world whose `levels.mode` is "locked", a
     /// level after the first unsolved one (index above `completed`) that has no record of its own
@@ -85,4 +86,8 @@ public:
 
 private:
     void storeProgress() const;
+    /// The records as the store holds them now.
+    std::map<int, std::string> storedProgress() const;
+    /// Takes `records` as the world's records, `completed` counting them.
+    void setProgress(std::map<int, std::string> records);
 };

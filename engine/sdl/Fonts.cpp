@@ -85,7 +85,7 @@ const std::vector<uint8_t>* fontFile(const std::string& fullPath) {
         bytes = ahead->second.get();
         readsAhead().erase(ahead);
     } else {
-        bytes = Files::getInstance()->getDataFromFile(fullPath);  // wherever the package is
+        bytes = Files::getInstance()->getDataFromFile(fullPath, Files::kMaxFontBytes);  // wherever the package is
     }
     if (bytes.empty()) return nullptr;
     return &files.emplace(fullPath, std::move(bytes)).first->second;
@@ -160,7 +160,7 @@ void prefetchFontFile(const std::string& fullPath) {
     // (Files reads from any thread: images are decoded ahead on a worker as well.)
     try {
         readsAhead().emplace(fullPath, std::async(std::launch::async, [fullPath] {
-                                 return Files::getInstance()->getDataFromFile(fullPath);
+                                 return Files::getInstance()->getDataFromFile(fullPath, Files::kMaxFontBytes);
                              }));
     } catch (const std::system_error&) {
         // No thread to be had: the file is read when a font first needs it.

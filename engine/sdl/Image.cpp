@@ -31,31 +31,27 @@ uint32_t bigEndian(const uint8_t* p, int bytes) {
     return v;
 }
 
-uint32_t littleEndian(const uint8_t* p, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
-    return v;
+enum class Format { Other, Png, Jpeg };
+
+// What the file's first bytes say it is: the package's pictures are PNG (or JPEG), and nothing
+// else is handed to a decoder (others decoded gigabytes from a few bytes before any check).
+Format formatOf(const std::vector<uint8_t>& file) {
+    if (file.size() >= 8 && std::memcmp(file.data(), "\x89PNG\r\n\x1a\n", 8) == 0) return Format::Png;
+    if (file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF) return Format::Jpeg;
+    return Format::Other;
 }
 
-// The pixel size a PNG, JPEG, GIF or BMP file declares in its header; false for other formats
-// and headers that cannot be read (the decoder then has its say).
-bool declaredSize(const std::vector<uint8_t>& file, long& width, long& height) {
+// The pixel size a PNG or JPEG file declares in its header; false when the header cannot be
+// read.
+bool declaredSize(const std::vector<uint8_t>& file, Format format, long& width, long& height) {
     if (file.size() < 32) return false;
     const uint8_t* h = file.data();
-    if (std::memcmp(h, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(h + 12, "IHDR", 4) == 0) {
+    if (format == Format::Png) {
+        if (std::memcmp(h + 12, "IHDR", 4) != 0) return false;
         width = bigEndian(h + 16, 4), height = bigEndian(h + 20, 4);
         return true;
     }
-    if (std::memcmp(h, "GIF8", 4) == 0) {
-        width = littleEndian(h + 6, 2), height = littleEndian(h + 8, 2);
-        return true;
-    }
-    if (h[0] == 'B' && h[1] == 'M') {
-        width = std::labs(static_cast<int32_t>(littleEndian(h + 18, 4)));
-        height = std::labs(static_cast<int32_t>(littleEndian(h + 22, 4)));
-        return true;
-    }
-    if (h[0] == 0xFF && h[1] == 0xD8) {
+    if (format == Format::Jpeg) {
         // JPEG: walk the marker segments to the frame header (SOF0..SOF15 but DHT, JPG, DAC).
         size_t at = 2;
         for (int segments = 0; segments < 1000; ++segments) {
@@ -156,15 +152,25 @@ SDL_Surface* decodeImageRGBA(const std::string& fullPath, std::string& error) {
         return true;
     };
     // Read through the engine's files, so the picture comes from wherever the package is.
-    const std::vector<uint8_t> file = Files::getInstance()->getDataFromFile(fullPath);
+    const std::vector<uint8_t> file = Files::getInstance()->getDataFromFile(fullPath, Files::kMaxPictureBytes);
     if (file.empty()) {
-        error = "no such file, or it cannot be read";
+        error = "no such file, it cannot be read, or it is too large";
+        return nullptr;
+    }
+    const Format format = formatOf(file);
+    if (format == Format::Other) {
+        error = "it is not a PNG or JPEG picture";
         return nullptr;
     }
     long w = 0, h = 0;
-    if (declaredSize(file, w, h) && tooLarge(w, h)) return nullptr;
+    if (!declaredSize(file, format, w, h)) {
+        error = "its header does not say its size";
+        return nullptr;
+    }
+    if (tooLarge(w, h)) return nullptr;
     SDL_RWops* source = SDL_RWFromConstMem(file.data(), static_cast<int>(std::min<size_t>(file.size(), INT_MAX)));
-    SDL_Surface* loaded = source ? IMG_Load_RW(source, 1) : nullptr;
+    SDL_Surface* loaded = !source ? nullptr : format == Format::Png ? IMG_LoadPNG_RW(source) : IMG_LoadJPG_RW(source);
+    if (source) SDL_RWclose(source);
     if (!loaded) {
         error = IMG_GetError();
         return nullptr;
@@ -189,6 +195,42 @@ SDL_Surface* loadImageRGBA(const std::string& fullPath) {
     return rgba;
 }
 
+namespace {
+
+// An SDL stream that appends what is written to a byte vector.
+size_t appendToVector(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* out = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size * count);
+    return count;
+}
+Sint64 vectorSize(SDL_RWops* rw) {
+    return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1)->size());
+}
+Sint64 vectorSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    // Only telling the position is needed (the encoder writes straight through).
+    return offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END) ? vectorSize(rw) : -1;
+}
+int closeVectorStream(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+bool encodePNG(SDL_Surface* surface, std::vector<uint8_t>& png) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->size = vectorSize;
+    rw->seek = vectorSeek;
+    rw->read = nullptr;
+    rw->write = appendToVector;
+    rw->close = closeVectorStream;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &png;
+    return IMG_SavePNG_RW(surface, rw, 1) == 0 && !png.empty();
+}
+
+}  // namespace
+
 bool savePNG(SDL_Surface* surface, const std::string& path, bool flipRows, bool alpha) {
     initImageOnce();
     if (!surface || path.empty()) return false;
@@ -199,15 +241,13 @@ bool savePNG(SDL_Surface* surface, const std::string& path, bool flipRows, bool 
         for (int y = 0; y < out->h; ++y)
             for (int x = 0; x < out->w; ++x) px[static_cast<size_t>(y) * out->pitch + x * 4 + 3] = 255;
     }
-    // Write beside the target and rename, so a reader never sees a half-written picture.
-    std::string tmp = path + ".part";
-    bool ok = IMG_SavePNG(out, tmp.c_str()) == 0;
+    // Encoded in memory, then written through a fresh file renamed into place: a reader never
+    // sees a half-written picture, and a link planted under the name is never written through.
+    std::vector<uint8_t> png;
+    bool ok = encodePNG(out, png);
     SDL_FreeSurface(out);
-    if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::remove(tmp.c_str());
-        log("image: cannot write %s", path.c_str());
-    }
+    ok = ok && Files::writeFileReplacing(path, png.data(), png.size());
+    if (!ok) log("image: cannot write %s", path.c_str());
     return ok;
 }
 

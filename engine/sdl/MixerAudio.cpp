@@ -24,7 +24,7 @@ int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 
 // the mixer from memory; `bytes` must stay alive as long as the mixer reads from it. Null (with
 // the reason in `why`) when there is no such file.
 SDL_RWops* openSound(const std::string& fullPath, std::vector<uint8_t>& bytes, std::string& why) {
-    bytes = Files::getInstance()->getDataFromFile(fullPath);
+    bytes = Files::getInstance()->getDataFromFile(fullPath, Files::kMaxSoundBytes);
     if (bytes.empty()) {
         why = "no such file, or it cannot be read";
         return nullptr;
@@ -32,6 +32,19 @@ SDL_RWops* openSound(const std::string& fullPath, std::vector<uint8_t>& bytes, s
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX)));
     if (!rw) why = SDL_GetError();
     return rw;
+}
+
+// The longest sound effect decoded (the package's are under two seconds).
+constexpr double kMaxEffectSeconds = 30.0;
+
+// The length of the sound in `bytes` as its decoder reports it without decoding it (from its
+// header or frames), or 0 when it cannot tell.
+double durationOf(const std::vector<uint8_t>& bytes) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX)));
+    Mix_Music* probe = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    const double seconds = probe ? Mix_MusicDuration(probe) : 0.0;
+    if (probe) Mix_FreeMusic(probe);
+    return seconds;
 }
 
 class MixerAudio : public AudioBackend {
@@ -105,8 +118,17 @@ private:
         std::string why;
         Mix_Chunk* chunk = nullptr;
         if (SDL_RWops* rw = openSound(fullPath, bytes, why)) {
-            chunk = Mix_LoadWAV_RW(rw, 1);
-            if (!chunk) why = Mix_GetError();
+            // An effect is decoded whole into memory: its length is asked of the file first (an
+            // hour of sound as a click was 1.27 GB). The music is streamed instead.
+            const double seconds = durationOf(bytes);
+            if (seconds > kMaxEffectSeconds) {
+                why = "it lasts " + std::to_string(static_cast<long>(seconds)) + " s, more than the " +
+                      std::to_string(static_cast<int>(kMaxEffectSeconds)) + " s an effect may";
+                SDL_RWclose(rw);
+            } else {
+                chunk = Mix_LoadWAV_RW(rw, 1);
+                if (!chunk) why = Mix_GetError();
+            }
         }
         if (!chunk) log("audio: cannot load effect %s (%s)", fullPath.c_str(), why.c_str());
         effects_.emplace(fullPath, chunk);  // a failed load is remembered too: it is not retried

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 namespace engine {
 namespace sdl {
 
@@ -9,19 +11,33 @@ namespace {
 
 class SdlPackageFiles : public PackageSource {
 public:
-    bool read(const std::string& fullPath, std::vector<uint8_t>& out) const override {
+    bool readAtMost(const std::string& fullPath, std::vector<uint8_t>& out, size_t limit,
+                    bool& tooLarge) const override {
         out.clear();
+        tooLarge = false;
         SDL_RWops* file = open(fullPath);
         if (!file) return false;
         // The size is only a hint: a folder opened as a file on some systems reports an
         // enormous one and reads nothing, a stream may not know its own.
         const Sint64 size = SDL_RWsize(file);
-        if (size > 0 && size <= kSizeHint) out.reserve(static_cast<size_t>(size));
+        if (size > 0 && size <= kSizeHint && static_cast<uint64_t>(size) <= limit) out.reserve(static_cast<size_t>(size));
         uint8_t chunk[64 * 1024];
-        for (size_t n; (n = SDL_RWread(file, chunk, 1, sizeof chunk)) > 0;) out.insert(out.end(), chunk, chunk + n);
+        // Read in pieces, stopping past the limit, whatever size the stream claims.
+        for (size_t n; !tooLarge && (n = SDL_RWread(file, chunk, 1, sizeof chunk)) > 0;) {
+            out.insert(out.end(), chunk, chunk + n);
+            tooLarge = out.size() > limit;
+        }
         SDL_RWclose(file);
-        if (out.empty() && size != 0) return false;  // a folder, or a file that cannot be read
+        if (tooLarge) out.clear();
+        if (tooLarge || (out.empty() && size != 0)) {
+            std::vector<uint8_t>().swap(out);
+            return false;
+        }
         return true;
+    }
+    bool read(const std::string& fullPath, std::vector<uint8_t>& out) const override {
+        bool tooLarge = false;
+        return readAtMost(fullPath, out, SIZE_MAX, tooLarge);
     }
     bool isFile(const std::string& fullPath) const override {
         SDL_RWops* file = open(fullPath);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "engine/DrawNode.h"
 #include "engine/Files.h"
@@ -377,11 +378,18 @@ void DesktopHost::share(const std::string& title, const std::string& text, const
     std::string dir = options_.shareDir.empty() ? files->getWritablePath() + "shared" : options_.shareDir;
     if (!dir.empty() && dir.back() == '/') dir.pop_back();
     mkdir(dir.c_str(), 0755);
+    struct stat folder {};
+    if (lstat(dir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+        // (A link in place of the folder would lead the share somewhere else.)
+        engine::log("%s", ("desktop host: cannot share: " + dir + " is not a folder").c_str());
+        return;
+    }
+    // A free name: neither file there, not even as a link (lstat does not follow one).
     std::string base;
     for (int n = 1; n < 100000; ++n) {
         const std::string candidate = dir + "/share-" + std::to_string(n);
         struct stat st {};
-        if (stat((candidate + ".txt").c_str(), &st) != 0) {
+        if (lstat((candidate + ".txt").c_str(), &st) != 0 && lstat((candidate + ".png").c_str(), &st) != 0) {
             base = candidate;
             break;
         }
@@ -393,17 +401,18 @@ void DesktopHost::share(const std::string& title, const std::string& text, const
     std::string copied;
     if (!image.empty()) {
         std::ifstream in(image, std::ios::binary);
-        if (in) {
-            std::ofstream out(base + ".png", std::ios::binary);
-            out << in.rdbuf();
-            if (out) copied = base + ".png";
-        }
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const std::string picture = bytes.str();
+        if (in && !picture.empty() && engine::Files::writeFileReplacing(base + ".png", picture.data(), picture.size()))
+            copied = base + ".png";
     }
-    std::ofstream note(base + ".txt");
+    std::ostringstream note;
     note << title << "\n" << text << "\n";
     if (!copied.empty()) note << "image: " << copied << "\n";
     note << "from: " << x << "," << y << "\n";
-    if (!note) {
+    const std::string noteText = note.str();
+    if (!engine::Files::writeFileReplacing(base + ".txt", noteText.data(), noteText.size())) {
         engine::log("%s", ("desktop host: could not write the share to " + dir).c_str());
         return;
     }

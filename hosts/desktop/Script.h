@@ -28,6 +28,8 @@
 ///   pan-to C R                two fingers pan board position (C, R) to the band's middle (as
 ///                             far as the pan's limits let it), unless it is near it already
 ///   shot FILE.png             write the current frame as PNG
+///   await FILE                wait (real time, at most 120 s) until FILE exists, then one frame:
+///                             for two programs run side by side, such as two games on one folder
 ///   background / foreground   the application goes to / comes back from the background
 ///   back                      the back key (a phone's back button, Esc), as the window takes it:
 ///                             a desktop panel, else a dialog closes, else the screen's back

@@ -1,8 +1,11 @@
 // The script language: one row per command (Script.h lists them with what they do).
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Linker.h"
@@ -174,6 +177,9 @@ engine::Rect bandOf(ZoomView* zoom) {
     return engine::Rect(lo, engine::Size(hi.x - lo.x, hi.y - lo.y));
 }
 
+// How long `await` waits for its file, in real seconds.
+constexpr int kAwaitSeconds = 120;
+
 // The moves per leg of a drag through board cells.
 constexpr int kMovesPerCell = 4;
 
@@ -262,12 +268,17 @@ bool solve(ScriptStage& s, const ScriptCommand& c, std::string& error) {
                 std::to_string(world->getRopesCount()) + ")";
         return false;
     }
-    for (int colour = 0; colour < world->getRopesCount(); ++colour) {
+    // Nothing of the board is held across a drag: a drag may press a button over the board
+    // that ends the screen, and the world with it.
+    const int ropes = world->getRopesCount();
+    world = nullptr;
+    grid = nullptr;
+    for (int colour = 0; colour < ropes; ++colour) {
         if (only >= 0 && colour != only) continue;
         // Looked up again for every rope: the drags before may have ended the puzzle.
         World* w = World::current();
         Grid* g = w ? w->getGrid() : nullptr;
-        Rope* rope = w ? w->getRope(colour) : nullptr;
+        Rope* rope = w && colour < w->getRopesCount() ? w->getRope(colour) : nullptr;
         if (!g || !rope) {
             error = "the board left the screen while it was being solved";
             return false;
@@ -482,6 +493,26 @@ const std::vector<ScriptVerb> kVerbs = {
              return false;
          }
          std::printf("shot %s\n", c.texts[0].c_str());
+         return true;
+     }},
+    {"await", "FILE", Finger::Either, -1,
+     [](ScriptArgs& a, ScriptCommand& c) {
+         if (!a.count(1)) return false;
+         c.texts.push_back(a[0]);
+         return true;
+     },
+     [](ScriptStage& s, const ScriptCommand& c, std::string& error) {
+         // Real time, not frames: another program (a second game, a test) makes the file.
+         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kAwaitSeconds);
+         std::error_code ec;
+         while (!std::filesystem::exists(c.texts[0], ec)) {
+             if (std::chrono::steady_clock::now() > until) {
+                 error = c.texts[0] + " did not appear within " + std::to_string(kAwaitSeconds) + " s";
+                 return false;
+             }
+             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+         }
+         s.frame();
          return true;
      }},
     {"background", "", Finger::Either, -1, nothing,

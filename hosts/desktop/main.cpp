@@ -10,6 +10,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "config/XmlSetting.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
@@ -108,6 +109,15 @@ int main(int argc, char** argv) {
     engine::Files::getInstance()->setPackageRoot(assets);
     engine::Files::getInstance()->setWritablePath(data);
     desktop::termination::install(engine::Store::defaultPath());
+
+    // Without its configuration the game would show a black screen and say nothing.
+    if (!options.demo) {
+        const std::string problem = XmlSetting::checkFile("config.xml");
+        if (!problem.empty()) {
+            std::fprintf(stderr, "strandix: cannot start: %s (in %s)\n", problem.c_str(), assets.c_str());
+            return 2;
+        }
+    }
 
     installDesktopHost();
 

@@ -164,3 +164,22 @@ TEST_F(XmlTest, ShippedConfigurationHasEverySection) {
 }
 
 }  // namespace
+
+namespace {
+// The configuration names image and font files that the game opens: one that leads out of the
+// package (a configuration that names ../../../../etc/passwd or /etc/shadow) is refused where
+// it is read, and says so.
+TEST_F(XmlTest, FileNamesLeadingOutOfThePackageAreRefusedAndLogged) {
+    testenv::LogCapture log;
+    xml->loadXmlText(
+        "<c><a><src>ui/a.png</src><src_done>../../../../etc/passwd</src_done><font_file>/etc/shadow</font_file>"
+        "<text>0/120 ../x</text></a></c>",
+        "c");
+    EXPECT_EQ(xml->getVal("c.a.src", false), "ui/a.png");
+    EXPECT_EQ(xml->getVal("c.a.src_done", false), "");
+    EXPECT_EQ(xml->getVal("c.a.font_file", false), "");
+    EXPECT_EQ(xml->getVal("c.a.text", false), "0/120 ../x") << "a text is no file name";
+    EXPECT_TRUE(log.contains("src_done '../../../../etc/passwd' is not a file of the package"));
+    EXPECT_TRUE(log.contains("font_file '/etc/shadow'"));
+}
+}  // namespace

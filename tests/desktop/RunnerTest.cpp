@@ -268,3 +268,76 @@ TEST_F(RunnerTest, WindowOpensRendersAndQuitsUnderXvfb) {
 }
 
 }  // namespace
+
+namespace {
+// A copy of the built package whose config.xml has `from` replaced by `to` (once).
+fs::path packageWith(const fs::path& at, const std::string& from, const std::string& to) {
+    fs::copy(STRANDIX_PACKAGE_DIR, at, fs::copy_options::recursive);
+    std::string config = readBytes(at / "config.xml");
+    const size_t found = config.find(from);
+    if (found != std::string::npos) config.replace(found, from.size(), to);
+    std::ofstream(at / "config.xml", std::ios::binary | std::ios::trunc) << config;
+    return at;
+}
+}  // namespace
+
+// `solve` drags through the board; with the game's back button laid over the board a drag
+// presses it and the screen (and the world) ends mid-solve. The runner must say so, not read
+// the world it held before the drag (a use after free under the sanitizer).
+TEST_F(RunnerTest, SolveStopsWithAMessageWhenADragEndsTheScreen) {
+    const fs::path package = packageWith(dir / "package",
+                                         "<btn_back>\n        <src>ui/btn_back.png</src>\n        <z_index>20</z_index>\n"
+                                         "        <position>\n          <left>20</left>\n          <top>16</top>",
+                                         "<btn_back>\n        <src>ui/btn_back.png</src>\n        <z_index>20</z_index>\n"
+                                         "        <position>\n          <left>30</left>\n          <top>530</top>");
+    ASSERT_NE(readBytes(package / "config.xml").find("<top>530</top>"), std::string::npos);
+    Outcome r = headless(
+        "wait 0.5\npress btn_play\nwait 0.3\ntap-text Meadow\nwait 0.3\ntap-text 1\nwait 0.3\nexpect-screen play\n"
+        "solve\n",
+        "over", "--assets " + quote(package.string()));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(":9: the board left the screen while it was being solved"), std::string::npos) << r.output;
+}
+
+// A package with a picture, a font and a sound gone: the game goes on without them, and with
+// --verbose each missing file is named once.
+TEST_F(RunnerTest, MissingFilesAreNamedOnceWithVerbose) {
+    const fs::path package = packageWith(dir / "package", "", "");
+    for (const char* gone : {"ui/btn_settings.png", "fonts/DejaVuSans-Bold.ttf", "sounds/tab.mp3"})
+        ASSERT_TRUE(fs::remove(package / gone)) << gone;
+    Outcome r = headless("wait 0.5\npress btn_play\nwait 0.3\nexpect-screen menu_world\nback\nwait 0.3\n", "missing",
+                         "--verbose --assets " + quote(package.string()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const char* line : {"no picture ui/btn_settings.png", "no font fonts/DejaVuSans-Bold.ttf",
+                             "no sound sounds/tab.mp3"}) {
+        SCOPED_TRACE(line);
+        const size_t first = r.output.find(line);
+        ASSERT_NE(first, std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find(line, first + 1), std::string::npos) << "said once";
+    }
+}
+
+// Without its configuration the game does not start: a clear line and a non-zero exit, not a
+// black screen with no word.
+TEST_F(RunnerTest, AMissingOrBrokenConfigurationEndsTheStartWithAMessage) {
+    const struct {
+        const char* name;
+        const char* config;  // null: no file
+        const char* message;
+    } rows[] = {
+        {"missing", nullptr, "strandix: cannot start: config.xml is missing from the package"},
+        {"broken", "<config><ui><home></ui>", "strandix: cannot start: config.xml is not well-formed XML"},
+        {"empty", "", "strandix: cannot start: config.xml is empty"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path package = packageWith(dir / (std::string("package-") + row.name), "", "");
+        if (row.config)
+            std::ofstream(package / "config.xml", std::ios::binary | std::ios::trunc) << row.config;
+        else
+            fs::remove(package / "config.xml");
+        Outcome r = headless("wait 0.5\n", row.name, "--assets " + quote(package.string()));
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find(row.message), std::string::npos) << r.output;
+    }
+}

@@ -29,6 +29,15 @@ GameRun::~GameRun() {
 
 Outcome GameRun::play(const std::string& script, const std::string& env, const std::string& size,
                       const std::string& options) {
+    return testrun::run(arguments(script, size, options), "env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + env);
+}
+
+std::string GameRun::command(const std::string& script) {
+    return "env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + testrun::quote(STRANDIX_PROGRAM) + " " +
+           arguments(script, "", "");
+}
+
+std::string GameRun::arguments(const std::string& script, const std::string& size, const std::string& options) {
     // "@" at the start of a word is this run's folder; elsewhere (inside a node path) it stays.
     std::string s;
     for (size_t i = 0; i < script.size(); ++i) {
@@ -40,13 +49,11 @@ Outcome GameRun::play(const std::string& script, const std::string& env, const s
     }
     fs::path file = dir_ / ("run-" + std::to_string(++runs_) + ".script");
     std::ofstream(file) << s;
-    // The dummy drivers are set for the child itself: the runs never need a display or a sound
-    // card, whatever the environment of the test.
-    return testrun::run("--headless --size " +
-                            (size.empty() ? std::to_string(kWidth) + "x" + std::to_string(kHeight) : size) +
-                            " --script " + testrun::quote(file.string()) + " --data " +
-                            testrun::quote((dir_ / "profile").string()) + (options.empty() ? "" : " " + options),
-                        "env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + env);
+    // The dummy drivers are set for the child itself (by the callers): the runs never need a
+    // display or a sound card, whatever the environment of the test.
+    return "--headless --size " + (size.empty() ? std::to_string(kWidth) + "x" + std::to_string(kHeight) : size) +
+           " --script " + testrun::quote(file.string()) + " --data " + testrun::quote((dir_ / "profile").string()) +
+           (options.empty() ? "" : " " + options);
 }
 
 bool dumpedPoint(const std::string& output, const std::string& prefix, engine::Vec2& world) {

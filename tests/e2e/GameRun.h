@@ -27,6 +27,9 @@ public:
     /// `options` more of the program's options (e.g. "--real-time", "--dpi 400").
     Outcome play(const std::string& script, const std::string& env = "", const std::string& size = "",
                  const std::string& options = "");
+    /// The shell command that plays `script` as `play` does, for a run the test starts itself
+    /// (beside another one on the same profile).
+    std::string command(const std::string& script);
     /// The folder of the run's files.
     const std::filesystem::path& dir() const { return dir_; }
 
@@ -35,6 +38,8 @@ public:
     static constexpr int kWidth = 384, kHeight = 568;
 
 private:
+    /// The program's arguments for a run of `script` (written to a file of its own) with more `options`.
+    std::string arguments(const std::string& script, const std::string& size, const std::string& options);
     std::filesystem::path dir_;
     int runs_ = 0;
 };

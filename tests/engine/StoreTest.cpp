@@ -374,3 +374,123 @@ TEST_F(EngineTest, StoreFoldsItsLogAsItGrowsAndOnRequest) {
     EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
     EXPECT_EQ(store()->getStringForKey("k49"), text + "19");
 }
+
+namespace {
+// A second writer on the store file, as another game on the same folder is.
+class OtherWriter {
+public:
+    explicit OtherWriter(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+    ~OtherWriter() { sqlite3_close(db_); }
+    bool exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+    std::string value(const std::string& key) {
+        sqlite3_stmt* st = nullptr;
+        std::string v = "(absent)";
+        sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) v = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        return v;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+}  // namespace
+
+// Another process holding the write lock must not hold up the game's thread: the writes are
+// queued (and read back at once), then carried out in order once the lock is let go; a queued
+// commit reads what is stored when it is carried out, so the other process's write is kept.
+TEST_F(EngineTest, StoreQueuesWritesBehindAnotherProcessesLockWithoutWaiting) {
+    const std::string path = env.dataDir() + "s.sqlite";
+    ASSERT_TRUE(store()->open(path));
+    ASSERT_TRUE(store()->setIntegerForKey("count", 1));
+    OtherWriter other(path);
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(store()->setStringForKey("name", "a"));
+    const auto addOne = [] { store()->setIntegerForKey("count", store()->getIntegerForKey("count") + 1); };
+    EXPECT_TRUE(store()->commitTogether(addOne));
+    EXPECT_TRUE(store()->setStringForKey("name", "b"));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(waited, std::chrono::milliseconds(100)) << "the game waited for the other process's lock";
+    EXPECT_EQ(store()->queuedWrites(), 3u);
+    EXPECT_EQ(store()->getStringForKey("name"), "b");
+    EXPECT_EQ(store()->getIntegerForKey("count"), 2);
+    EXPECT_FALSE(store()->retryQueued()) << "still locked";
+
+    // The other process adds to the count under its lock, then lets go.
+    ASSERT_TRUE(other.exec("UPDATE kv SET value = value + 10 WHERE key = 'count'"));
+    ASSERT_TRUE(other.exec("COMMIT"));
+    EXPECT_TRUE(store()->retryQueued());
+    EXPECT_EQ(store()->queuedWrites(), 0u);
+    EXPECT_EQ(other.value("count"), "12") << "both additions count";
+    EXPECT_EQ(other.value("name"), "b") << "the later set is the one kept";
+
+    // Queued writes still waiting when the game ends get the lock's last moment: a second.
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
+    EXPECT_TRUE(store()->setIntegerForKey("late", 7));
+    ASSERT_TRUE(other.exec("COMMIT"));
+    store()->close();
+    EXPECT_EQ(other.value("late"), "7");
+}
+
+namespace {
+// The counts of the one "N keys saved, M lost" line of a salvage.
+bool salvageCounts(const LogCapture& log, int& saved, int& lost) {
+    for (const std::string& line : log.lines())
+        if (const size_t at = line.find("; kept as "); at != std::string::npos) {
+            const size_t counts = line.find("; ", at + 10);
+            return counts != std::string::npos && std::sscanf(line.c_str() + counts, "; %d keys saved, %d lost", &saved, &lost) == 2;
+        }
+    return false;
+}
+}  // namespace
+
+// Damage that the table walk cannot pass: the rows on the pages still intact are read from the
+// pages themselves, and what is lost is counted against the keys the store last held (a store cut
+// to half its pages said "0 keys saved, 0 lost" with every key gone; a zeroed leaf page cost 31
+// keys and said "0 lost").
+TEST_F(EngineTest, StoreSalvagesTheRowsOfIntactPagesAndCountsWhatIsLost) {
+    const struct {
+        const char* name;
+        void (*damage)(std::string& bytes);
+    } cases[] = {
+        {"cut to half its pages", [](std::string& b) { b.resize(b.size() / 2 / 4096 * 4096); }},
+        {"a zeroed leaf page", [](std::string& b) { std::fill(b.begin() + 5 * 4096, b.begin() + 6 * 4096, '\0'); }},
+    };
+    constexpr int kKeys = 600;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = env.dataDir() + "salvage.sqlite";
+        std::filesystem::remove(path + ".damaged");
+        ASSERT_TRUE(store()->open(path));
+        ASSERT_TRUE(store()->commitTogether([] {
+            for (int i = 0; i < kKeys; ++i)
+                store()->setStringForKey("lvl_wld_progress_" + std::to_string(1000 + i), "0,9,3,0;1,12,2,0;2,14,1,0;3,20,1,0;4,9,3,0;" + std::to_string(i));
+        }));
+        store()->close();
+        std::string bytes = readAll(path);
+        ASSERT_GT(bytes.size(), 12u * 4096) << "the rows fill many pages";
+        c.damage(bytes);
+        writeAll(path, bytes);
+
+        LogCapture log;
+        ASSERT_TRUE(store()->open(path));
+        int saved = -1, lost = -1;
+        ASSERT_TRUE(salvageCounts(log, saved, lost)) << (log.lines().empty() ? "" : log.lines()[0]);
+        EXPECT_GT(saved, kKeys / 3) << "the rows of the intact pages are saved";
+        EXPECT_GT(lost, 0);
+        EXPECT_EQ(saved + lost, kKeys) << "every key is saved or counted lost";
+        int reads = 0;
+        for (int i = 0; i < kKeys; ++i) {
+            const std::string got = store()->getStringForKey("lvl_wld_progress_" + std::to_string(1000 + i));
+            if (got.empty()) continue;
+            ++reads;
+            EXPECT_EQ(got, "0,9,3,0;1,12,2,0;2,14,1,0;3,20,1,0;4,9,3,0;" + std::to_string(i));
+        }
+        EXPECT_EQ(reads, saved);
+        store()->close();
+        std::filesystem::remove(path);
+    }
+}

@@ -207,3 +207,65 @@ TEST_F(EngineTest, WritablePathIsCreatedAndEndsWithASlash) {
     EXPECT_EQ(f->getWritablePath(), env.dataDir() + "deep/er/");
     EXPECT_TRUE(std::filesystem::is_directory(env.dataDir() + "deep/er"));
 }
+
+// Paths from outside (the configuration, a slug) must stay inside the package.
+TEST(FilesTest, APackagePathIsRelativeAndNeverClimbsOut) {
+    const struct {
+        std::string path;
+        bool inside;
+    } rows[] = {
+        {"ui/a.png", true},           {"flow/x..y.png", true}, {"fonts/DejaVuSans.ttf", true},
+        {"", false},                  {"/etc/shadow", false},  {"../../../../etc/passwd", false},
+        {"ui/../../x", false},        {"ui/..", false},        {"..", false},
+        {"ui\\..\\..\\x", false},     {std::string("ui/a.png\0/../x", 14), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(Files::isPackagePath(row.path), row.inside);
+    }
+}
+
+// A file the game writes replaces what has the name, never writing through a link planted there.
+TEST_F(EngineTest, AReplacingWriteNeverFollowsALinkPlacedUnderTheName) {
+    namespace fs = std::filesystem;
+    const std::string dir = env.dataDir();
+    std::ofstream(dir + "elsewhere.txt") << "keep";
+    fs::create_symlink(dir + "elsewhere.txt", dir + "out.txt");
+    ASSERT_TRUE(Files::writeFileReplacing(dir + "out.txt", "new", 3));
+    EXPECT_FALSE(fs::is_symlink(dir + "out.txt"));
+    std::ifstream written(dir + "out.txt"), other(dir + "elsewhere.txt");
+    std::string a, b;
+    written >> a;
+    other >> b;
+    EXPECT_EQ(a, "new");
+    EXPECT_EQ(b, "keep");
+    // Nothing is left beside it, and a folder that cannot be written is a plain failure.
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) files += entry.path().filename().string()[0] == '.';
+    EXPECT_EQ(files, 0u);
+    EXPECT_FALSE(Files::writeFileReplacing(dir + "no/such/folder/x.txt", "x", 1));
+}
+
+// Every file is read whole with a bound by its kind: a larger one is refused with a log line,
+// from the package folder and through SDL's file access alike.
+TEST_F(EngineTest, AFileLargerThanItsKindsBoundIsRefusedAndLogged) {
+    const std::string dir = env.dataDir();
+    std::ofstream(dir + "big.txt", std::ios::binary) << std::string(4096, 'x');
+    Files* f = Files::getInstance();
+    {
+        testenv::LogCapture log;
+        EXPECT_EQ(f->getDataFromFile(dir + "big.txt", 4096).size(), 4096u);
+        EXPECT_TRUE(f->getDataFromFile(dir + "big.txt", 4095).empty());
+        EXPECT_TRUE(f->getStringFromFile(dir + "big.txt", 100).empty());
+        EXPECT_EQ(log.lines().size(), 2u);
+        EXPECT_TRUE(log.contains("big.txt is larger than 4095 bytes"));
+    }
+    std::vector<uint8_t> out;
+    bool tooLarge = false;
+    EXPECT_FALSE(sdl::packageFiles().readAtMost(dir + "big.txt", out, 1000, tooLarge));
+    EXPECT_TRUE(tooLarge);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(sdl::packageFiles().readAtMost(dir + "big.txt", out, 5000, tooLarge));
+    EXPECT_FALSE(tooLarge);
+    EXPECT_EQ(out.size(), 4096u);
+}

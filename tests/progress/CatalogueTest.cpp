@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -73,7 +75,7 @@ TEST_F(CatalogueTest, EntriesReadTotalsAndStoredSummaries) {
     EXPECT_EQ(level->getWL("d")->total, 0);
     EXPECT_EQ(level->getWL("b")->completed, 3);
     EXPECT_EQ(level->getWL("b")->current, 4);
-    EXPECT_EQ(level->getWL("c")->completed, 7);
+    EXPECT_EQ(level->getWL("c")->completed, 0);  // stored 7, held to the world's 0 levels
     EXPECT_EQ(level->getWL("c")->current, 0);
     EXPECT_EQ(level->getWL("d")->completed, 0);
     EXPECT_EQ(level->getWL("b")->getNode()->getChild("name")->value, "b name");
@@ -192,3 +194,82 @@ TEST_F(CatalogueTest, ResetWipesEveryWorldAndKeepsTheCurrentChoice) {
 }
 
 }  // namespace
+
+namespace {
+// What another game on the same folder does to the store between two of this game's reads.
+void otherGameStores(const std::string& storePath, const std::string& key, const std::string& value) {
+    sqlite3* db = nullptr;
+    sqlite3_open(storePath.c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, value.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+}  // namespace
+
+// Two games on one folder: this one loaded its records, the other then stored a solve of its
+// own; this one's next solve keeps the other's record and counts it.
+TEST_F(CatalogueTest, ACompletionKeepsTheRecordsAnotherGameStoredMeanwhile) {
+    writeCatalogue({{"forest", "30"}});
+    store->setStringForKey("lvl_wld_progress_forest", "0,5,3,0");
+    store->setStringForKey("lvl_wld_forest", "1,1");
+    LvlWorld* world = build()->getWL("forest");
+    world->loadProgress();
+    otherGameStores(storePath(), "lvl_wld_progress_forest", "0,5,3,0;2,8,2,0");
+    otherGameStores(storePath(), "lvl_wld_forest", "2,3");
+    world->onLevelCompleted(1, 7, 1, 0);
+    EXPECT_EQ(store->getStringForKey("lvl_wld_progress_forest"), "0,5,3,0;1,7,1,0;2,8,2,0");
+    EXPECT_EQ(store->getStringForKey("lvl_wld_forest"), "3,2");
+    EXPECT_EQ(world->completed, 3);
+    EXPECT_EQ(world->progress.count(2), 1u);
+}
+
+// A stored summary is outside input: numbers beyond the catalogue are held to it.
+TEST_F(CatalogueTest, AStoredSummaryOutOfRangeIsHeldToTheCatalogue) {
+    writeCatalogue({{"forest", "30"}});
+    const struct {
+        const char* stored;
+        int completed, current;
+    } rows[] = {{"-7,2147483647", 0, 29}, {"2147483647,-5", 30, 0}, {"12,12", 12, 12}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored);
+        store->setStringForKey("lvl_wld_forest", row.stored);
+        LvlWorld* world = build()->getWL("forest");
+        EXPECT_EQ(world->completed, row.completed);
+        EXPECT_EQ(world->current, row.current);
+    }
+}
+
+// A slug names the world's level file: one that would lead out of the worlds folder reads no
+// file (and says so).
+TEST_F(CatalogueTest, ASlugThatLeadsOutOfTheWorldsFolderReadsNoFile) {
+    writeCatalogue({{"ok-1_b", "3"}});
+    writePackageFile("secret.wld", "2,2,0,0,0;0,1,3,2\n");
+    writePackageFile("worlds.xml", "<worlds>" + worldEntry("ok-1_b", "3") + worldEntry("../secret", "3") + "</worlds>");
+    testenv::LogCapture log;
+    Level* level = build();
+    EXPECT_EQ(level->getWL("ok-1_b")->total, 3);
+    LvlWorld* bad = level->getWL("../secret");
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->total, 0);
+    bad->processLevelData(0);
+    EXPECT_TRUE(bad->getLevelRows().empty());
+    EXPECT_TRUE(log.contains("slug '../secret' refused"));
+}
+
+// Without a store (it could not be opened this session) solves still count in the game: each
+// later solve keeps the earlier ones.
+TEST_F(CatalogueTest, SolvesCountInTheGameWhenTheStoreKeepsNothing) {
+    writeCatalogue({{"forest", "30"}});
+    LvlWorld* world = build()->getWL("forest");
+    std::ofstream(env->dataDir() + "blocker") << "a file where the store's folder would be";
+    testenv::LogCapture quiet;
+    ASSERT_FALSE(store->open(env->dataDir() + "blocker/store.sqlite"));
+    world->onLevelCompleted(0, 5, 3, 0);
+    world->onLevelCompleted(1, 6, 2, 0);
+    EXPECT_EQ(world->completed, 2);
+    EXPECT_EQ(world->progress.size(), 2u);
+}

@@ -95,3 +95,19 @@ TEST_F(DiamondsTest, SpendingAndEarningAreStoredAtOnce) {
 }
 
 }  // namespace
+
+// Two games on one folder: diamonds the other game spent or earned after this one loaded its
+// count still count when this one spends or earns.
+TEST_F(DiamondsTest, SpendingAndEarningApplyToTheCountAnotherGameStored) {
+    Settings::setVal("bdiamonds", 5);
+    Settings::setVal("bdiamonds_track", kToday);
+    BDiamonds* d = loaded();
+    Settings::setVal("bdiamonds", 3);  // the other game spent two
+    d->use(1);
+    EXPECT_EQ(Settings::getIntVal("bdiamonds"), 2);
+    EXPECT_EQ(d->getCount(), 2);
+    Settings::setVal("bdiamonds", 7);  // ... and earned five
+    d->add(2);
+    EXPECT_EQ(Settings::getIntVal("bdiamonds"), 9);
+    EXPECT_EQ(d->getCount(), 9);
+}

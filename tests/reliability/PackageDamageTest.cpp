@@ -1,7 +1,8 @@
 // The game on a damaged package: a copy of the built package with one kind of damage, played
 // headless through the real screens. The game must start, go where the player taps and end
 // normally; what is missing is skipped (no levels for a missing level file, no picture for an
-// image that does not decode, silence for a sound that does not).
+// image that does not decode, silence for a sound that does not). Only a configuration it cannot
+// read stops the start, with a line saying so.
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -45,6 +46,9 @@ struct Damage {
     const char* name;
     std::function<void(const fs::path& package)> apply;
     std::string script;
+    /// What the run must end with when it cannot start: its status and a line it prints.
+    int status = 0;
+    const char* message = nullptr;
 };
 
 TEST(DamagedPackageTest, TheGameStartsAndDegradesQuietly) {
@@ -55,16 +59,8 @@ TEST(DamagedPackageTest, TheGameStartsAndDegradesQuietly) {
              std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
              overwrite(pkg / "config.xml", xml.substr(0, xml.size() / 2));
          },
-         // Nothing can be laid out: the home screen comes up bare and the game still runs.
-         "wait 0.5\n"
-         "expect-screen home\n"
-         "expect-hidden btn_play\n"
-         "tap 384 568\n"
-         "background\n"
-         "wait 0.1\n"
-         "foreground\n"
-         "wait 0.3\n"
-         "shot @screen.png\n"},
+         // Nothing could be laid out: the start stops with a clear line instead of a bare screen.
+         "wait 0.5\n", 2, "strandix: cannot start: config.xml is not well-formed XML"},
         {"worlds.xml names a level file that is missing",
          [](const fs::path& pkg) { fs::remove(pkg / "worlds" / "meadow.wld"); },
          // The world has no levels: its level screen is empty, a tap there opens nothing, and
@@ -125,8 +121,11 @@ TEST(DamagedPackageTest, TheGameStartsAndDegradesQuietly) {
         std::ofstream(scriptFile) << script;
 
         const Outcome r = runGame(pkg, data, scriptFile);
-        EXPECT_EQ(r.status, 0) << r.output;
-        EXPECT_TRUE(fs::exists(root / "screen.png")) << r.output;
+        EXPECT_EQ(r.status, c.status) << r.output;
+        if (c.message)
+            EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        else
+            EXPECT_TRUE(fs::exists(root / "screen.png")) << r.output;
         EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("Sanitizer"), std::string::npos) << r.output;
     }

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -284,3 +285,66 @@ TEST(StoreFaultsTest, AReadOnlyFolderReadsThroughTheLogACrashedRunLeft) {
 }
 
 }  // namespace
+
+namespace {
+// The store's log lines when it is opened in a forked child that first does `fault` (so a
+// limit it sets ends with the child), then tries one write.
+std::string openLinesAfter(const std::string& path, const std::function<void()>& fault) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return "(no pipe)";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        std::string lines;
+        {
+            testenv::LogCapture log;
+            fault();
+            Store::getInstance()->open(path);
+            Store::getInstance()->setIntegerForKey("k", 2);
+            for (const std::string& l : log.lines()) lines += l + "\n";
+        }
+        if (write(pipeEnds[1], lines.data(), lines.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string lines;
+    char buf[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buf, sizeof buf)) > 0;) lines.append(buf, static_cast<size_t>(n));
+    close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    return lines;
+}
+}  // namespace
+
+// A store that cannot be opened for writing says what kept it: a full disk or no file handles
+// left (both read "attempt to write a readonly database" before).
+TEST(StoreFaultsTest, AnOpenThatFailsSaysWhatFailed) {
+    SmallDisk disk("256k");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    Store* store = Store::getInstance();
+    const std::string path = disk.dir() + "/store.sqlite";
+    ASSERT_TRUE(store->open(path));
+    ASSERT_TRUE(store->setIntegerForKey("k", 1));
+    store->close();
+
+    const std::string noHandles = openLinesAfter(path, [] {
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        // Only the handles open now: the store's own files find none left.
+        limit.rlim_cur = static_cast<rlim_t>(dup(0));
+        setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    EXPECT_NE(noHandles.find("too many open files"), std::string::npos) << noHandles;
+
+    // Filled to the last byte: the store's log and index cannot be made.
+    {
+        std::FILE* filler = std::fopen((disk.dir() + "/filler").c_str(), "wb");
+        ASSERT_NE(filler, nullptr);
+        std::vector<char> block(4096, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
+        }
+        std::fclose(filler);
+    }
+    const std::string full = openLinesAfter(path, [] {});
+    EXPECT_NE(full.find("the disk is full"), std::string::npos) << full;
+}

@@ -12,10 +12,10 @@ namespace {
 
 using engine::Audio;
 
-// A 0.2 s, 440 Hz, 16-bit mono PCM WAV file.
-std::string writeTone(const std::string& dir) {
-    const int rate = 22050, samples = rate / 5;
-    std::string path = dir + "tone.wav";
+// A 440 Hz, 16-bit mono PCM WAV file of `seconds` (0.2 s by default), at `rate` samples a second.
+std::string writeTone(const std::string& dir, double seconds = 0.2, int rate = 22050) {
+    const int samples = static_cast<int>(rate * seconds);
+    std::string path = dir + "tone-" + std::to_string(seconds) + ".wav";
     std::ofstream f(path, std::ios::binary);
     auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
@@ -48,6 +48,24 @@ protected:
     }
     testenv::TestEnv env;
 };
+
+// An effect is decoded whole: one longer than any click is refused from its length before
+// that (an hour of sound as a click took 1.27 GB at start-up), said so once; as music, the same
+// file streams and plays.
+TEST_F(AudioTest, AnEffectLongerThanItsBoundIsRefusedBeforeDecodingButPlaysAsMusic) {
+    const std::string longTone = writeTone(env.dataDir(), 60, 2000);
+    Audio* audio = Audio::getInstance();
+    {
+        testenv::LogCapture log;
+        EXPECT_EQ(audio->playEffect(longTone), 0u);
+        EXPECT_EQ(audio->playEffect(longTone), 0u);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.contains("it lasts 60 s, more than the 30 s an effect may"));
+    }
+    EXPECT_NE(audio->playEffect(writeTone(env.dataDir(), 20, 2000)), 0u) << "a long effect within the bound";
+    audio->playBackgroundMusic(longTone, true);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+}
 
 TEST_F(AudioTest, EffectsAndMusicPlayOnTheDummyDevice) {
     std::string tone = writeTone(env.dataDir());

@@ -95,6 +95,38 @@ TEST_F(RenderTest, ImagesLargerThanAnyArtAreRefusedWithOneLogLineAndNoDecoding) 
     }
 }
 
+// The package's pictures are PNG (and JPEG): a file of any other format named as a picture is
+// refused from its first bytes, before any decoder sees it (a 24-byte PNM under a .png name
+// declared 30000 x 30000 and was decoded to gigabytes).
+TEST_F(RenderTest, PicturesOfAnyOtherFormatAreRefusedBeforeDecoding) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } rows[] = {
+        {"pnm", "P6\n30000 30000\n255\n" + std::string(8, '\0')},
+        {"pgm", "P5 30000 30000 255 " + std::string(8, '\0')},
+        {"tiff", std::string("II*\0\x08\0\0\0", 8) + std::string(40, '\0')},
+        {"svg", "<svg xmlns='http://www.w3.org/2000/svg' width='60000' height='60000'/>"},
+        {"webp", std::string("RIFF\x24\0\0\0WEBPVP8L", 15) + std::string(30, '\0')},
+        {"xpm", "/* XPM */ static char *x[] = {\"30000 30000 1 1\", \"a c #000\"};"},
+        {"pcx", std::string("\x0a\x05\x01\x08\0\0\0\0\x2f\x75\x2f\x75", 12) + std::string(120, '\0')},
+        {"gif", std::string("GIF89a\x10\0\x10\0", 10) + std::string(30, '\0')},
+        {"bmp", std::string("BM", 2) + std::string(60, '\0')},
+        {"short png", std::string("\x89PNG\r\n\x1a\n", 8)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = env.dataDir() + "picture.png";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << row.bytes;
+        testenv::LogCapture log;
+        EXPECT_EQ(env.runtime().getTextureCache()->addImage(path), nullptr);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.contains("not a PNG or JPEG picture") || log.contains("does not say its size"))
+            << log.lines()[0];
+        std::remove(path.c_str());
+    }
+}
+
 TEST_F(RenderTest, ATextureLargerThanAnyArtIsDrawnShrunkWithoutACopy) {
     Sprite* s = Sprite::createWithTexture(markedTexture(sdl::kMaxImageSide + 100, 8, kRed));
     s->setPosition(384, 300);
