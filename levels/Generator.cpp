@@ -505,11 +505,13 @@ GeneratedLevel generateOne(const GenerateOptions& o, uint64_t index) {
     }
     if (int(ropes.size()) > maxRopes || int(ropes.size()) < minRopes) continue;
     Level level{o.columns, o.rows, {}, ropes};
-    if (limits.blocks >= 0 && shapeOf(level).blocks > limits.blocks) continue;
+    const int blocks = shapeOf(level).blocks;
+    if ((limits.blocks >= 0 && blocks > limits.blocks) || blocks < o.minBlocks) continue;
     const uint64_t measured = effortOf(level);
     if (decision && measured == 0) continue;
     const Grade graded = grade(puzzleOf(level));
-    if (o.gradeBounded && (graded.score() < o.minGrade || graded.score() > o.maxGrade)) continue;
+    // A level the grader cannot settle within its budget has no grade to keep to.
+    if (o.gradeBounded && (!graded.solved || graded.score() < o.minGrade || graded.score() > o.maxGrade)) continue;
     if (o.tunnels > 0) placeTunnels(board, level, o.tunnels, rng);
     return {level, measured, judge.checks(), graded};
   }

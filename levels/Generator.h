@@ -36,6 +36,8 @@ struct GenerateOptions {
   /// Most squares of four cells held by one rope in a level (-1: no cap); a rope may still run
   /// alongside itself elsewhere.
   int blocks = -1;
+  /// Fewest such squares a level must hold: a level that teaches a rope lying alongside itself.
+  int minBlocks = 0;
   /// With `gradeBounded`, levels whose grade score (`Grade::score`) lies outside
   /// [minGrade, maxGrade] are dropped and others made in their place.
   bool gradeBounded = false;

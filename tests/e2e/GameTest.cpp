@@ -3,9 +3,10 @@
 // through board cells); the script's expect-... lines check the screens and fail the run with
 // a line saying what they found. Runs on the same profile are restarts of the program.
 //
-// The board checks use the first level of the "Meadow" pack, a 5 x 5 board of six ropes:
-//   rope 0: (0,2) (0,1) (0,0) (1,0) (2,0) (2,1)      rope 2: (1,1) (1,2) (1,3)
-//   rope 5 starts at (0,3)
+// The board checks use the first level of the "Meadow" pack, a 5 x 5 board of three ropes:
+//   rope 0: (4,1) (4,0) (3,0) (2,0) (1,0) (0,0) (0,1) (0,2) (0,3) (0,4)
+//   rope 1: (2,4) (1,4) (1,3) (1,2) (1,1) (2,1) (3,1) (3,2) (4,2) (4,3)
+//   rope 2: (2,2) (2,3) (3,3) (3,4) (4,4)
 // (cells as column, row from the bottom-left). MeadowFirstLevel below says so when it changes.
 #include <unistd.h>
 
@@ -58,7 +59,7 @@ TEST(GameTest, MeadowFirstLevelIsTheBoardTheseTestsNameCellsOf) {
     std::ifstream in(std::string(STRANDIX_PACKAGE_DIR) + "/worlds/meadow.wld");
     std::string first;
     std::getline(in, first);
-    EXPECT_EQ(first, "5,5,0,0,0;10,5,0,1,2,7;4,3,8,13;6,11,16;9,14,19,24;12,17,18;15,20,21,22,23");
+    EXPECT_EQ(first, "5,5,0,0,0;9,4,3,2,1,0,5,10,15,20;22,21,16,11,6,7,8,13,14,19;12,17,18,23,24");
 }
 
 TEST(GameTest, AFirstGameFromAFreshProfileEndsInTheLevelCompletedDialogAndGoesOn) {
@@ -80,30 +81,30 @@ TEST(GameTest, AFirstGameFromAFreshProfileEndsInTheLevelCompletedDialogAndGoesOn
         "expect-screen play\n"
         "expect-label lbl_header \"Level 1\"\n"
         "expect-label lbl_header_sub 5x5\n"
-        "expect-label lbl_flow \"Flows: 0/6\"\n"
+        "expect-label lbl_flow \"Flows: 0/3\"\n"
         "expect-label lbl_step \"Steps: 0\"\n"
         "expect-label lbl_prog \"Record: -\"\n"
         "expect-hidden btn_prev\n"
-        // A touch on the last rope first: one step more than the six ropes need, so two stars.
-        "tapcell 0 3\n"
+        // A touch on the last rope first: one step more than the three ropes need, so two stars.
+        "tapcell 2 2\n"
         "wait 0.2\n"
         "expect-label lbl_step \"Steps: 1\"\n"
         "solve\n"
         "wait 0.5\n"
         "expect-visible dialog\n"
-        "expect-label dialog/lbl_desc \"You have completed the level in 7 steps.\"\n"
+        "expect-label dialog/lbl_desc \"You have completed the level in 4 steps.\"\n"
         "expect-visible dialog/spt_stars_base/spt_star1\n"
         "expect-visible dialog/spt_stars_base/spt_star2\n"
         "expect-hidden dialog/spt_stars_base/spt_star3\n"
-        "expect-label lbl_flow \"Flows: 6/6\"\n"
-        "expect-label lbl_step \"Steps: 7\"\n"
-        "expect-label lbl_prog \" Record: 7\"\n"
+        "expect-label lbl_flow \"Flows: 3/3\"\n"
+        "expect-label lbl_step \"Steps: 4\"\n"
+        "expect-label lbl_prog \" Record: 4\"\n"
         "shot @completed.png\n"
         "dump\n"
         // The board takes no touches under the dialog.
-        "tapcell 0 3\n"
+        "tapcell 2 2\n"
         "wait 0.2\n"
-        "expect-label lbl_step \"Steps: 7\"\n"
+        "expect-label lbl_step \"Steps: 4\"\n"
         "press dialog/btn_next\n"
         "wait 0.3\n"
         "expect-screen play\n"
@@ -146,28 +147,28 @@ TEST(GameTest, ClosingTheDialogGivesTheBoardBackAndReplayStartsAfresh) {
         "wait 0.5\n" + openFirstLevel("Meadow") +
         "solve\n"
         "wait 0.5\n"
-        "expect-label dialog/lbl_desc \"You have completed the level in 6 steps.\"\n"
+        "expect-label dialog/lbl_desc \"You have completed the level in 3 steps.\"\n"
         "press dialog/btn_close\n"
         "wait 0.5\n"
         // The solved board does not count again until it changes.
         "expect-hidden dialog\n"
-        "tapcell 0 2\n"
+        "tapcell 4 1\n"
         "wait 0.2\n"
-        "expect-label lbl_flow \"Flows: 5/6\"\n"
+        "expect-label lbl_flow \"Flows: 2/3\"\n"
         "expect-hidden dialog\n"
         "solve\n"
         "wait 0.5\n"
-        "expect-label dialog/lbl_desc \"You have completed the level in 7 steps.\"\n"
+        "expect-label dialog/lbl_desc \"You have completed the level in 4 steps.\"\n"
         "expect-hidden dialog/spt_stars_base/spt_star3\n"
-        "expect-label lbl_prog \" Record: 6\"\n"
+        "expect-label lbl_prog \" Record: 3\"\n"
         "press dialog/btn_reset\n"
         "wait 0.3\n"
         "expect-screen play\n"
         "expect-hidden dialog\n"
         "expect-label lbl_header \"Level 1\"\n"
-        "expect-label lbl_flow \"Flows: 0/6\"\n"
+        "expect-label lbl_flow \"Flows: 0/3\"\n"
         "expect-label lbl_step \"Steps: 0\"\n"
-        "expect-label lbl_prog \" Record: 6\"\n"
+        "expect-label lbl_prog \" Record: 3\"\n"
         "expect-cell 0 0 -1\n");
     ASSERT_EQ(r.status, 0) << r.output;
 }
@@ -287,8 +288,8 @@ TEST(GameTest, SymbolsOnDotsMarkEveryEndpointAndSurviveARestart) {
         "press dialog/btn_close\n"
         "wait 0.3\n" + toLevelOne +
         "expect-count lbl_header/../@mark_0.png 2\n"
-        "expect-count lbl_header/../@mark_5.png 2\n"
-        "expect-count lbl_header/../@point_5.png 2\n");
+        "expect-count lbl_header/../@mark_2.png 2\n"
+        "expect-count lbl_header/../@point_2.png 2\n");
     ASSERT_EQ(first.status, 0) << first.output;
 
     Outcome second = game.play(
@@ -372,23 +373,30 @@ TEST(GameTest, AHintLaysARopeForADiamondAndARewardedVideoBringsMore) {
             "press btn_help\n"
             "wait 0.2\n"
             "expect-label btn_help/lbl_help 2\n"
-            "expect-label lbl_flow \"Flows: 1/6\"\n"
+            "expect-label lbl_flow \"Flows: 1/3\"\n"
             // The first rope, laid along its solution.
-            "expect-cell 0 2 0\n"
+            "expect-cell 4 1 0\n"
+            "expect-cell 2 0 0\n"
             "expect-cell 0 0 0\n"
-            "expect-cell 1 0 0\n"
-            "expect-cell 2 1 0\n"
+            "expect-cell 0 4 0\n"
             "expect-cell 1 2 -1\n"
             "press btn_help\n"
+            "wait 0.2\n"
+            "expect-label lbl_flow \"Flows: 2/3\"\n"
+            // The first rope taken up again (a touch on its end) and laid by the last diamond,
+            // so the board is not solved under the hints.
+            "tapcell 4 1\n"
+            "wait 0.2\n"
+            "expect-label lbl_flow \"Flows: 1/3\"\n"
             "press btn_help\n"
             "wait 0.2\n"
-            "expect-label lbl_flow \"Flows: 3/6\"\n"
+            "expect-label lbl_flow \"Flows: 2/3\"\n"
             // Out of diamonds: the hint button asks for more, the video button pulses.
             "expect-label btn_help/lbl_help +\n"
             "expect-animated btn_video\n"
             "press btn_help\n"
             "wait 0.2\n"
-            "expect-label lbl_flow \"Flows: 3/6\"\n"
+            "expect-label lbl_flow \"Flows: 2/3\"\n"
             "expect-label btn_help/lbl_help +\n"
             "press btn_video\n"
             "wait 0.3\n"
@@ -420,43 +428,38 @@ TEST(GameTest, AVideoClosedBeforeItsRewardBringsNothing) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
-// A quick player: every rope of the first Meadow level drawn with jumps of two to five cells per
+// A quick player: every rope of the first Meadow level drawn with jumps of two to four cells per
 // move (no move to a neighbouring cell), some bending round a corner or past another rope's
-// endpoint. The rope keeps up with the finger, so the level is solved in six steps.
+// endpoint. The rope keeps up with the finger, so the level is solved in three steps.
 TEST(GameTest, ALevelIsSolvedThroughFastMultiCellDragsOnly) {
     GameRun game("fast");
     Outcome r = game.play(
         "wait 0.5\n" + openFirstLevel("Meadow") +
-        "downcell 0 2\n"
-        "movecell 0 0\n"  // two cells down
-        "movecell 2 1\n"  // three: right, past rope 2's endpoint at (1,1), and up
-        "upcell 2 1\n"
-        "expect-cell 0 1 0\n"
-        "expect-cell 1 0 0\n"
-        "expect-cell 2 0 0\n"
-        "downcell 4 0\n"
-        "movecell 3 2\n"  // three: left round rope 3's endpoint at (4,1), then up two
-        "upcell 3 2\n"
-        "expect-cell 3 0 1\n"
-        "expect-cell 3 1 1\n"
-        "downcell 1 1\n"
-        "movecell 1 3\n"
-        "upcell 1 3\n"
         "downcell 4 1\n"
-        "movecell 4 4\n"
-        "upcell 4 4\n"
+        "movecell 3 0\n"  // two: down round the corner, then left
+        "movecell 0 0\n"  // three along the bottom
+        "movecell 0 4\n"  // four up the left edge to the other end
+        "upcell 0 4\n"
+        "expect-cell 4 0 0\n"
+        "expect-cell 3 0 0\n"
+        "expect-cell 0 2 0\n"
         "downcell 2 2\n"
         "movecell 3 3\n"  // up, then right
-        "upcell 3 3\n"
-        "downcell 0 3\n"
-        "movecell 3 4\n"  // four: up past rope 2's endpoint at (1,3), then right three
-        "upcell 3 4\n"
-        "expect-cell 0 4 5\n"
-        "expect-cell 2 4 5\n"
+        "movecell 4 4\n"  // up, then right to the end
+        "upcell 4 4\n"
+        "expect-cell 2 3 2\n"
+        "expect-cell 3 4 2\n"
+        "downcell 4 3\n"
+        "movecell 3 2\n"  // down, then left
+        "movecell 1 1\n"  // three: down past rope 2's endpoint at (2,2), then left two
+        "movecell 2 4\n"  // four: up three, then right to the end
+        "upcell 2 4\n"
+        "expect-cell 3 1 1\n"
+        "expect-cell 1 4 1\n"
         "wait 0.5\n"
         "expect-visible dialog\n"
-        "expect-label lbl_flow \"Flows: 6/6\"\n"
-        "expect-label lbl_step \"Steps: 6\"\n"
+        "expect-label lbl_flow \"Flows: 3/3\"\n"
+        "expect-label lbl_step \"Steps: 3\"\n"
         "expect-visible dialog/spt_stars_base/spt_star3\n");
     ASSERT_EQ(r.status, 0) << r.output;
 }
@@ -467,23 +470,25 @@ TEST(GameTest, ADragOverAnotherRopeCutsItWhenTheFingerLifts) {
         "wait 0.5\n" + openFirstLevel("Meadow") +
         "solve 0\n"
         "wait 0.2\n"
-        "expect-label lbl_flow \"Flows: 1/6\"\n"
+        "expect-label lbl_flow \"Flows: 1/3\"\n"
         // Over the first rope and back again before lifting: nothing is cut.
-        "downcell 1 1\n"
-        "movecell 1 0\n"
-        "movecell 1 1\n"
-        "upcell 1 1\n"
+        "downcell 2 2\n"
+        "movecell 2 1\n"
+        "movecell 2 0\n"
+        "movecell 2 1\n"
+        "upcell 2 1\n"
         "wait 0.2\n"
-        "expect-cell 1 0 0\n"
         "expect-cell 2 0 0\n"
-        "expect-label lbl_flow \"Flows: 1/6\"\n"
-        // Over it and lift: the first rope is cut where it was crossed.
-        "dragcells 1 1 1 0\n"
+        "expect-cell 1 0 0\n"
+        "expect-label lbl_flow \"Flows: 1/3\"\n"
+        // Over it and lift: the first rope is cut where it was crossed, and keeps the part
+        // from its first end (4,1) up to there.
+        "dragcells 2 2 2 1 2 0\n"
         "wait 0.2\n"
-        "expect-cell 1 0 2\n"
-        "expect-cell 0 0 0\n"
-        "expect-cell 2 0 -1\n"
-        "expect-label lbl_flow \"Flows: 0/6\"\n"
+        "expect-cell 2 0 2\n"
+        "expect-cell 3 0 0\n"
+        "expect-cell 1 0 -1\n"
+        "expect-label lbl_flow \"Flows: 0/3\"\n"
         "expect-label lbl_step \"Steps: 2\"\n");
     ASSERT_EQ(r.status, 0) << r.output;
 }

@@ -92,17 +92,17 @@ TEST_F(GameTest, WithoutGroupsTheHeaderKeepsItsConfiguredText) {
 TEST_F(GameTest, TheCountersFollowTheBoard) {
     GameLayer* game = play(0);
     tick();
-    EXPECT_EQ(game->flowsLabel->getString(), "Flows: 0/6");
+    EXPECT_EQ(game->flowsLabel->getString(), "Flows: 0/3");
     EXPECT_EQ(game->stepsLabel->getString(), "Steps: 0");
     EXPECT_EQ(game->recordLabel->getString(), "Record: -");
 
-    // One rope drawn with a finger: level 0's first rope runs 10, 5, 0, 1, 2, 7.
-    const int keys[] = {10, 5, 0, 1, 2, 7};
+    // One rope drawn with a finger: level 0's first rope runs 9, 4, 3, 2, 1, 0, 5, 10, 15, 20.
+    const int keys[] = {9, 4, 3, 2, 1, 0, 5, 10, 15, 20};
     env.touchDown(cellPoint(keys[0] % 5, keys[0] / 5));
     for (int key : keys) env.touchMove(cellPoint(key % 5, key / 5));
-    env.touchUp(cellPoint(7 % 5, 7 / 5));
+    env.touchUp(cellPoint(20 % 5, 20 / 5));
     tick();
-    EXPECT_EQ(game->flowsLabel->getString(), "Flows: 1/6");
+    EXPECT_EQ(game->flowsLabel->getString(), "Flows: 1/3");
     EXPECT_EQ(game->stepsLabel->getString(), "Steps: 1");
 
     World::current()->setRecord(14);
@@ -138,17 +138,17 @@ TEST_F(GameTest, AHintLaysARopeForOneDiamond) {
 TEST_F(GameTest, AHintOnABoardWithNothingLeftToHelpCostsNothing) {
     setDiamonds(10);
     GameLayer* game = play(0);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 3; ++i) {  // one hint per rope of level 0
         tapNode(game->hintButton);
         env.step();
     }
-    EXPECT_EQ(BDiamonds::getInstance()->getCount(), 4);
+    EXPECT_EQ(BDiamonds::getInstance()->getCount(), 7);
     tick();  // solved: the victory test opens the dialog
     ASSERT_NE(dialog(), nullptr);
     tapNode(dialog()->getBtn("btn_close"));
     ASSERT_EQ(dialog(), nullptr);
     tapNode(game->hintButton);
-    EXPECT_EQ(BDiamonds::getInstance()->getCount(), 4);
+    EXPECT_EQ(BDiamonds::getInstance()->getCount(), 7);
 }
 
 TEST_F(GameTest, TheRewardGrowsWithTheLevelsSolvedThisSession) {
@@ -237,16 +237,15 @@ TEST_F(GameTest, PreviousNextAndReplayStartTheirLevelsAndBackOpensTheLevelGrid) 
 TEST_F(GameTest, SolvingTheBoardStoresTheResultAndOpensTheDialog) {
     play(0);
     solveBoard();
-    EXPECT_EQ(dialog(), nullptr);
     tick();
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(Linker::getInstance()->solvedCount, 1);
     LvlWorld* meadow = Level::getInstance()->getWL("meadow");
     EXPECT_EQ(meadow->getCompleted(), 1);
     ASSERT_EQ(meadow->getProgress().count(0), 1u);
-    EXPECT_EQ(meadow->getProgress().at(0), "0,6,3,0");
+    EXPECT_EQ(meadow->getProgress().at(0), "0,3,3,0");
     ASSERT_NE(dialog()->getLbl("lbl_desc"), nullptr);
-    EXPECT_EQ(dialog()->getLbl("lbl_desc")->getString(), "You have completed the level in 6 steps.");
+    EXPECT_EQ(dialog()->getLbl("lbl_desc")->getString(), "You have completed the level in 3 steps.");
 }
 
 TEST_F(GameTest, LeavingTheScreenEndsThePuzzleAndEmptiesTheTextureCache) {

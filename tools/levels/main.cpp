@@ -40,7 +40,7 @@ const char* kUsage =
     "                           [--longest CELLS] [--blocks N] [--grade MIN-MAX] [--page N] [--avoid FILE]\n"
     "      Writes N unique-solution level lines to stdout, easiest first by grade (with --page N\n"
     "      in pages of N levels, each rising in a sawtooth to its hardest last).\n"
-    "      --longest caps a rope's cells, --blocks the squares of four cells one rope holds,\n"
+    "      --longest caps a rope's cells, --blocks [MIN-]MAX the squares of four cells one rope holds,\n"
     "      --grade keeps levels whose grade lies in the range; --stats prints each one's grade.\n"
     "      --avoid FILE makes no level like one of FILE's (turned, mirrored or recoloured).\n"
     "  strandix-levels daily [--from YYYY-MM-DD] [--days N] [--threads T]\n"
@@ -304,7 +304,13 @@ int runGenerate(const std::vector<std::string>& args) {
       if (!inRange(value, kShortestRope, kMaxSide * kMaxSide, o.longest))
         return refuse("--longest needs a number of cells from 3 to 225");
     } else if (a == "--blocks") {
-      if (!inRange(value, 0, kMaxSide * kMaxSide, o.blocks)) return refuse("--blocks needs a number from 0 to 225");
+      // MAX, or MIN-MAX to ask for levels in which a rope lies alongside itself.
+      if (value.find('-') == std::string::npos) {
+        if (!inRange(value, 0, kMaxSide * kMaxSide, o.blocks)) return refuse("--blocks needs MAX or MIN-MAX from 0 to 225");
+      } else if (!parsePair(value, '-', o.minBlocks, o.blocks) || o.minBlocks < 0 || o.minBlocks > o.blocks ||
+                 o.blocks > kMaxSide * kMaxSide) {
+        return refuse("--blocks needs MAX or MIN-MAX from 0 to 225");
+      }
     } else if (a == "--grade") {
       int low = 0, high = 0;
       if (!parsePair(value, '-', low, high) || low < 0 || low > high)
