@@ -67,6 +67,6 @@ paged grand 12x12 20 1212 --ropes 14-16 --grade 900-2000
 # 15x15), with at most two square blocks of one rope a level.
 paged expanse 13x13 120 1301 --ropes 14-16 --effort 200 --longest 22 --blocks 2 --grade 400-1800
 paged frontier 14x14 120 1401 --ropes 14-16 --effort 200 --longest 23 --blocks 2 --grade 700-2400
-paged summit 15x15 120 1501 --ropes 14-16 --effort 200 --longest 24 --blocks 2 --grade 1000-6000
+paged summit 15x15 120 1501 --ropes 14-16 --effort 200 --longest 24 --blocks 2 --grade 800-6000
 
 wc -l "$out"/*.wld
