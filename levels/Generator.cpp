@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "levels/Check.h"
@@ -90,11 +91,31 @@ std::vector<int> joined(const std::deque<int>& a, const std::deque<int>& b, int 
   return out;
 }
 
+// The limits a cover keeps to while it is made: rope length and square blocks of one rope.
+struct ShapeLimits {
+  int longest = 0;  // 0: none
+  int blocks = -1;  // -1: none
+
+  bool tooLong(size_t cells) const { return longest > 0 && cells > size_t(longest); }
+  // A change from `before` to `after` may not add blocks beyond the cap (a start above the
+  // cap may keep what it has, so that its joins can go on).
+  bool blocksAllowed(const Board& board, const std::vector<std::vector<int>>& before,
+                     const std::vector<std::vector<int>>& after) const {
+    if (blocks < 0) return true;
+    const int now = blocksOf(board, after);
+    return now <= blocks || now <= blocksOf(board, before);
+  }
+  static int blocksOf(const Board& board, const std::vector<std::vector<int>>& ropes) {
+    return shapeOf(Level{board.columns, board.rows, {}, ropes}).blocks;
+  }
+};
+
 // Covers the board with paths by joining neighbouring paths end to end, starting from
 // single cells, until `target` paths are left. Joins that keep every path clear of itself
 // come first; when none is left, a join may let a path touch itself as long as it opens
 // no shortcut. Returns false when it gets stuck.
-bool randomCover(const Board& board, int target, Rng& rng, std::vector<std::vector<int>>& out) {
+bool randomCover(const Board& board, int target, Rng& rng, std::vector<std::vector<int>>& out,
+                 const ShapeLimits& limits = {}) {
   const int cells = board.cells();
   std::vector<std::deque<int>> paths{static_cast<size_t>(cells)};
   std::vector<int> pathOf(static_cast<size_t>(cells)), indexOf(static_cast<size_t>(cells), -1);
@@ -118,6 +139,7 @@ bool randomCover(const Board& board, int target, Rng& rng, std::vector<std::vect
           const std::deque<int>& q = paths[size_t(other)];
           if (nb[i] != q.front() && nb[i] != q.back()) continue;
           const Join j{id, other, ends[e], nb[i], p.size() + q.size()};
+          if (limits.tooLong(j.size)) continue;
           (touchesAfterJoin(board, pathOf, p, q, ends[e], nb[i]) ? touching : clear).push_back(j);
         }
       }
@@ -220,6 +242,9 @@ constexpr size_t kJoinTries = 400;
 // on: on 15x15 that took the median time a level from 29 s to 5 s.
 constexpr int kStalls = 30;
 constexpr int kWalkSteps = 10;
+// Times one level that repeats an earlier one is made again before the run gives up on it
+// (a small board with narrow bounds may hold no more puzzles).
+constexpr int kRemakes = 200;
 
 // Splits the rope holding a cell that the other solution covers differently, so the new
 // endpoints pin that part of the board down. Returns false when no rope can be split.
@@ -248,7 +273,8 @@ bool splitAtDifference(const Board& board, std::vector<std::vector<int>>& ropes,
 // Joins two ropes whose ends lie side by side into one, keeping the solution unique:
 // candidate joins are tried shortest first (so ropes even out in length) until one leaves
 // a puzzle with one solution. Returns false when none of the tried joins does.
-bool joinKeepingUnique(const Board& board, std::vector<std::vector<int>>& ropes, Judge& judge, Rng& rng) {
+bool joinKeepingUnique(const Board& board, std::vector<std::vector<int>>& ropes, Judge& judge, Rng& rng,
+                       const ShapeLimits& limits) {
   std::vector<int> indexOf(static_cast<size_t>(board.cells()), -1);
   struct Join { size_t a, b; std::vector<int> path; };
   std::vector<Join> joins;
@@ -258,7 +284,7 @@ bool joinKeepingUnique(const Board& board, std::vector<std::vector<int>>& ropes,
         for (const bool bFront : {false, true}) {
           const int endA = aFront ? ropes[a].front() : ropes[a].back();
           const int endB = bFront ? ropes[b].front() : ropes[b].back();
-          if (!board.adjacent(endA, endB)) continue;
+          if (!board.adjacent(endA, endB) || limits.tooLong(ropes[a].size() + ropes[b].size())) continue;
           std::vector<int> path = ropes[a];
           if (aFront) std::reverse(path.begin(), path.end());
           if (bFront) path.insert(path.end(), ropes[b].begin(), ropes[b].end());
@@ -275,6 +301,7 @@ bool joinKeepingUnique(const Board& board, std::vector<std::vector<int>>& ropes,
     std::vector<std::vector<int>> next = ropes;
     next[joins[i].a] = joins[i].path;
     next.erase(next.begin() + long(joins[i].b));
+    if (!limits.blocksAllowed(board, ropes, next)) continue;
     if (judge(next) == Judge::Verdict::Unique) {
       ropes = std::move(next);
       return true;
@@ -348,7 +375,8 @@ std::vector<std::vector<int>> stepped(const std::vector<std::vector<int>>& ropes
 // Walks up to `steps` steps among covers the judge finds unique, trying at most five times
 // as many: joins stall where every rope end is pinned down, and moving the ends elsewhere
 // opens new joins.
-void walk(const Board& board, std::vector<std::vector<int>>& ropes, Judge& judge, int steps, Rng& rng) {
+void walk(const Board& board, std::vector<std::vector<int>>& ropes, Judge& judge, int steps, Rng& rng,
+          const ShapeLimits& limits) {
   std::vector<int> indexOf(static_cast<size_t>(board.cells()), -1);
   int taken = 0;
   for (int tries = 0; tries < 5 * steps && taken < steps; ++tries) {
@@ -357,6 +385,7 @@ void walk(const Board& board, std::vector<std::vector<int>>& ropes, Judge& judge
     const Step& s = options[size_t(rng.below(int(options.size())))];
     std::vector<std::vector<int>> next = stepped(ropes, s);
     if (hasShortcut(board, next[s.rope], indexOf) || hasShortcut(board, next[s.other], indexOf)) continue;
+    if (limits.tooLong(next[s.rope].size()) || !limits.blocksAllowed(board, ropes, next)) continue;
     if (judge(next) == Judge::Verdict::Unique) {
       ropes = std::move(next);
       ++taken;
@@ -410,6 +439,16 @@ void placeTunnels(const Board& board, Level& level, int count, Rng& rng) {
   level.tunnels = chosen;
 }
 
+// Sets levels sorted easiest first into pages of `page`: the pages take the sorted levels
+// in turn, so each page is harder than the one before, and within a page every second pair
+// is swapped (a breather after each harder level) while the page's hardest stays last.
+void sawtooth(std::vector<GeneratedLevel>& levels, size_t page) {
+  for (size_t first = 0; first < levels.size(); first += page) {
+    const size_t last = std::min(levels.size(), first + page) - 1;  // the page's hardest, kept last
+    for (size_t i = first + 1; i + 1 < last; i += 2) std::swap(levels[i], levels[i + 1]);
+  }
+}
+
 }  // namespace
 
 uint64_t effortOf(const Level& level) {
@@ -440,6 +479,7 @@ GeneratedLevel generateOne(const GenerateOptions& o, uint64_t index) {
   const bool decision = needsDecision(o, index);
   const uint64_t checkBudget = o.checks > 0 ? o.checks : kLevelChecks;
   const auto cancelled = [&o] { return o.cancel && o.cancel->load(); };
+  const ShapeLimits limits{o.longest, o.blocks};
   for (int attempt = 0; attempt < 100000 && judge.checks() < checkBudget && !cancelled(); ++attempt) {
     const int finalRopes = minRopes + rng.below(maxRopes - minRopes + 1);
     // Start from many short ropes, which pin the board down, and make that unique by
@@ -447,7 +487,7 @@ GeneratedLevel generateOne(const GenerateOptions& o, uint64_t index) {
     const int start = std::max(finalRopes, board.cells() / kStartCellsPerRope);
     std::vector<std::vector<int>> ropes;
     judge.startCandidate();
-    if (!randomCover(board, start, rng, ropes) || shortestRope(ropes) < kShortestRope) continue;
+    if (!randomCover(board, start, rng, ropes, limits) || shortestRope(ropes) < kShortestRope) continue;
     bool unique = false;
     for (int fix = 0; fix < kRepairs && !unique; ++fix) {
       std::vector<std::vector<int>> other;
@@ -460,21 +500,53 @@ GeneratedLevel generateOne(const GenerateOptions& o, uint64_t index) {
     // Then join ropes end to end down to the rope count asked for, keeping it unique; a
     // stall is met by a walk, up to kStalls times in a row.
     for (int stalls = 0; int(ropes.size()) > finalRopes;) {
-      if (joinKeepingUnique(board, ropes, judge, rng)) {
+      if (joinKeepingUnique(board, ropes, judge, rng, limits)) {
         stalls = 0;
         continue;
       }
       if (++stalls > kStalls) break;
-      walk(board, ropes, judge, kWalkSteps, rng);
+      walk(board, ropes, judge, kWalkSteps, rng, limits);
     }
     if (int(ropes.size()) > maxRopes || int(ropes.size()) < minRopes) continue;
     Level level{o.columns, o.rows, {}, ropes};
+    const int blocks = shapeOf(level).blocks;
+    if ((limits.blocks >= 0 && blocks > limits.blocks) || blocks < o.minBlocks) continue;
     const uint64_t measured = effortOf(level);
     if (decision && measured == 0) continue;
+    const Grade graded = grade(puzzleOf(level));
+    // A level the grader cannot settle within its budget has no grade to keep to.
+    if (o.gradeBounded && (!graded.solved || graded.score() < o.minGrade || graded.score() > o.maxGrade)) continue;
     if (o.tunnels > 0) placeTunnels(board, level, o.tunnels, rng);
-    return {level, measured, judge.checks()};
+    return {level, measured, judge.checks(), graded};
   }
-  return {{}, 0, judge.checks()};  // no level found: the caller reports it
+  return {{}, 0, judge.checks(), {}};  // no level found: the caller reports it
+}
+
+std::string likenessKey(const Level& level) {
+  const int w = level.columns, h = level.rows;
+  std::string best;
+  // The eight turns and mirrors of a square board; a rectangle keeps the four that keep its shape.
+  for (int t = 0; t < 8; ++t) {
+    const bool swapSides = t & 4;
+    if (swapSides && w != h) continue;
+    std::vector<std::pair<int, int>> pairs;
+    for (const auto& rope : level.ropes) {
+      int ends[2] = {rope.front(), rope.back()};
+      for (int& k : ends) {
+        int x = k % w, y = k / w;
+        if (t & 1) x = w - 1 - x;
+        if (t & 2) y = h - 1 - y;
+        if (swapSides) std::swap(x, y);
+        k = x + y * w;
+      }
+      pairs.push_back({std::min(ends[0], ends[1]), std::max(ends[0], ends[1])});
+    }
+    std::sort(pairs.begin(), pairs.end());
+    std::string key = std::to_string(w) + "x" + std::to_string(h);
+    for (const auto& [a, b] : pairs) key += ";" + std::to_string(a) + "," + std::to_string(b);
+    if (best.empty() || key < best) best = key;
+  }
+  return best;
 }
 
 std::vector<GeneratedLevel> generate(const GenerateOptions& o) {
@@ -487,10 +559,20 @@ std::vector<GeneratedLevel> generate(const GenerateOptions& o) {
     });
   }
   for (std::thread& th : pool) th.join();
+  // A level like one made before is made again from the next unused index, in index order,
+  // so the run stays the same whatever the threads.
+  std::set<std::string> taken;
+  for (const Level& level : o.avoid) taken.insert(likenessKey(level));
+  uint64_t next = uint64_t(std::max(0, o.count));
+  for (GeneratedLevel& g : out) {
+    for (int tries = 0; !g.level.ropes.empty() && !taken.insert(likenessKey(g.level)).second; ++tries)
+      g = tries < kRemakes ? generateOne(o, next++) : GeneratedLevel{{}, 0, g.checks, {}};
+  }
   std::stable_sort(out.begin(), out.end(), [](const GeneratedLevel& a, const GeneratedLevel& b) {
-    if (a.effort != b.effort) return a.effort < b.effort;
+    if (a.grade.score() != b.grade.score()) return a.grade.score() < b.grade.score();
     return a.level.ropes.size() > b.level.ropes.size();
   });
+  if (o.page > 1) sawtooth(out, size_t(o.page));
   return out;
 }
 

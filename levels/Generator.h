@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/Grade.h"
 #include "levels/LevelFormat.h"
 
 namespace levels {
@@ -33,6 +34,25 @@ struct GenerateOptions {
   /// When given and set, the generator gives the level up at its next check (a game that ends
   /// while a level is being made for it).
   const std::atomic<bool>* cancel = nullptr;
+  /// Most cells of one rope (0: no cap). Joins and walk steps that would make a longer rope
+  /// are not taken, so the board is shared among ropes of like length.
+  int longest = 0;
+  /// Most squares of four cells held by one rope in a level (-1: no cap); a rope may still run
+  /// alongside itself elsewhere.
+  int blocks = -1;
+  /// Fewest such squares a level must hold: a level that teaches a rope lying alongside itself.
+  int minBlocks = 0;
+  /// With `gradeBounded`, levels whose grade score (`Grade::score`) lies outside
+  /// [minGrade, maxGrade] are dropped and others made in their place.
+  bool gradeBounded = false;
+  uint64_t minGrade = 0, maxGrade = 0;
+  /// Levels per page of the level selection: with it the levels are set in pages of rising
+  /// grade, each page rising in a sawtooth (a breather after each harder level) up to its
+  /// hardest last; 0: simply easiest first.
+  int page = 0;
+  /// Levels already made elsewhere (earlier groups and packs): no level is made that is one
+  /// of these, or one of its own run, turned, mirrored or with its colours renumbered.
+  std::vector<Level> avoid;
 };
 
 /// Boards up to this many cells are judged by the SAT check unless an effort bound is given
@@ -56,13 +76,14 @@ struct GeneratedLevel {
   Level level;
   uint64_t effort = 0;  ///< branch points the direct search needs to solve it and prove it unique
   uint64_t checks = 0;  ///< candidate checks spent on it
+  Grade grade;          ///< what it asks of a player
 };
 
 /// The difficulty of a unique level: the branch points of the direct search (0 when
 /// deduction alone solves it), at most kEffortBudget.
 uint64_t effortOf(const Level& level);
 
-/// Generates `count` unique-solution levels, sorted by growing effort. The result depends
+/// Generates `count` unique-solution levels, ordered by growing grade (see `page`). The result depends
 /// only on the options other than `threads`.
 std::vector<GeneratedLevel> generate(const GenerateOptions& options);
 
@@ -70,6 +91,10 @@ std::vector<GeneratedLevel> generate(const GenerateOptions& options);
 /// the generator starts a level, but not judged: most such covers have many solutions.
 /// Empty ropes when the cover got stuck. The solver benchmark and tests draw puzzles from it.
 Level randomCoverLevel(int columns, int rows, int ropes, uint64_t seed);
+
+/// The same text for two levels exactly when one is the other turned, mirrored or with its
+/// colours renumbered (its endpoint pairs on the board, which fix a unique level's solution).
+std::string likenessKey(const Level& level);
 
 /// Generates the single level number `index` of a run with `seed` (the unit `generate` is made of).
 GeneratedLevel generateOne(const GenerateOptions& options, uint64_t index);

@@ -281,7 +281,8 @@ fs::path packageWith(const fs::path& at, const std::string& from, const std::str
 }
 }  // namespace
 
-// `solve` drags through the board; with the game's back button laid over the board a drag
+// `solve` drags through the board; with the game's back button laid over the board (on the
+// endpoint of Meadow 1 the first rope is drawn from) a drag
 // presses it and the screen (and the world) ends mid-solve. The runner must say so, not read
 // the world it held before the drag (a use after free under the sanitizer).
 TEST_F(RunnerTest, SolveStopsWithAMessageWhenADragEndsTheScreen) {
@@ -289,8 +290,8 @@ TEST_F(RunnerTest, SolveStopsWithAMessageWhenADragEndsTheScreen) {
                                          "<btn_back>\n        <src>ui/btn_back.png</src>\n        <z_index>20</z_index>\n"
                                          "        <position>\n          <left>20</left>\n          <top>16</top>",
                                          "<btn_back>\n        <src>ui/btn_back.png</src>\n        <z_index>20</z_index>\n"
-                                         "        <position>\n          <left>30</left>\n          <top>530</top>");
-    ASSERT_NE(readBytes(package / "config.xml").find("<top>530</top>"), std::string::npos);
+                                         "        <position>\n          <left>630</left>\n          <top>655</top>");
+    ASSERT_NE(readBytes(package / "config.xml").find("<top>655</top>"), std::string::npos);
     Outcome r = headless(
         "wait 0.5\npress btn_play\nwait 0.3\ntap-text Meadow\nwait 0.3\ntap-text 1\nwait 0.3\nexpect-screen play\n"
         "solve\n",

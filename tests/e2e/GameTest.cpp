@@ -3,9 +3,10 @@
 // through board cells); the script's expect-... lines check the screens and fail the run with
 // a line saying what they found. Runs on the same profile are restarts of the program.
 //
-// The board checks use the first level of the "Meadow" pack, a 5 x 5 board of six ropes:
-//   rope 0: (0,2) (0,1) (0,0) (1,0) (2,0) (2,1)      rope 2: (1,1) (1,2) (1,3)
-//   rope 5 starts at (0,3)
+// The board checks use the first level of the "Meadow" pack, a 5 x 5 board of three ropes:
+//   rope 0: (4,1) (4,0) (3,0) (2,0) (1,0) (0,0) (0,1) (0,2) (0,3) (0,4)
+//   rope 1: (2,4) (1,4) (1,3) (1,2) (1,1) (2,1) (3,1) (3,2) (4,2) (4,3)
+//   rope 2: (2,2) (2,3) (3,3) (3,4) (4,4)
 // (cells as column, row from the bottom-left). MeadowFirstLevel below says so when it changes.
 #include <unistd.h>
 
@@ -28,17 +29,19 @@ using e2e::GameRun;
 using e2e::Outcome;
 
 // From the home screen to the first level of a pack, on the game screen.
-std::string openFirstLevel(const std::string& pack) {
+std::string openLevel(const std::string& pack, int number) {
     return "press btn_play\n"
            "wait 0.3\n"
            "expect-screen menu_world\n"
            "tap-text " + pack + "\n"
            "wait 0.3\n"
            "expect-screen menu_level\n"
-           "tap-text 1\n"
+           "tap-text " + std::to_string(number) + "\n"
            "wait 0.3\n"
            "expect-screen play\n";
 }
+
+std::string openFirstLevel(const std::string& pack) { return openLevel(pack, 1); }
 
 // On a return visit Play goes straight back to the level last played while it is unsolved.
 std::string continueFromHome() {
@@ -65,7 +68,7 @@ TEST(GameTest, MeadowFirstLevelIsTheBoardTheseTestsNameCellsOf) {
     std::ifstream in(std::string(STRANDIX_PACKAGE_DIR) + "/worlds/meadow.wld");
     std::string first;
     std::getline(in, first);
-    EXPECT_EQ(first, "5,5,0,0,0;10,5,0,1,2,7;4,3,8,13;6,11,16;9,14,19,24;12,17,18;15,20,21,22,23");
+    EXPECT_EQ(first, "5,5,0,0,0;9,4,3,2,1,0,5,10,15,20;22,21,16,11,6,7,8,13,14,19;12,17,18,23,24");
 }
 
 TEST(GameTest, AFirstGameFromAFreshProfileEndsInTheLevelCompletedDialogAndGoesOn) {
@@ -87,12 +90,12 @@ TEST(GameTest, AFirstGameFromAFreshProfileEndsInTheLevelCompletedDialogAndGoesOn
         "expect-screen play\n"
         "expect-label lbl_header \"Level 1\"\n"
         "expect-label lbl_header_sub 5x5\n"
-        "expect-label lbl_flow \"Flows: 0/6\"\n"
+        "expect-label lbl_flow \"Flows: 0/3\"\n"
         "expect-label lbl_step \"Steps: 0\"\n"
         "expect-label lbl_prog \"Record: -\"\n"
         "expect-hidden btn_prev\n"
-        // A touch on the last rope first: one step more than the six ropes need, so two stars.
-        "tapcell 0 3\n"
+        // A touch on the last rope first: one step more than the three ropes need, so two stars.
+        "tapcell 2 2\n"
         "wait 0.2\n"
         "expect-label lbl_step \"Steps: 1\"\n"
         "solve\n"
@@ -100,19 +103,19 @@ TEST(GameTest, AFirstGameFromAFreshProfileEndsInTheLevelCompletedDialogAndGoesOn
         "expect-visible dialog\n"
         // One step more than the ropes: complete, not perfect.
         "expect-label dialog/lbl_title \"Level complete!\"\n"
-        "expect-label dialog/lbl_desc \"You have completed the level in 7 steps.\"\n"
+        "expect-label dialog/lbl_desc \"You have completed the level in 4 steps.\"\n"
         "expect-visible dialog/spt_stars_base/spt_star1\n"
         "expect-visible dialog/spt_stars_base/spt_star2\n"
         "expect-hidden dialog/spt_stars_base/spt_star3\n"
-        "expect-label lbl_flow \"Flows: 6/6\"\n"
-        "expect-label lbl_step \"Steps: 7\"\n"
-        "expect-label lbl_prog \" Record: 7\"\n"
+        "expect-label lbl_flow \"Flows: 3/3\"\n"
+        "expect-label lbl_step \"Steps: 4\"\n"
+        "expect-label lbl_prog \" Record: 4\"\n"
         "shot @completed.png\n"
         "dump\n"
         // The board takes no touches under the dialog.
-        "tapcell 0 3\n"
+        "tapcell 2 2\n"
         "wait 0.2\n"
-        "expect-label lbl_step \"Steps: 7\"\n"
+        "expect-label lbl_step \"Steps: 4\"\n"
         "press dialog/btn_next\n"
         "wait 0.3\n"
         "expect-screen play\n"
@@ -155,28 +158,28 @@ TEST(GameTest, ClosingTheDialogGivesTheBoardBackAndReplayStartsAfresh) {
         "wait 0.5\n" + openFirstLevel("Meadow") +
         "solve\n"
         "wait 0.5\n"
-        "expect-label dialog/lbl_desc \"You have completed the level in 6 steps.\"\n"
+        "expect-label dialog/lbl_desc \"You have completed the level in 3 steps.\"\n"
         "press dialog/btn_close\n"
         "wait 0.5\n"
         // The solved board does not count again until it changes.
         "expect-hidden dialog\n"
-        "tapcell 0 2\n"
+        "tapcell 4 1\n"
         "wait 0.2\n"
-        "expect-label lbl_flow \"Flows: 5/6\"\n"
+        "expect-label lbl_flow \"Flows: 2/3\"\n"
         "expect-hidden dialog\n"
         "solve\n"
         "wait 0.5\n"
-        "expect-label dialog/lbl_desc \"You have completed the level in 7 steps.\"\n"
+        "expect-label dialog/lbl_desc \"You have completed the level in 4 steps.\"\n"
         "expect-hidden dialog/spt_stars_base/spt_star3\n"
-        "expect-label lbl_prog \" Record: 6\"\n"
+        "expect-label lbl_prog \" Record: 3\"\n"
         "press dialog/btn_reset\n"
         "wait 0.3\n"
         "expect-screen play\n"
         "expect-hidden dialog\n"
         "expect-label lbl_header \"Level 1\"\n"
-        "expect-label lbl_flow \"Flows: 0/6\"\n"
+        "expect-label lbl_flow \"Flows: 0/3\"\n"
         "expect-label lbl_step \"Steps: 0\"\n"
-        "expect-label lbl_prog \" Record: 6\"\n"
+        "expect-label lbl_prog \" Record: 3\"\n"
         "expect-cell 0 0 -1\n");
     ASSERT_EQ(r.status, 0) << r.output;
 }
@@ -185,11 +188,11 @@ TEST(GameTest, UndoTakesBackDragsOneByOneBackToTheLevelsStart) {
     GameRun game("undo");
     Outcome r = game.play(
         "wait 0.5\n" + openFirstLevel("Meadow") +
-        "dragcells 0 2 0 1 0 0 1 0 2 0\n"  // rope 0 most of the way
+        "dragcells 0 4 0 3 0 2 0 1 0 0 1 0 2 0\n"  // rope 0 most of the way
         "wait 0.2\n"
-        "dragcells 1 1 1 0\n"  // rope 2 runs over it at (1,0) and cuts it there
+        "dragcells 2 4 1 4 1 3 1 2 1 1 1 0\n"  // rope 1 runs over it at (1,0) and cuts it there
         "wait 0.2\n"
-        "expect-cell 1 0 2\n"
+        "expect-cell 1 0 1\n"
         "expect-cell 2 0 -1\n"
         "expect-label lbl_step \"Steps: 2\"\n"
         "press btn_undo\n"
@@ -206,22 +209,22 @@ TEST(GameTest, UndoTakesBackDragsOneByOneBackToTheLevelsStart) {
         "press btn_undo\n"  // nothing more to take back
         "wait 0.2\n"
         "expect-cell 0 1 -1\n"
-        "expect-label lbl_flow \"Flows: 0/6\"\n");
+        "expect-label lbl_flow \"Flows: 0/3\"\n");
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
-// What is drawn on the first level: rope 0 from (0,2) down to (0,0) and along to (2,0), and
-// rope 2 joined ((1,1) (1,2) (1,3)).
+// What is drawn on the first level: rope 0 from (0,4) down to (0,0) and along to (2,0), and
+// rope 2 joined ((2,2) (2,3) (3,3) (3,4) (4,4)).
 const char* kHalfSolved =
-    "dragcells 0 2 0 1 0 0 1 0 2 0\n"
+    "dragcells 0 4 0 3 0 2 0 1 0 0 1 0 2 0\n"
     "wait 0.2\n"
-    "dragcells 1 1 1 2 1 3\n"
+    "dragcells 2 2 2 3 3 3 3 4 4 4\n"
     "wait 0.2\n";
 const char* kHalfSolvedSeen =
     "expect-cell 0 1 0\n"
     "expect-cell 2 0 0\n"
-    "expect-cell 1 2 2\n"
-    "expect-label lbl_flow \"Flows: 1/6\"\n"
+    "expect-cell 3 3 2\n"
+    "expect-label lbl_flow \"Flows: 1/3\"\n"
     "expect-label lbl_step \"Steps: 2\"\n";
 
 TEST(GameTest, AHalfSolvedLevelIsFoundAgainAfterLeavingItAndAfterARestart) {
@@ -239,28 +242,28 @@ TEST(GameTest, AHalfSolvedLevelIsFoundAgainAfterLeavingItAndAfterARestart) {
                   // remembered, so the kept board stays.
                   "press btn_undo\n"
                   "wait 0.2\n"
-                  "expect-cell 1 2 2\n"
+                  "expect-cell 3 3 2\n"
                   // Replay starts the level clean, now and next time.
                   "press btn_reset\n"
                   "wait 0.3\n"
-                  "expect-cell 1 2 -1\n"
+                  "expect-cell 3 3 -1\n"
                   "expect-label lbl_step \"Steps: 0\"\n");
     ASSERT_EQ(r.status, 0) << r.output;
-    r = game.play("wait 0.5\n" + continueFromHome() + "expect-cell 1 2 -1\nexpect-cell 0 1 -1\n");
+    r = game.play("wait 0.5\n" + continueFromHome() + "expect-cell 3 3 -1\nexpect-cell 0 1 -1\n");
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
 TEST(GameTest, AKilledGameKeepsTheBoardOfItsLastLiftAndLosesOnlyTheDragInFlight) {
     GameRun game("killed");
     // Played at the clock's pace and killed (SIGKILL) long before the last wait is over, with a
-    // finger still down drawing rope 5.
+    // finger still down drawing rope 1.
     Outcome r = game.play("wait 0.5\n" + openFirstLevel("Meadow") + kHalfSolved +
-                              "downcell 0 3\n"
-                              "movecell 0 4\n"
+                              "downcell 2 4\n"
+                              "movecell 1 4\n"
                               "wait 600\n",
                           "timeout -s KILL 10", "", "--real-time");
     ASSERT_NE(r.status, 0) << "the run was to be killed: " << r.output;
-    r = game.play("wait 0.5\n" + continueFromHome() + kHalfSolvedSeen + "expect-cell 0 4 -1\n");
+    r = game.play("wait 0.5\n" + continueFromHome() + kHalfSolvedSeen + "expect-cell 1 4 -1\n");
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
@@ -271,22 +274,24 @@ TEST(GameTest, ARopeLaidByAHintStaysWhateverIsTappedOrDraggedOverIt) {
         "press btn_help\n"  // rope 0, the lowest that is not right
         "wait 0.3\n"
         "expect-cell 1 0 0\n"
-        "tapcell 0 2\n"  // its dots and cells take no touch
+        "tapcell 4 1\n"  // its dots and cells take no touch
         "wait 0.2\n"
-        "tapcell 2 1\n"
+        "tapcell 0 4\n"
         "wait 0.2\n"
         "dragcells 1 0 1 1\n"
         "wait 0.2\n"
-        "dragcells 1 1 1 0\n"  // and rope 2 cannot run over it
+        "dragcells 2 4 1 4 1 3 1 2 1 1 1 0\n"  // and rope 1 cannot run over it
         "wait 0.2\n"
         "expect-cell 0 1 0\n"
         "expect-cell 1 0 0\n"
         "expect-cell 2 0 0\n"
-        "expect-label lbl_flow \"Flows: 1/6\"\n"
+        "expect-cell 1 1 1\n"
+        "expect-label lbl_flow \"Flows: 1/3\"\n"
         "press btn_undo\n"  // undo takes back no hint
         "wait 0.2\n"
         "expect-cell 1 0 0\n"
-        "expect-label lbl_flow \"Flows: 1/6\"\n");
+        "expect-cell 1 1 -1\n"
+        "expect-label lbl_flow \"Flows: 1/3\"\n");
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
@@ -340,42 +345,44 @@ TEST(GameTest, TwoFingersZoomAndPanTheBoardAndCallADragInFlightOff) {
     Outcome r = game.play("wait 0.5\npress btn_play\nwait 0.3\n" + scroll +
                               "tap-text Summit\nwait 0.3\ntap-text 1\nwait 0.3\nexpect-screen play\n"
                               "expect-zoom 1\n"
-                              "expect-count lbl_header/../@mark_15.png 2\n"  // a big board: symbols on
-
-                              "dragcells 13 4 14 4 14 5\n"
-                              "expect-cell 14 5 5\n"
+                              "expect-count lbl_header/../@mark_14.png 2\n"  // a big board: symbols on
+                              "dragcells 2 12 2 11 1 11\n"
+                              "expect-cell 1 11 10\n"
                               // From the other endpoint; a second finger lands mid-drag.
-                              "downcell 12 4\n"
-                              "movecell 12 5\n"
+                              "downcell 1 9\n"
+                              "movecell 1 10\n"
                               "finger-down 1 384 560\n"
-                              "expect-cell 12 5 -1\n"
-                              "expect-cell 14 4 5\n"
-                              "expect-cell 14 5 5\n"
+                              "expect-cell 1 10 -1\n"
+                              "expect-cell 2 11 10\n"
+                              "expect-cell 1 11 10\n"
                               "finger-move 1 380 560\n"
-                              "movecell 13 5\n"   // the first finger draws no more
+                              "movecell 0 10\n"   // the first finger draws no more
                               "finger-up 1 380 560\n"
-                              "upcell 13 5\n"
-                              "expect-cell 13 5 -1\n"
-                              "expect-cell 14 5 5\n"
+                              "upcell 0 10\n"
+                              "expect-cell 0 10 -1\n"
+                              "expect-cell 1 11 10\n"
                               "tap2 384 560\n"  // the two fingers zoomed a little: fit again
                               "tap2 384 560\n"
                               "expect-zoom 1\n"
                               "wait 0.2\n"
                               "expect-label lbl_step \"Steps: 1\"\n"
+                              "dragcells 2 10 3 10 3 11\n"
+                              "wait 0.2\n"
+                              "expect-label lbl_flow \"Flows: 1/15\"\n"
                               // Spread from 100 to 250 points apart: two and a half times.
                               "pinch 384 560 100 250 10\n"
                               "expect-zoom 2.5\n"
                               "expect-visible btn_back\n"
                               "expect-visible btn_reset\n"
-                              "dragcells 7 9 6 9 5 9 5 8 5 7 4 7\n"
+                              "dragcells 9 9 9 8 8 8 7 8 6 8 5 8\n"
                               "wait 0.2\n"
                               "expect-cell 5 8 9\n"
-                              "expect-label lbl_flow \"Flows: 1/16\"\n"
                               "pan 600 560 100 560 10\n"  // the right-hand side comes into view
                               "expect-zoom 2.5\n"
-                              "dragcells 13 4 14 4 14 5 13 5 12 5 12 4\n"
+                              "dragcells 11 5 12 5 12 4 12 3\n"
                               "wait 0.2\n"
-                              "expect-label lbl_flow \"Flows: 2/16\"\n"
+                              "expect-cell 12 4 1\n"
+                              "expect-label lbl_flow \"Flows: 1/15\"\n"
                               "tap2 384 560\n"
                               "wait 0.1\n"
                               "expect-zoom 2.5\n"   // one tap does not fit it
@@ -531,7 +538,7 @@ TEST(GameTest, PlayOnAReturnVisitContinuesWhereThePlayerLeftOff) {
 // watching it to its reward brings the diamond, and the screen says so.
 TEST(GameTest, TheBulbWithoutDiamondsOffersAVideoAndTheRewardSaysWhatItGave) {
     GameRun game("offer");
-    Outcome r = game.play("wait 0.5\n" + openFirstLevel("Meadow") +
+    Outcome r = game.play("wait 0.5\n" + openLevel("Meadow", 4) +
                               "press btn_help\n"
                               "press btn_help\n"
                               "press btn_help\n"
@@ -574,14 +581,14 @@ TEST(GameTest, TheFirstLevelTeachesANewPlayerUntilTheyPlay) {
                           "expect-visible coach/spt_finger\n"
                           "expect-animated coach/spt_finger\n"
                           "expect-label lbl_fill \"Fill: 0%\"\n"
-                          "dragcells 0 2 0 1 0 0 1 0 2 0 2 1\n"
-                          // The joined rope flashes over its six cells, for a moment.
-                          "expect-count board_effects/@cell_flash.png 6\n"
+                          "dragcells 2 2 2 3 3 3 3 4 4 4\n"
+                          // The joined rope flashes over its five cells, for a moment.
+                          "expect-count board_effects/@cell_flash.png 5\n"
                           "wait 0.3\n"
                           "expect-count board_effects/@cell_flash.png 0\n"
                           "expect-hidden coach/spt_finger\n"
                           "expect-label lbl_prompt \"\"\n"
-                          "expect-label lbl_fill \"Fill: 24%\"\n"
+                          "expect-label lbl_fill \"Fill: 20%\"\n"
                           "solve\n"
                           "wait 0.5\n"
                           "expect-label lbl_fill \"Fill: 100%\"\n"
@@ -604,7 +611,7 @@ TEST(GameTest, TheFirstLevelTeachesANewPlayerUntilTheyPlay) {
 }
 
 // Every pair joined with cells still empty is not a solve: the prompt says what is left and the
-// empty cells pulse; covering them solves the level. (Level 21 of Meadow: its second rope can
+// empty cells pulse; covering them solves the level. (Level 19 of Meadow: its first rope can
 // take a short cut past four cells.)
 TEST(GameTest, AllPairsJoinedWithEmptyCellsAsksToFillEveryCell) {
     GameRun game("fill");
@@ -613,22 +620,20 @@ TEST(GameTest, AllPairsJoinedWithEmptyCellsAsksToFillEveryCell) {
                           "wait 0.3\n"
                           "tap-text Meadow\n"
                           "wait 0.3\n"
-                          "drag 600 568 150 568 12\n"
-                          "wait 0.5\n"
-                          "tap-text 21\n"
+                          "tap-text 19\n"
                           "wait 0.3\n"
-                          "expect-label lbl_header \"Level 21\"\n"
+                          "expect-label lbl_header \"Level 19\"\n"
                           "expect-label lbl_prompt \"\"\n"
-                          "solve 0\nsolve 2\nsolve 3\nsolve 4\n"
-                          "dragcells 2 0 3 0\n"
+                          "solve 1\nsolve 2\n"
+                          "dragcells 2 2 3 2 3 1 2 1 1 1 1 0 0 0\n"
                           "wait 0.3\n"
-                          "expect-label lbl_flow \"Flows: 5/5\"\n"
+                          "expect-label lbl_flow \"Flows: 3/3\"\n"
                           "expect-label lbl_fill \"Fill: 84%\"\n"
                           "expect-label lbl_prompt \"Fill every cell\"\n"
                           "expect-count coach/empty_cells/@cell_glow.png 4\n"
                           "expect-animated coach/empty_cells\n"
                           "expect-hidden dialog\n"
-                          "dragcells 2 0 2 1 3 1 4 1 4 0 3 0\n"
+                          "dragcells 3 1 4 1 4 0 3 0 2 0 2 1 1 1 1 0 0 0\n"
                           "wait 0.5\n"
                           "expect-hidden coach/empty_cells\n"
                           "expect-label lbl_prompt \"\"\n"
@@ -717,8 +722,8 @@ TEST(GameTest, SymbolsOnDotsMarkEveryEndpointAndSurviveARestart) {
         "press dialog/btn_close\n"
         "wait 0.3\n" + toLevelOne +
         "expect-count lbl_header/../@mark_0.png 2\n"
-        "expect-count lbl_header/../@mark_5.png 2\n"
-        "expect-count lbl_header/../@point_5.png 2\n");
+        "expect-count lbl_header/../@mark_2.png 2\n"
+        "expect-count lbl_header/../@point_2.png 2\n");
     ASSERT_EQ(first.status, 0) << first.output;
 
     Outcome second = game.play(
@@ -804,25 +809,32 @@ TEST(GameTest, ProgressVolumeAndSpentDiamondsSurviveARestart) {
 
 TEST(GameTest, AHintLaysARopeForADiamondAndARewardedVideoBringsMore) {
     GameRun game("hint");
+    // Level 4 has four ropes: the three diamonds of a fresh profile leave it unsolved.
     Outcome r = game.play(
-        "wait 0.5\n" + openFirstLevel("Meadow") +
+        "wait 0.5\n" + openLevel("Meadow", 4) +
             "expect-label btn_help/lbl_help 3\n"
             "expect-label lbl_video x1\n"
             "expect-still btn_video\n"
             "press btn_help\n"
             "wait 0.2\n"
             "expect-label btn_help/lbl_help 2\n"
-            "expect-label lbl_flow \"Flows: 1/6\"\n"
+            "expect-label lbl_flow \"Flows: 1/4\"\n"
             // The first rope, laid along its solution.
-            "expect-cell 0 2 0\n"
-            "expect-cell 0 0 0\n"
-            "expect-cell 1 0 0\n"
-            "expect-cell 2 1 0\n"
+            "expect-cell 4 3 0\n"
+            "expect-cell 3 3 0\n"
+            "expect-cell 2 3 0\n"
+            "expect-cell 2 2 0\n"
             "expect-cell 1 2 -1\n"
             "press btn_help\n"
+            "wait 0.2\n"
+            "expect-label lbl_flow \"Flows: 2/4\"\n"
+            // A hinted rope stays: a touch on its end takes nothing up.
+            "tapcell 4 3\n"
+            "wait 0.2\n"
+            "expect-label lbl_flow \"Flows: 2/4\"\n"
             "press btn_help\n"
             "wait 0.2\n"
-            "expect-label lbl_flow \"Flows: 3/6\"\n"
+            "expect-label lbl_flow \"Flows: 3/4\"\n"
             // Out of diamonds: the hint button asks for more, the video button pulses.
             "expect-label btn_help/lbl_help +\n"
             "expect-animated btn_video\n"
@@ -831,7 +843,7 @@ TEST(GameTest, AHintLaysARopeForADiamondAndARewardedVideoBringsMore) {
             "wait 0.2\n"
             "tap-text Cancel\n"
             "wait 0.2\n"
-            "expect-label lbl_flow \"Flows: 3/6\"\n"
+            "expect-label lbl_flow \"Flows: 3/4\"\n"
             "expect-label btn_help/lbl_help +\n"
             "press btn_video\n"
             "wait 0.3\n"
@@ -863,43 +875,38 @@ TEST(GameTest, AVideoClosedBeforeItsRewardBringsNothing) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
-// A quick player: every rope of the first Meadow level drawn with jumps of two to five cells per
+// A quick player: every rope of the first Meadow level drawn with jumps of two to four cells per
 // move (no move to a neighbouring cell), some bending round a corner or past another rope's
-// endpoint. The rope keeps up with the finger, so the level is solved in six steps.
+// endpoint. The rope keeps up with the finger, so the level is solved in three steps.
 TEST(GameTest, ALevelIsSolvedThroughFastMultiCellDragsOnly) {
     GameRun game("fast");
     Outcome r = game.play(
         "wait 0.5\n" + openFirstLevel("Meadow") +
-        "downcell 0 2\n"
-        "movecell 0 0\n"  // two cells down
-        "movecell 2 1\n"  // three: right, past rope 2's endpoint at (1,1), and up
-        "upcell 2 1\n"
-        "expect-cell 0 1 0\n"
-        "expect-cell 1 0 0\n"
-        "expect-cell 2 0 0\n"
-        "downcell 4 0\n"
-        "movecell 3 2\n"  // three: left round rope 3's endpoint at (4,1), then up two
-        "upcell 3 2\n"
-        "expect-cell 3 0 1\n"
-        "expect-cell 3 1 1\n"
-        "downcell 1 1\n"
-        "movecell 1 3\n"
-        "upcell 1 3\n"
         "downcell 4 1\n"
-        "movecell 4 4\n"
-        "upcell 4 4\n"
+        "movecell 3 0\n"  // two: down round the corner, then left
+        "movecell 0 0\n"  // three along the bottom
+        "movecell 0 4\n"  // four up the left edge to the other end
+        "upcell 0 4\n"
+        "expect-cell 4 0 0\n"
+        "expect-cell 3 0 0\n"
+        "expect-cell 0 2 0\n"
         "downcell 2 2\n"
-        "movecell 3 3\n"  // up, then right
-        "upcell 3 3\n"
-        "downcell 0 3\n"
-        "movecell 3 4\n"  // four: up past rope 2's endpoint at (1,3), then right three
-        "upcell 3 4\n"
-        "expect-cell 0 4 5\n"
-        "expect-cell 2 4 5\n"
+        "movecell 2 4\n"  // two up, onto rope 1's endpoint: the rope stops short of it
+        "movecell 4 4\n"  // right, then round rope 1's other endpoint up to the end
+        "upcell 4 4\n"
+        "expect-cell 2 3 2\n"
+        "expect-cell 3 4 2\n"
+        "downcell 4 3\n"
+        "movecell 3 2\n"  // down, then left
+        "movecell 1 1\n"  // three: down past rope 2's endpoint at (2,2), then left two
+        "movecell 2 4\n"  // four: up three, then right to the end
+        "upcell 2 4\n"
+        "expect-cell 3 1 1\n"
+        "expect-cell 1 4 1\n"
         "wait 0.5\n"
         "expect-visible dialog\n"
-        "expect-label lbl_flow \"Flows: 6/6\"\n"
-        "expect-label lbl_step \"Steps: 6\"\n"
+        "expect-label lbl_flow \"Flows: 3/3\"\n"
+        "expect-label lbl_step \"Steps: 3\"\n"
         "expect-visible dialog/spt_stars_base/spt_star3\n");
     ASSERT_EQ(r.status, 0) << r.output;
 }
@@ -910,23 +917,25 @@ TEST(GameTest, ADragOverAnotherRopeCutsItWhenTheFingerLifts) {
         "wait 0.5\n" + openFirstLevel("Meadow") +
         "solve 0\n"
         "wait 0.2\n"
-        "expect-label lbl_flow \"Flows: 1/6\"\n"
+        "expect-label lbl_flow \"Flows: 1/3\"\n"
         // Over the first rope and back again before lifting: nothing is cut.
-        "downcell 1 1\n"
-        "movecell 1 0\n"
-        "movecell 1 1\n"
-        "upcell 1 1\n"
+        "downcell 2 2\n"
+        "movecell 2 1\n"
+        "movecell 2 0\n"
+        "movecell 2 1\n"
+        "upcell 2 1\n"
         "wait 0.2\n"
-        "expect-cell 1 0 0\n"
         "expect-cell 2 0 0\n"
-        "expect-label lbl_flow \"Flows: 1/6\"\n"
-        // Over it and lift: the first rope is cut where it was crossed.
-        "dragcells 1 1 1 0\n"
+        "expect-cell 1 0 0\n"
+        "expect-label lbl_flow \"Flows: 1/3\"\n"
+        // Over it and lift: the first rope is cut where it was crossed, and keeps the part
+        // from its first end (4,1) up to there.
+        "dragcells 2 2 2 1 2 0\n"
         "wait 0.2\n"
-        "expect-cell 1 0 2\n"
-        "expect-cell 0 0 0\n"
-        "expect-cell 2 0 -1\n"
-        "expect-label lbl_flow \"Flows: 0/6\"\n"
+        "expect-cell 2 0 2\n"
+        "expect-cell 3 0 0\n"
+        "expect-cell 1 0 -1\n"
+        "expect-label lbl_flow \"Flows: 0/3\"\n"
         "expect-label lbl_step \"Steps: 2\"\n");
     ASSERT_EQ(r.status, 0) << r.output;
 }

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "levels/Check.h"
@@ -33,6 +35,13 @@ std::vector<int32_t> ints(const std::string& text) {
   return out;
 }
 
+template <typename T>
+T median(std::vector<T> values) {
+  if (values.empty()) return T{};
+  std::sort(values.begin(), values.end());
+  return values[(values.size() - 1) / 2];
+}
+
 TEST(CatalogueTest, EveryWorldMatchesItsLevelFile) {
   tinyxml2::XMLDocument doc;
   ASSERT_EQ(doc.LoadFile(STRANDIX_SOURCE_DIR "/assets/worlds.xml"), tinyxml2::XML_SUCCESS);
@@ -41,7 +50,9 @@ TEST(CatalogueTest, EveryWorldMatchesItsLevelFile) {
   int worlds = 0, levelsInAll = 0, locked = 0, withTunnels = 0;
   std::map<std::string, int> slugs;
   std::map<int, int> squaresOfSide;  // levels on square boards, by side
-  std::map<std::string, std::string> levelAt;  // board size and ropes -> where they first appear
+  std::map<std::string, std::string> levelAt;  // a level's likeness -> where it first appears
+  std::vector<std::pair<std::string, uint64_t>> packMedians;  // median grade per pack, in list order
+  std::map<int, std::vector<int>> bigBlocks, bigLongest;      // 13x13 to 15x15, by cells
   for (const tinyxml2::XMLElement* w = root->FirstChildElement(); w; w = w->NextSiblingElement(), ++worlds) {
     EXPECT_STREQ(w->Name(), "world");
     const std::string slug = childText(w, "slug");
@@ -82,6 +93,7 @@ TEST(CatalogueTest, EveryWorldMatchesItsLevelFile) {
     ASSERT_FALSE(groups.empty());
     ASSERT_EQ(groups.size(), explode(meta, ';').size()) << "every triple is a group: " << meta;
     int twoCellLevels = 0;
+    std::vector<uint64_t> scores;  // the grade of every level, in order
     for (size_t g = 0; g < groups.size(); ++g) {
       const int first = groups[g].first;
       const int end = g + 1 < groups.size() ? groups[g + 1].first : total;
@@ -91,19 +103,25 @@ TEST(CatalogueTest, EveryWorldMatchesItsLevelFile) {
       EXPECT_EQ(first % page, 0) << "group " << first << " does not start a page";
       EXPECT_LT(first, end);
       // Puzzles worth playing: from the second group on, at least half the levels need a real
-      // decision (a branch point of the direct search), and difficulty never falls in a group.
+      // decision (a branch point of the direct search).
       int deciding = 0;
-      uint64_t effortBefore = 0;
       for (int i = first; i < end && i < total; ++i) {
         levels::Level level;
         ASSERT_EQ(checkShape(parseLine(lines[size_t(i)]), level), "") << "level " << i;
-        const uint64_t effort = effortOf(level);
-        EXPECT_GE(effort, effortBefore) << "level " << i << " is easier than the one before it";
-        effortBefore = effort;
-        deciding += effort > 0;
+        deciding += effortOf(level) > 0;
         bool twoCells = false;
         for (const auto& rope : level.ropes) twoCells = twoCells || rope.size() == 2;
         twoCellLevels += twoCells;
+        const Grade g = grade(puzzleOf(level));
+        EXPECT_TRUE(g.solved) << "level " << i;
+        scores.push_back(g.score());
+        const Shape shape = shapeOf(level);
+        if (level.columns >= 13 && level.rows >= 13) {
+          const int cells = level.columns * level.rows;
+          EXPECT_LE(100 * shape.longest, 15 * cells) << "level " << i << ": a rope over 15 % of the board";
+          bigBlocks[cells].push_back(shape.blocks);
+          bigLongest[cells].push_back(shape.longest);
+        }
       }
       if (g > 0) {
         EXPECT_GE(2 * deciding, end - first) << "group from level " << first;
@@ -115,20 +133,46 @@ TEST(CatalogueTest, EveryWorldMatchesItsLevelFile) {
         EXPECT_EQ(parsed.columns(), groups[g].width) << "level " << i;
         EXPECT_EQ(parsed.height(), groups[g].height) << "level " << i;
         withTunnels += !parsed.tunnels().empty();
-        // No puzzle is shipped twice, in this pack or another (tunnels aside, the same ropes
-        // on the same board are the same puzzle).
-        const std::string& line = lines[size_t(i)];
-        const std::string ropes = std::to_string(parsed.columns()) + "x" + std::to_string(parsed.height()) +
-                                  line.substr(std::min(line.size(), line.find(';')));
+        // No puzzle is shipped twice, in this pack or another (tunnels aside), nor one
+        // that is another
+        // turned, mirrored or with its colours renumbered.
+        levels::Level level;
+        checkShape(parsed, level);
         const std::string here = slug + " level " + std::to_string(i + 1);
-        const auto [first, added] = levelAt.emplace(ropes, here);
+        const auto [first, added] = levelAt.emplace(likenessKey(level), here);
         EXPECT_TRUE(added) << here << " repeats " << first->second;
         if (parsed.columns() == parsed.height()) ++squaresOfSide[parsed.columns()];
       }
     }
     // Ropes of two cells (endpoints side by side) are no puzzle: at most one level in ten.
     EXPECT_LE(10 * twoCellLevels, total);
+
+    // Difficulty rises along the pack in a sawtooth: each page ends with its hardest level
+    // and no page is easier than the one before (so a change of board size is no reset).
+    uint64_t pageMedianBefore = 0;
+    for (size_t first = 0; first < scores.size(); first += size_t(page)) {
+      const size_t end = std::min(scores.size(), first + size_t(page));
+      std::vector<uint64_t> onPage(scores.begin() + long(first), scores.begin() + long(end));
+      EXPECT_EQ(*std::max_element(onPage.begin(), onPage.end()), onPage.back())
+          << "the last level of the page from level " << first + 1 << " is not its hardest";
+      const uint64_t pageMedian = median(onPage);
+      EXPECT_GE(pageMedian, pageMedianBefore) << "the page from level " << first + 1 << " is easier than the one before";
+      pageMedianBefore = pageMedian;
+    }
+    packMedians.push_back({slug, median(scores)});
   }
+  // Every pack is harder than the one before it in the pack list.
+  for (size_t i = 1; i < packMedians.size(); ++i) {
+    EXPECT_GT(packMedians[i].second, packMedians[i - 1].second)
+        << packMedians[i].first << " is no harder than " << packMedians[i - 1].first;
+  }
+  // Big boards ask for thought, not length: few square blocks held by one rope, and ropes of
+  // like length (the median longest rope on 15x15 at most 25 cells).
+  for (const auto& [cells, blocks] : bigBlocks) {
+    SCOPED_TRACE(cells);
+    EXPECT_LE(median(blocks), 2);
+  }
+  EXPECT_LE(median(bigLongest[225]), 25);
   // Worlds are listed in the byte order of their keys; up to ten keep the file's order.
   EXPECT_LE(worlds, 10);
   EXPECT_GE(worlds, 4);
@@ -140,6 +184,38 @@ TEST(CatalogueTest, EveryWorldMatchesItsLevelFile) {
   for (int side = 13; side <= 15; ++side) {
     EXPECT_GE(squaresOfSide[side], 120) << side << "x" << side;
   }
+}
+
+// The first page of the first pack teaches: small boards with two to four ropes, the very
+// first with at most three and nothing but forced moves, and at least one level each that
+// needs regions and a one-step trial, and one with a rope lying alongside itself.
+TEST(CatalogueTest, TheFirstPageTeaches) {
+  std::ifstream in(STRANDIX_SOURCE_DIR "/assets/worlds/meadow.wld", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::vector<std::string> lines = splitLevelFile(text.str());
+  ASSERT_GE(lines.size(), 20u);
+  std::set<Technique> taught;
+  bool alongside = false;
+  for (size_t i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i + 1);
+    levels::Level level;
+    ASSERT_EQ(checkShape(parseLine(lines[i]), level), "");
+    EXPECT_LE(level.columns, 5);
+    EXPECT_LE(level.rows, 5);
+    EXPECT_GE(level.ropes.size(), 2u);
+    EXPECT_LE(level.ropes.size(), i == 0 ? 3u : 4u);
+    const Grade g = grade(puzzleOf(level));
+    if (i == 0) {
+      EXPECT_EQ(g.hardest, Technique::Forced);
+    }
+    taught.insert(g.hardest);
+    alongside = alongside || shapeOf(level).blocks > 0;
+  }
+  EXPECT_TRUE(taught.count(Technique::Regions));
+  EXPECT_TRUE(taught.count(Technique::Trial));
+  EXPECT_TRUE(alongside);
 }
 
 }  // namespace

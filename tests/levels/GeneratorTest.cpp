@@ -1,4 +1,4 @@
-// Generation: reproducible, unique, within the asked rope range, easiest first.
+// Generation: reproducible, unique, within the asked rope range and shape, easiest first by grade.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,8 +54,9 @@ TEST(GeneratorTest, EveryLevelIsSoundUniqueAndWithinTheAskedRopes) {
     EXPECT_LE(level.ropes.size(), 9u);
     EXPECT_EQ(level.tunnels.size(), 2u) << line;
     for (const auto& rope : level.ropes) EXPECT_GE(rope.size(), size_t(kShortestRope)) << line;
+    EXPECT_EQ(made[i].grade.score(), grade(puzzleOf(level)).score()) << line;
     if (i > 0) {
-      EXPECT_GE(made[i].effort, made[i - 1].effort) << "difficulty must not fall along the output";
+      EXPECT_GE(made[i].grade.score(), made[i - 1].grade.score()) << "the grade must not fall along the output";
     }
     distinct.insert(line);
   }
@@ -91,6 +92,64 @@ TEST(GeneratorTest, BigBoardsAreUniqueWithinSixteenRopes) {
   }
   o.threads = 2;
   EXPECT_EQ(lines(generate(o)), lines(made));
+}
+
+// The caps hold on every level made, not just on most: rope length, square blocks of one
+// rope, and the grade range (levels outside it are made again, not shipped).
+TEST(GeneratorTest, LevelsKeepToTheShapeAndGradeAsked) {
+  GenerateOptions o;
+  o.columns = o.rows = 8, o.count = 6, o.seed = 17, o.longest = 9, o.blocks = 0;
+  o.gradeBounded = true, o.minGrade = 2, o.maxGrade = 80;
+  for (const GeneratedLevel& g : generate(o)) {
+    const std::string line = formatLine(g.level);
+    ASSERT_FALSE(g.level.ropes.empty());
+    EXPECT_EQ(judgeLine(line), "") << line;
+    EXPECT_LE(shapeOf(g.level).longest, 9) << line;
+    EXPECT_EQ(shapeOf(g.level).blocks, 0) << line;
+    EXPECT_GE(g.grade.score(), 2u) << line;
+    EXPECT_LE(g.grade.score(), 80u) << line;
+  }
+}
+
+// In pages, each page is harder than the one before and ends with its hardest level, with
+// easier levels set between the harder ones.
+TEST(GeneratorTest, PagesRiseInASawtooth) {
+  GenerateOptions o;
+  o.columns = o.rows = 6, o.count = 12, o.seed = 8, o.page = 6;
+  const std::vector<GeneratedLevel> made = generate(o);
+  ASSERT_EQ(made.size(), 12u);
+  std::vector<uint64_t> score;
+  for (const GeneratedLevel& g : made) score.push_back(g.grade.score());
+  EXPECT_EQ(*std::max_element(score.begin(), score.begin() + 6), score[5]);
+  EXPECT_EQ(*std::max_element(score.begin() + 6, score.end()), score[11]);
+  EXPECT_LE(*std::max_element(score.begin(), score.begin() + 6), *std::min_element(score.begin() + 6, score.end()));
+  // The sorted order 0 1 2 3 4 5 is laid out 0 2 1 4 3 5.
+  EXPECT_GE(score[1], score[2]);
+  EXPECT_GE(score[3], score[4]);
+}
+
+// A level turned, mirrored or recoloured is the same puzzle: it is never made twice, nor
+// made again when a run is told to avoid another run's levels.
+TEST(GeneratorTest, NoLevelRepeatsAnotherTurnedMirroredOrRecoloured) {
+  const Level level{3, 3, {}, {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}};
+  const Level turned{3, 3, {}, {{8, 5, 2}, {1, 4, 7}, {0, 3, 6}}};
+  EXPECT_EQ(likenessKey(level), likenessKey(turned));
+  EXPECT_NE(likenessKey(level), likenessKey(Level{3, 3, {}, {{0, 1, 2, 5, 4, 3}, {6, 7, 8}}}));
+
+  GenerateOptions o;
+  o.columns = o.rows = 4, o.count = 8, o.seed = 41, o.minRopes = 2, o.maxRopes = 4;
+  const std::vector<GeneratedLevel> first = generate(o);
+  std::set<std::string> seen;
+  for (const GeneratedLevel& g : first) {
+    ASSERT_FALSE(g.level.ropes.empty());
+    EXPECT_TRUE(seen.insert(likenessKey(g.level)).second) << formatLine(g.level);
+    o.avoid.push_back(g.level);
+  }
+  o.seed = 42;
+  for (const GeneratedLevel& g : generate(o)) {
+    ASSERT_FALSE(g.level.ropes.empty());
+    EXPECT_TRUE(seen.insert(likenessKey(g.level)).second) << formatLine(g.level);
+  }
 }
 
 TEST(GeneratorTest, RectangularBoards) {

@@ -241,15 +241,15 @@ TEST_F(CompletedTest, CloseReturnsToTheBoardUntilItIsChangedAndSolvedAgain) {
     EXPECT_EQ(screenAs<GameLayer>(), game);
 
     // Cut the first rope back to two cells, then draw it whole again.
-    env.touchDown(cellPoint(0, 2));
-    env.touchMove(cellPoint(0, 1));
-    env.touchUp(cellPoint(0, 1));
+    env.touchDown(cellPoint(4, 1));
+    env.touchMove(cellPoint(4, 0));
+    env.touchUp(cellPoint(4, 0));
     tick();
     EXPECT_EQ(dialog(), nullptr);
-    const int keys[] = {5, 0, 1, 2, 7};
-    env.touchDown(cellPoint(0, 1));
+    const int keys[] = {4, 3, 2, 1, 0, 5, 10, 15, 20};
+    env.touchDown(cellPoint(4, 0));
     for (int key : keys) env.touchMove(cellPoint(key % 5, key / 5));
-    env.touchUp(cellPoint(2, 1));
+    env.touchUp(cellPoint(0, 4));
     solvedTick();
     EXPECT_NE(dialog(), nullptr);
 }
@@ -290,14 +290,14 @@ TEST_F(CompletedTest, ShareSavesTheSnapshotAndHandsItToTheHostEveryTime) {
     const engine::Size size = background->getContentSize();
     EXPECT_EQ(picture->getContentSize(), size);
     // The board fills the height between the 34-unit margin and the 180-unit band. Level 0 has an
-    // endpoint in column 3 of its top row (key 23) and none in column 3 of its bottom row (key 3):
+    // endpoint in column 2 of its top row (key 22) and none in column 2 of its bottom row (key 2):
     // upright, the top of that column is the brighter end.
     auto brightness = [&](float x, float y) {
         const engine::Color4B c = picture->getPixel(int(x), int(y));
         return int(c.r) + int(c.g) + int(c.b);
     };
     const float w = size.width, h = size.height, board = h - 34.f - 180.f, cell = board / 5.f;
-    const float x = (w - board) / 2.f + 3.5f * cell;
+    const float x = (w - board) / 2.f + 2.5f * cell;
     EXPECT_GT(brightness(x, 180.f + 0.5f * cell), brightness(x, h - 34.f - 0.5f * cell) + 60);
 }
 

@@ -105,17 +105,17 @@ TEST_F(GameTest, WithoutGroupsTheHeaderKeepsItsConfiguredText) {
 TEST_F(GameTest, TheCountersFollowTheBoard) {
     GameLayer* game = play(0);
     tick();
-    EXPECT_EQ(game->flowsLabel->getString(), "Flows: 0/6");
+    EXPECT_EQ(game->flowsLabel->getString(), "Flows: 0/3");
     EXPECT_EQ(game->stepsLabel->getString(), "Steps: 0");
     EXPECT_EQ(game->recordLabel->getString(), "Record: -");
 
-    // One rope drawn with a finger: level 0's first rope runs 10, 5, 0, 1, 2, 7.
-    const int keys[] = {10, 5, 0, 1, 2, 7};
+    // One rope drawn with a finger: level 0's first rope runs 9, 4, 3, 2, 1, 0, 5, 10, 15, 20.
+    const int keys[] = {9, 4, 3, 2, 1, 0, 5, 10, 15, 20};
     env.touchDown(cellPoint(keys[0] % 5, keys[0] / 5));
     for (int key : keys) env.touchMove(cellPoint(key % 5, key / 5));
-    env.touchUp(cellPoint(7 % 5, 7 / 5));
+    env.touchUp(cellPoint(20 % 5, 20 / 5));
     tick();
-    EXPECT_EQ(game->flowsLabel->getString(), "Flows: 1/6");
+    EXPECT_EQ(game->flowsLabel->getString(), "Flows: 1/3");
     EXPECT_EQ(game->stepsLabel->getString(), "Steps: 1");
 
     World::current()->setRecord(14);
@@ -130,9 +130,9 @@ TEST_F(GameTest, UndoTakesBackTheLastDragAndFadesWhileThereIsNoneAndAHintIsNoDra
     engine::Node* undo = child("btn_undo");
     ASSERT_NE(undo, nullptr);
     EXPECT_LT(undo->getOpacity(), 255);  // nothing to take back yet
-    env.touchDown(cellPoint(0, 2));
-    env.touchMove(cellPoint(0, 1));
-    env.touchUp(cellPoint(0, 1));
+    env.touchDown(cellPoint(4, 1));
+    env.touchMove(cellPoint(4, 0));
+    env.touchUp(cellPoint(4, 0));
     tick();
     EXPECT_EQ(undo->getOpacity(), 255);
     EXPECT_EQ(World::current()->getRope(0)->getPath().size(), 1u);
@@ -177,17 +177,17 @@ TEST_F(GameTest, AHintLaysARopeForOneDiamond) {
 TEST_F(GameTest, AHintOnABoardWithNothingLeftToHelpCostsNothing) {
     setDiamonds(10);
     GameLayer* game = play(0);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 3; ++i) {  // one hint per rope of level 0
         tapNode(game->hintButton);
         env.step();
     }
-    EXPECT_EQ(BDiamonds::getInstance()->getCount(), 4);
+    EXPECT_EQ(BDiamonds::getInstance()->getCount(), 7);
     solvedTick();  // solved: the victory test opens the dialog after the celebration
     ASSERT_NE(dialog(), nullptr);
     tapNode(dialog()->getBtn("btn_close"));
     ASSERT_EQ(dialog(), nullptr);
     tapNode(game->hintButton);
-    EXPECT_EQ(BDiamonds::getInstance()->getCount(), 4);
+    EXPECT_EQ(BDiamonds::getInstance()->getCount(), 7);
 }
 
 TEST_F(GameTest, TheRewardGrowsWithTheLevelsSolvedThisSession) {
@@ -277,10 +277,12 @@ TEST_F(GameTest, PreviousNextAndReplayStartTheirLevelsAndBackOpensTheLevelGrid) 
 // and then the dialog opens, titled perfect for a solve in as many steps as ropes.
 TEST_F(GameTest, SolvingTheBoardStoresTheResultAndOpensTheDialog) {
     play(0);
+    audio.effects.clear();
     solveBoard();
     EXPECT_EQ(dialog(), nullptr);
-    audio.effects.clear();
     tick();
+    // Solved: the result is stored and the solve sounds at once; the dialog waits for the
+    // celebration.
     EXPECT_EQ(dialog(), nullptr);
     ASSERT_EQ(Level::getInstance()->getWL("meadow")->getProgress().count(0), 1u);
     ASSERT_FALSE(audio.effects.empty());
@@ -297,9 +299,9 @@ TEST_F(GameTest, SolvingTheBoardStoresTheResultAndOpensTheDialog) {
     LvlWorld* meadow = Level::getInstance()->getWL("meadow");
     EXPECT_EQ(meadow->getCompleted(), 1);
     ASSERT_EQ(meadow->getProgress().count(0), 1u);
-    EXPECT_EQ(meadow->getProgress().at(0), "0,6,3,0");
+    EXPECT_EQ(meadow->getProgress().at(0), "0,3,3,0");
     ASSERT_NE(dialog()->getLbl("lbl_desc"), nullptr);
-    EXPECT_EQ(dialog()->getLbl("lbl_desc")->getString(), "You have completed the level in 6 steps.");
+    EXPECT_EQ(dialog()->getLbl("lbl_desc")->getString(), "You have completed the level in 3 steps.");
 }
 
 TEST_F(GameTest, LeavingTheScreenEndsThePuzzleAndEmptiesTheTextureCache) {

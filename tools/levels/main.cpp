@@ -1,4 +1,5 @@
 // strandix-levels: checks, solves and generates level files.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "levels/Check.h"
 #include "levels/Daily.h"
 #include "levels/Generator.h"
+#include "levels/Grade.h"
 #include "levels/LevelFormat.h"
 #include "levels/Puzzles.h"
 #include "levels/Solver.h"
@@ -25,8 +27,9 @@ namespace {
 
 const char* kUsage =
     "usage:\n"
-    "  strandix-levels check FILE...\n"
+    "  strandix-levels check [--stats] FILE...\n"
     "      Checks every level of each file; prints FILE:INDEX: reason per bad level.\n"
+    "      --stats prints every sound level's grade and shape, and each file's median grade.\n"
     "  strandix-levels solve [--count N] [--budget N] [FILE...]\n"
     "      Solves level lines or grid pictures (a letter per endpoint, '.' per free cell,\n"
     "      top row first, pictures separated by blank lines) read from the files or stdin.\n"
@@ -34,7 +37,12 @@ const char* kUsage =
     "      --budget N gives up on a puzzle after N search nodes (default the check's budget).\n"
     "  strandix-levels generate --size CxR --count N --seed S [--tunnels K] [--ropes MIN-MAX]\n"
     "                           [--decisions PERCENT] [--effort N] [--checks N] [--threads T] [--stats]\n"
-    "      Writes N unique-solution level lines to stdout, easiest first.\n"
+    "                           [--longest CELLS] [--blocks N] [--grade MIN-MAX] [--page N] [--avoid FILE]\n"
+    "      Writes N unique-solution level lines to stdout, easiest first by grade (with --page N\n"
+    "      in pages of N levels, each rising in a sawtooth to its hardest last).\n"
+    "      --longest caps a rope's cells, --blocks [MIN-]MAX the squares of four cells one rope holds,\n"
+    "      --grade keeps levels whose grade lies in the range; --stats prints each one's grade.\n"
+    "      --avoid FILE makes no level like one of FILE's (turned, mirrored or recoloured).\n"
     "  strandix-levels daily [--from YYYY-MM-DD] [--days N] [--threads T]\n"
     "      Makes the daily puzzles of N days (default 1) from the date (default today, UTC),\n"
     "      proves each unique with the check and prints DATE LINE per day.\n"
@@ -82,7 +90,21 @@ bool readFile(const std::string& path, std::string& text, std::string& error) {
   return true;
 }
 
-int runCheck(const std::vector<std::string>& files) {
+// A level's grade and rope shape, as `check --stats` and `generate --stats` print them.
+std::string statsOf(const Level& level, const Grade& g) {
+  const Shape shape = shapeOf(level);
+  return describe(g) + " | ropes " + std::to_string(level.ropes.size()) + " longest " +
+         std::to_string(shape.longest) + " shortest " + std::to_string(shape.shortest) + " blocks " +
+         std::to_string(shape.blocks);
+}
+
+int runCheck(const std::vector<std::string>& args) {
+  std::vector<std::string> files;
+  bool stats = false;
+  for (const std::string& a : args) {
+    if (a == "--stats") stats = true;
+    else files.push_back(a);
+  }
   if (files.empty()) {
     std::fputs(kUsage, stderr);
     return kExitUsage;
@@ -100,12 +122,25 @@ int runCheck(const std::vector<std::string>& files) {
       std::printf("%s: no levels\n", file.c_str());
       ++bad;
     }
+    std::vector<uint64_t> scores;
     for (size_t i = 0; i < lines.size(); ++i, ++total) {
       const LineVerdict verdict = judge(lines[i]);
       if (!verdict.reason.empty()) {
         std::printf("%s:%zu: %s\n", file.c_str(), i, verdict.reason.c_str());
         ++(verdict.gaveUp ? gaveUp : bad);
+      } else if (stats) {
+        Level level;
+        checkShape(parseLine(lines[i]), level);
+        const Grade g = grade(puzzleOf(level));
+        std::printf("%s:%zu: %s\n", file.c_str(), i, statsOf(level, g).c_str());
+        scores.push_back(g.score());
       }
+    }
+    if (stats && !scores.empty()) {
+      std::sort(scores.begin(), scores.end());
+      std::printf("%s: median grade %llu, highest %llu\n", file.c_str(),
+                  static_cast<unsigned long long>(scores[(scores.size() - 1) / 2]),
+                  static_cast<unsigned long long>(scores.back()));
     }
   }
   std::fprintf(stderr, "%d levels in %zu files, %d bad, %d given up\n", total, files.size(), bad, gaveUp);
@@ -265,6 +300,34 @@ int runGenerate(const std::vector<std::string>& args) {
       o.checks = uint64_t(v);
     } else if (a == "--threads") {
       if (!inRange(value, 1, kMaxThreads, o.threads)) return refuse("--threads needs a number from 1 to 256");
+    } else if (a == "--longest") {
+      if (!inRange(value, kShortestRope, kMaxSide * kMaxSide, o.longest))
+        return refuse("--longest needs a number of cells from 3 to 225");
+    } else if (a == "--blocks") {
+      // MAX, or MIN-MAX to ask for levels in which a rope lies alongside itself.
+      if (value.find('-') == std::string::npos) {
+        if (!inRange(value, 0, kMaxSide * kMaxSide, o.blocks)) return refuse("--blocks needs MAX or MIN-MAX from 0 to 225");
+      } else if (!parsePair(value, '-', o.minBlocks, o.blocks) || o.minBlocks < 0 || o.minBlocks > o.blocks ||
+                 o.blocks > kMaxSide * kMaxSide) {
+        return refuse("--blocks needs MAX or MIN-MAX from 0 to 225");
+      }
+    } else if (a == "--grade") {
+      int low = 0, high = 0;
+      if (!parsePair(value, '-', low, high) || low < 0 || low > high)
+        return refuse("--grade MIN-MAX needs 0 <= MIN <= MAX");
+      o.gradeBounded = true, o.minGrade = uint64_t(low), o.maxGrade = uint64_t(high);
+    } else if (a == "--avoid") {
+      std::string text, error;
+      if (!readFile(value, text, error)) {
+        std::fprintf(stderr, "--avoid %s: %s\n", value.c_str(), error.c_str());
+        return kExitUsage;
+      }
+      for (const std::string& line : splitLevelFile(text)) {
+        Level level;
+        if (checkShape(parseLine(line), level).empty()) o.avoid.push_back(level);
+      }
+    } else if (a == "--page") {
+      if (!inRange(value, 1, kMaxCount, o.page)) return refuse("--page needs a number from 1 to 10000");
     } else {
       std::fprintf(stderr, "bad option '%s'\n%s", a.c_str(), kUsage);
       return kExitUsage;
@@ -286,8 +349,8 @@ int runGenerate(const std::vector<std::string>& args) {
     }
     std::printf("%s\n", formatLine(g.level).c_str());
     if (stats)
-      std::fprintf(stderr, "effort %llu ropes %zu checks %llu\n", static_cast<unsigned long long>(g.effort),
-                   g.level.ropes.size(), static_cast<unsigned long long>(g.checks));
+      std::fprintf(stderr, "%s | effort %llu checks %llu\n", statsOf(g.level, g.grade).c_str(),
+                   static_cast<unsigned long long>(g.effort), static_cast<unsigned long long>(g.checks));
   }
   std::fprintf(stderr, "generated %d levels %dx%d in %.2f s\n", o.count, o.columns, o.rows, s);
   return 0;
