@@ -282,9 +282,9 @@ fs::path packageWith(const fs::path& at, const std::string& from, const std::str
 }  // namespace
 
 // `solve` drags through the board; with the game's back button laid over the board (on the
-// endpoint of Meadow 1 the first rope is drawn from) a drag
-// presses it and the screen (and the world) ends mid-solve. The runner must say so, not read
-// the world it held before the drag (a use after free under the sanitizer).
+// endpoint of Meadow 1 the first rope is drawn from) a drag presses it and the screen (and the
+// world) ends mid-solve. The runner must say so, not read the world it held before the drag (a
+// use after free under the sanitizer).
 TEST_F(RunnerTest, SolveStopsWithAMessageWhenADragEndsTheScreen) {
     const fs::path package = packageWith(dir / "package",
                                          "<btn_back>\n        <src>ui/btn_back.png</src>\n        <z_index>20</z_index>\n"
