@@ -237,11 +237,26 @@ export async function solve(page, only = -1) {
   }
 }
 
-/// Home → the world selection → `pack` → its level 1, waiting for each screen.
-export async function openFirstLevel(page, pack = "Meadow") {
+/// Home → the world selection: Play goes on where a return visit left off (a level, or a
+/// pack's levels), from where the back button leads to the packs.
+export async function openWorlds(page) {
   await expectScreen(page, "home");
   await press(page, "btn_play");
+  const shown = await until(page, "a screen after Play", () => {
+    const s = Strandix.probe("screen").screen;
+    return ["menu_world", "menu_level", "play"].includes(s) ? s : null;
+  });
+  if (shown === "play") {
+    await press(page, "btn_back");
+    await expectScreen(page, "menu_level");
+  }
+  if (shown !== "menu_world") await press(page, "btn_back");
   await expectScreen(page, "menu_world");
+}
+
+/// Home → the world selection → `pack` → its level 1, waiting for each screen.
+export async function openFirstLevel(page, pack = "Meadow") {
+  await openWorlds(page);
   await tapText(page, pack);
   await expectScreen(page, "menu_level");
   await tapText(page, "1");
@@ -262,4 +277,23 @@ export async function crash(page) {
 /// The one check every test ends with: nothing went wrong in the page.
 export function noConsoleErrors(page) {
   if (page.errors.length) throw new Error("errors in the page's console:\n  " + page.errors.join("\n  "));
+}
+
+/// Two fingers (DevTools touch events, ids 1 and 2): each step of `moves` is a pair of points
+/// (canvas pixels); down at the first pair, moved through the rest with a frame of the game
+/// after each, both lifted at the last.
+export async function twoFingers(page, moves) {
+  const cdp = await page.createCDPSession();
+  const send = async (type, pair) => {
+    const css = await toCss(page, pair);
+    await cdp.send("Input.dispatchTouchEvent", {
+      type,
+      touchPoints: type === "touchEnd" ? [] : css.map((p, i) => ({ x: p.x, y: p.y, id: i + 1, radiusX: 4, radiusY: 4, force: 1 })),
+    });
+    await frames(page, 1);
+  };
+  await send("touchStart", moves[0]);
+  for (const pair of moves.slice(1)) await send("touchMove", pair);
+  await send("touchEnd", moves[moves.length - 1]);
+  await cdp.detach();
 }
