@@ -8,7 +8,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import {
   expectLabel, expectScreen, frames, launch, newGamePage, noConsoleErrors, openFirstLevel, openGame, openWorlds,
-  press, probe, repo, serve, solve, step, tapText, touchPath, twoFingers, until,
+  press, probe, repo, serve, solve, step, tapText, touchPath, twoFingerDoubleTap, twoFingers, until, waitForStart,
 } from "./support.mjs";
 
 let server, browser;
@@ -21,13 +21,24 @@ after(async () => {
   server?.close();
 });
 
+// Runs `fn` on a new page of the game (emulating `device`), whose console must stay clean; the
+// page is closed even when a step fails, so that the next test's tab is not the second one.
+async function onPage(device, fn) {
+  const page = await newGamePage(browser, device);
+  try {
+    await fn(page);
+    noConsoleErrors(page);
+  } finally {
+    await page.close();
+  }
+}
+
 const golden = readFileSync(join(repo, "tests", "levels", "daily_golden.txt"), "utf8")
   .split("\n")
   .filter((l) => l && !l.startsWith("#"))
   .map((l) => l.split(" "));
 
-test("the daily puzzle: the golden dates' lines, and today's opened from home", { timeout: 300000 }, async () => {
-  const page = await newGamePage(browser, "phone");
+test("the daily puzzle: the golden dates' lines, and today's opened from home", { timeout: 300000 }, () => onPage("phone", async (page) => {
   await openGame(page, server.url);
   await step(page, "the golden dates make their lines", async () => {
     assert.ok(golden.length >= 8);
@@ -44,9 +55,7 @@ test("the daily puzzle: the golden dates' lines, and today's opened from home", 
     const ropes = (await probe(page, `daily ${today}`)).line.split(";").length - 1;
     assert.equal((await probe(page, "solution")).ropes.length, ropes);
   });
-  noConsoleErrors(page);
-  await page.close();
-});
+}));
 
 // The first 15x15 board: Summit is the last pack, the list is swiped up until it shows.
 async function openBigBoard(page) {
@@ -60,8 +69,7 @@ async function openBigBoard(page) {
   await expectScreen(page, "play");
 }
 
-test("two fingers zoom a 15x15 board on a phone, and a two-finger double tap fits it", { timeout: 300000 }, async () => {
-  const page = await newGamePage(browser, "phone");
+test("two fingers zoom a 15x15 board on a phone, and a two-finger double tap fits it", { timeout: 300000 }, () => onPage("phone", async (page) => {
   await openGame(page, server.url);
   await step(page, "a phone's density: 160 per CSS pixel", async () => {
     assert.equal((await probe(page, "zoom")).dpi, 480);
@@ -83,29 +91,28 @@ test("two fingers zoom a 15x15 board on a phone, and a two-finger double tap fit
     await expectLabel(page, "lbl_step", "Steps: 0");
   });
   await step(page, "a two-finger double tap fits it again", async () => {
-    await twoFingers(page, [apart(60), apart(60)]);
-    await twoFingers(page, [apart(60), apart(60)]);
+    await twoFingerDoubleTap(page, apart(60));
     await until(page, "the board fitted", () => Strandix.probe("zoom").zoom === 1);
   });
-  noConsoleErrors(page);
-  await page.close();
-});
+}));
 
 test("a desktop screen without touch: 96 per CSS pixel", { timeout: 300000 }, async () => {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 900, deviceScaleFactor: 1, isMobile: false, hasTouch: false });
   page.errors = [];
   page.on("pageerror", (e) => page.errors.push(String(e.message || e)));
-  await openGame(page, server.url);
-  await step(page, "the desktop's density", async () => {
-    assert.equal((await probe(page, "zoom")).dpi, 96);
-  });
-  noConsoleErrors(page);
-  await page.close();
+  try {
+    await page.setViewport({ width: 1280, height: 900, deviceScaleFactor: 1, isMobile: false, hasTouch: false });
+    await openGame(page, server.url);
+    await step(page, "the desktop's density", async () => {
+      assert.equal((await probe(page, "zoom")).dpi, 96);
+    });
+    noConsoleErrors(page);
+  } finally {
+    await page.close();
+  }
 });
 
-test("undo by touch, and a half-solved board kept over a reload", { timeout: 300000 }, async () => {
-  const page = await newGamePage(browser, "phone");
+test("undo by touch, and a half-solved board kept over a reload", { timeout: 300000 }, () => onPage("phone", async (page) => {
   await openGame(page, server.url);
   await step(page, "two ropes laid, the second undone", async () => {
     await openFirstLevel(page);
@@ -118,11 +125,9 @@ test("undo by touch, and a half-solved board kept over a reload", { timeout: 300
   });
   await step(page, "reloaded: the board as it was left", async () => {
     await page.reload({ waitUntil: "load" });
-    await until(page, "the game to start and draw", () => window.Strandix && Strandix.started && Strandix.frames > 3, [], 20000);
+    await waitForStart(page);
     await openFirstLevel(page);
     await expectLabel(page, "lbl_flow", "Flows: 1/6");
     assert.deepEqual((await probe(page, "solution")).solved.slice(0, 2), [true, false]);
   });
-  noConsoleErrors(page);
-  await page.close();
-});
+}));

@@ -149,7 +149,7 @@ for (const bad of BAD_STORES) {
         assert.ok(files.includes("store.sqlite.damaged"), files.join(" "));
         await press(page, "btn_setting");
         await until(page, "the settings dialog", () => Strandix.probe("find dialog").points.length === 1);
-        await expectLabel(page, SYMBOLS, "Symbols on dots: Off");
+        await expectLabel(page, SYMBOLS, "Symbols on dots: Big boards");  // a fresh store's default
         await press(page, "dialog/btn_symbols");
         await expectLabel(page, SYMBOLS, "Symbols on dots: On");
       });

@@ -284,16 +284,36 @@ export function noConsoleErrors(page) {
 /// after each, both lifted at the last.
 export async function twoFingers(page, moves) {
   const cdp = await page.createCDPSession();
-  const send = async (type, pair) => {
-    const css = await toCss(page, pair);
-    await cdp.send("Input.dispatchTouchEvent", {
-      type,
-      touchPoints: type === "touchEnd" ? [] : css.map((p, i) => ({ x: p.x, y: p.y, id: i + 1, radiusX: 4, radiusY: 4, force: 1 })),
-    });
+  const send = twoFingerSender(cdp, await Promise.all(moves.map((pair) => toCss(page, pair))));
+  await send("touchStart", 0);
+  await frames(page, 1);
+  for (let i = 1; i < moves.length; ++i) {
+    await send("touchMove", i);
     await frames(page, 1);
-  };
-  await send("touchStart", moves[0]);
-  for (const pair of moves.slice(1)) await send("touchMove", pair);
-  await send("touchEnd", moves[moves.length - 1]);
+  }
+  await send("touchEnd", moves.length - 1);
+  await frames(page, 1);
   await cdp.detach();
+}
+
+/// Two short two-finger taps at `pair` (canvas pixels), one frame apart: each tap's fingers go
+/// down and up at once, so that a slow machine does not stretch a tap into a hold.
+export async function twoFingerDoubleTap(page, pair) {
+  const cdp = await page.createCDPSession();
+  const send = twoFingerSender(cdp, [await toCss(page, pair)]);
+  for (let tap = 0; tap < 2; ++tap) {
+    await send("touchStart", 0);
+    await send("touchEnd", 0);
+    await frames(page, 1);
+  }
+  await cdp.detach();
+}
+
+function twoFingerSender(cdp, cssPairs) {
+  return (type, i) =>
+    cdp.send("Input.dispatchTouchEvent", {
+      type,
+      touchPoints:
+        type === "touchEnd" ? [] : cssPairs[i].map((p, k) => ({ x: p.x, y: p.y, id: k + 1, radiusX: 4, radiusY: 4, force: 1 })),
+    });
 }
