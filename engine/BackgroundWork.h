@@ -1,7 +1,4 @@
 #pragma once
-
-#include <functional>
-#include <memory>
 /// Where the engine's background work runs: the font files read ahead, the images decoded ahead,
 /// the store's log fold, and the game's own long jobs (BackgroundTask, such as the daily puzzle
 /// made ahead). The one place that decides it; each asks here before it starts a thread.
@@ -11,6 +8,9 @@
 /// game: there the work that only reads ahead is not done at all (the file is read, the image
 /// decoded, when it is first needed) and the log is folded inline, at the commit that made it
 /// long.
+
+#include <functional>
+#include <memory>
 
 namespace engine {
 

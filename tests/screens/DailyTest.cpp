@@ -1,5 +1,6 @@
-// The daily made ahead in the background, with and without threads; the daily's streak: a day counts once, only on its own day, a missed day starts it again, a
-// clock gone back changes nothing, and what the home screen shows.
+// The daily made ahead in the background, with and without threads; the daily's streak: a day
+// counts once, only on its own day, a missed day starts it again, a clock gone back changes
+// nothing, and what the home screen shows.
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -65,7 +66,11 @@ TEST(DailyMadeAheadTest, WithoutThreadsThePuzzleIsMadeAtTheNextQuestionAndStored
     for (const Case& c : {Case{true, "2028-02-28"}, Case{false, "2028-02-29"}}) {
         const char* what = c.threads ? "threads" : "no threads";
         testenv::TestEnv env;
-        engine::BackgroundWork::setOnThreads(c.threads);
+        // Threads are allowed again after the case, whatever it did.
+        struct Threads {
+            explicit Threads(bool on) { engine::BackgroundWork::setOnThreads(on); }
+            ~Threads() { engine::BackgroundWork::setOnThreads(true); }
+        } threads(c.threads);
         ASSERT_TRUE(engine::Store::getInstance()->open(env.dataDir() + "store.sqlite"));
         levels::CivilDate date;
         ASSERT_TRUE(levels::parseDate(c.date, date));
@@ -81,7 +86,6 @@ TEST(DailyMadeAheadTest, WithoutThreadsThePuzzleIsMadeAtTheNextQuestionAndStored
             env.step();
             ++asked;
         }
-        engine::BackgroundWork::setOnThreads(true);
         EXPECT_TRUE(daily::ready(day)) << what;
         if (!c.threads) {
             EXPECT_EQ(asked, 1) << "the first question made it";
