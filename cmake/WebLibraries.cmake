@@ -31,3 +31,9 @@ strandix_web_library(PkgConfig::TINYXML2 ARCHIVES libtinyxml2.a INCLUDES include
 strandix_web_library(PkgConfig::SQLITE3 ARCHIVES libsqlite3.a INCLUDES include)
 # The build has no threads; the engine runs its background work inline (engine/BackgroundWork.h).
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
+# The SAT solver of the levels layer: found here rather than on the system.
+if(NOT EXISTS ${STRANDIX_WEB_DEPS}/lib/libcadical.a)
+  message(FATAL_ERROR "${STRANDIX_WEB_DEPS}/lib/libcadical.a is missing: run scripts/web-deps")
+endif()
+set(CADICAL_INCLUDE_DIR ${STRANDIX_WEB_DEPS}/include CACHE PATH "" FORCE)
+set(CADICAL_LIBRARY ${STRANDIX_WEB_DEPS}/lib/libcadical.a CACHE FILEPATH "" FORCE)

@@ -4,10 +4,9 @@
 #include <ctime>
 #include <atomic>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "config/Util.h"
+#include "engine/BackgroundWork.h"
 #include "engine/Store.h"
 #include "levels/Daily.h"
 #include "progress/Level.h"
@@ -28,20 +27,19 @@ const char* const kStreakKey = "daily_streak";
 int64_t madeDay = -1;
 std::string madeLine;
 
-// The worker and what it hands back. The game's end cancels a puzzle still being made (the
-// generator stops at its next check) and waits for the worker, so nothing runs past the end.
+// The work and what it hands back. The game's end cancels a puzzle still being made (the
+// generator stops at its next check) and waits for a worker thread, so nothing runs past the
+// end. Without threads the work is done on the game's thread when the home screen first asks
+// whether it is ready, a frame after it started; the generator's budget of checks bounds it.
 struct Making {
-    std::mutex lock;
     int64_t day = -1;
-    bool done = false;
-    std::string line;  // empty when the generator gave up
+    std::string line;  // written by the work only; empty when the generator gave up
     std::atomic<bool> cancel{false};
-    std::thread worker;
+    std::unique_ptr<engine::BackgroundTask> work;
 
-    ~Making() { stop(); }
-    void stop() {
+    ~Making() {
         cancel = true;
-        if (worker.joinable()) worker.join();
+        work.reset();
     }
 };
 std::unique_ptr<Making>& making() {
@@ -69,12 +67,9 @@ void makeAhead(int64_t day) {
     Making* job = current.get();
     job->day = day;
     // The generator's budget of checks bounds the work; the result waits for the game's thread.
-    job->worker = std::thread([job] {
+    job->work = std::make_unique<engine::BackgroundTask>([job] {
         const levels::GeneratedLevel made = levels::dailyLevel(levels::dateOfDay(job->day), &job->cancel);
-        const std::string line = made.level.ropes.empty() ? "" : levels::formatLine(made.level);
-        std::lock_guard<std::mutex> hold(job->lock);
-        job->line = line;
-        job->done = true;
+        if (!made.level.ropes.empty()) job->line = levels::formatLine(made.level);
     });
 }
 
@@ -82,12 +77,8 @@ bool ready(int64_t day) {
     engine::Store* store = engine::Store::getInstance();
     std::unique_ptr<Making>& current = making();
     if (!current || current->day != day) return day == madeDay || !store->getStringForKey(levelKey(day)).empty();
-    std::string line;
-    {
-        std::lock_guard<std::mutex> hold(current->lock);
-        if (!current->done) return false;
-        line = current->line;
-    }
+    if (!current->work->done()) return false;
+    const std::string line = current->line;
     current.reset();
     if (line.empty()) return false;
     madeDay = day, madeLine = line;

@@ -1,6 +1,6 @@
 #pragma once
 /// The daily puzzle in the game: one level a UTC day, the same on every device (levels/Daily.h
-/// makes it from the date alone). It is made ahead on a worker when the home screen appears,
+/// makes it from the date alone). It is made ahead in the background when the home screen appears,
 /// stored when made, and played through the game screen; its results and the streak of days in
 /// a row are kept in the store.
 ///
@@ -21,8 +21,9 @@ constexpr int kCalendarDays = 30;
 /// Today by the device's clock: the UTC day, as days since 1970-01-01.
 int64_t today();
 
-/// Starts making `day`'s puzzle in the background unless it is stored or already being made.
-/// The one place the daily's work leaves the game's thread.
+/// Starts making `day`'s puzzle in the background (engine::BackgroundTask: a thread of its own,
+/// or, in a build without threads, the first ready() of a later frame) unless it is stored or
+/// already being made. The one place the daily's work leaves the game's thread.
 void makeAhead(int64_t day);
 /// Whether `day`'s puzzle is stored; takes a finished worker's level into the store first (on
 /// the game's thread, so the store is only ever written there).

@@ -40,6 +40,7 @@ public:
 
 private:
     GameCoach() = default;
+    using engine::Node::init;  // the plain init() stays visible beside this one
     bool init(NLayer* screen);
     void startFinger(World* world);
     void showEmptyCells(World* world, const std::set<int>& empty);

@@ -59,6 +59,7 @@ public:
 
 private:
     ZoomView() = default;
+    using engine::Node::init;  // the plain init() stays visible beside this one
     bool init(const engine::Rect& band, int touchPriority);
     bool began(engine::Touch* touch);
     void moved(engine::Touch* touch);

@@ -97,6 +97,13 @@ int main() {
     game->renderer->getOutputSize(&pw, &ph);
     engine::Runtime* rt = engine::Runtime::getInstance();
     rt->setView(std::make_unique<engine::View>(engine::Size(static_cast<float>(pw), static_cast<float>(ph))));
+    // The canvas has devicePixelRatio pixels to a CSS pixel, and a CSS pixel is about 1/160 inch
+    // on a phone or a tablet and 1/96 inch on a desktop screen (told apart by touch): the board
+    // offers zoom where its cells come out small.
+    rt->getView()->setDisplayDpi(static_cast<float>(EM_ASM_DOUBLE({
+        const touch = navigator.maxTouchPoints > 0 || "ontouchstart" in window;
+        return (window.devicePixelRatio || 1) * (touch ? 160 : 96);
+    })));
     rt->setRenderer(game->renderer.get());
     if (!app->applicationDidFinishLaunching()) {
         EM_ASM({ Module.strandixFailed("the game did not start"); });

@@ -12,6 +12,10 @@
 //                       whether its music plays
 //   "solution"          {"ropes": [[[x, y], ...], ...]}: the cells of each rope's stored solution
 //                       on the board on screen, and {"solved": [bool, ...]}
+//   "zoom"              {"zoom": Z, "max": M, "dpi": D}: the board's zoom and its limit (1: no zoom
+//                       offered; both 0 without a board), and the display DPI the view was given
+//   "daily YYYY-MM-DD"  {"line": L}: the level line of that date's daily puzzle, as this build
+//                       makes it (made on the spot, on the game's thread)
 #include <emscripten.h>
 
 #include <cstdio>
@@ -29,8 +33,10 @@
 #include "engine/Runtime.h"
 #include "engine/View.h"
 #include "hosts/desktop/SceneScript.h"
+#include "levels/Daily.h"
 #include "progress/LevelLine.h"
 #include "uikit/NLayer.h"
+#include "uikit/ZoomView.h"
 
 bool webInBackground();  // WebMain.cpp
 
@@ -104,6 +110,23 @@ std::string answer(const std::string& query) {
         return label ? "{\"text\":" + quoted(label->getString()) + "}" : "{\"error\":" + quoted(error) + "}";
     }
     if (verb == "solution") return solution();
+    if (verb == "zoom") {
+        ZoomView* zoom = nullptr;
+        if (NLayer* layer = Linker::getCurrentLayer())
+            for (engine::Node* child : layer->getChildren())
+                if ((zoom = dynamic_cast<ZoomView*>(child))) break;
+        engine::View* view = engine::Runtime::getInstance()->getView();
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "{\"zoom\":%.3f,\"max\":%.3f,\"dpi\":%.1f}", zoom ? zoom->getZoom() : 0.f,
+                      zoom ? zoom->getMaxZoom() : 0.f, view ? view->getDisplayDpi() : 0.f);
+        return buf;
+    }
+    if (verb == "daily") {
+        levels::CivilDate date;
+        if (!levels::parseDate(rest, date)) return "{\"error\":\"no such date\"}";
+        const levels::GeneratedLevel made = levels::dailyLevel(date);
+        return "{\"line\":" + quoted(made.level.ropes.empty() ? "" : levels::formatLine(made.level)) + "}";
+    }
     if (verb == "state") {
         const bool music = engine::Audio::getInstance()->isBackgroundMusicPlaying();
         return std::string("{\"background\":") + (webInBackground() ? "true" : "false") +

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,37 @@ TEST(BackgroundWorkTest, ThreadsAreUsedWhereTheBuildHasThem) {
     EXPECT_FALSE(BackgroundWork::onThreads());
     BackgroundWork::setOnThreads(true);
     EXPECT_TRUE(BackgroundWork::onThreads());
+}
+
+// A task runs on a thread of its own where threads are allowed; without them its work waits for
+// the first done() and runs there, on the asking thread, and a task dropped before then never
+// runs its work.
+TEST(BackgroundWorkTest, ATaskRunsOnItsThreadOrDeferredToTheFirstQuestion) {
+    const std::thread::id caller = std::this_thread::get_id();
+    {
+        std::thread::id ranOn;
+        BackgroundTask task([&ranOn] { ranOn = std::this_thread::get_id(); });
+        EXPECT_TRUE(task.onThread());
+        while (!task.done()) std::this_thread::yield();
+        EXPECT_NE(ranOn, caller);
+    }
+
+    InlineWork inlineWork;
+    const size_t before = threadCount();
+    int runs = 0;
+    std::thread::id ranOn;
+    {
+        BackgroundTask task([&] { ++runs, ranOn = std::this_thread::get_id(); });
+        EXPECT_FALSE(task.onThread());
+        EXPECT_EQ(threadCount(), before) << "a thread was started";
+        EXPECT_EQ(runs, 0) << "the work ran in the frame that started it";
+        EXPECT_TRUE(task.done());
+        EXPECT_TRUE(task.done());
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(ranOn, caller);
+    }
+    { BackgroundTask dropped([&runs] { ++runs; }); }
+    EXPECT_EQ(runs, 1) << "work dropped before it was asked for ran";
 }
 
 // A host whose files live in memory writes them out after a change: it is told of every

@@ -6,21 +6,26 @@ import { join } from "node:path";
 import { DEVICES, launch, newGamePage, openFirstLevel, openGame, repo, serve, solve, frames } from "./support.mjs";
 
 const server = await serve();
-const browser = await launch();
 try {
+  // A fresh browser for each device: its saves are its own, so every picture shows the two ropes
+  // just laid (a board kept from the device before would show no undo).
   for (const device of Object.keys(DEVICES)) {
-    const page = await newGamePage(browser, device);
-    await openGame(page, server.url);
-    await openFirstLevel(page);
-    await solve(page, 0);
-    await solve(page, 3);
-    await frames(page, 20);
-    const file = join(repo, "docs", "screens", `web-${device}.png`);
-    await page.screenshot({ path: file });
-    console.log(file);
-    await page.close();
+    const browser = await launch();
+    try {
+      const page = await newGamePage(browser, device);
+      await openGame(page, server.url);
+      await openFirstLevel(page);
+      await solve(page, 0);
+      await solve(page, 3);
+      await frames(page, 20);
+      const file = join(repo, "docs", "screens", `web-${device}.png`);
+      await page.screenshot({ path: file });
+      console.log(file);
+      await page.close();
+    } finally {
+      await browser.close();
+    }
   }
 } finally {
-  await browser.close();
   server.close();
 }

@@ -3,7 +3,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import {
-  DEVICES, expectLabel, expectScreen, frames, launch, newGamePage, noConsoleErrors, openFirstLevel, openGame,
+  DEVICES, expectLabel, expectScreen, frames, launch, newGamePage, noConsoleErrors, openFirstLevel, openGame, openWorlds,
   press, probe, serve, solve, step, toCss, touchPath, until,
 } from "./support.mjs";
 
@@ -80,8 +80,7 @@ test("the canvas follows a turn of the phone, and the mouse plays", { timeout: 3
     await page.setViewport({ ...DEVICES.phone, width: 844, height: 390, isLandscape: true });
     await until(page, "the canvas at the full height, upright", () => canvas.height === 1170 && canvas.width === 540);
     await frames(page, 3);
-    await press(page, "btn_play");
-    await expectScreen(page, "menu_world");
+    await openWorlds(page);
   });
   await step(page, "turned back, a mouse click on the pack", async () => {
     await page.setViewport(DEVICES.phone);

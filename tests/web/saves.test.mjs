@@ -5,7 +5,7 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import {
-  crash, expectLabel, expectScreen, launch, newGamePage, noConsoleErrors, openFirstLevel, openGame, press, probe, serve,
+  crash, expectLabel, expectScreen, launch, newGamePage, noConsoleErrors, openFirstLevel, openGame, openWorlds, press, probe, serve,
   solve, step, until, waitForStart,
 } from "./support.mjs";
 
@@ -56,8 +56,7 @@ test("a solve and a setting survive a reload", { timeout: 300000 }, () =>
     });
     await step(page, "reloaded: level 1 is done", async () => {
       await until(page, "the settings dialog to close", () => Strandix.probe("find dialog").points.length === 0);
-      await press(page, "btn_play");
-      await expectScreen(page, "menu_world");
+      await openWorlds(page);
       await press(page, "=Meadow");
       await expectScreen(page, "menu_level");
       await until(page, "a level marked done", () => Strandix.probe("find @level_done.png").points.length === 1);
@@ -84,7 +83,7 @@ test("a tab lost a second after a solve keeps the solve", { timeout: 300000 }, (
     const again = await newGamePage(b, "phone");
     await openGame(again, server.url);
     await step(again, "opened again: level 1 is done", async () => {
-      await press(again, "btn_play");
+      await openWorlds(again);
       await press(again, "=Meadow");
       await expectScreen(again, "menu_level");
       await until(again, "a level marked done", () => Strandix.probe("find @level_done.png").points.length === 1);
@@ -150,7 +149,7 @@ for (const bad of BAD_STORES) {
         assert.ok(files.includes("store.sqlite.damaged"), files.join(" "));
         await press(page, "btn_setting");
         await until(page, "the settings dialog", () => Strandix.probe("find dialog").points.length === 1);
-        await expectLabel(page, SYMBOLS, "Symbols on dots: Off");
+        await expectLabel(page, SYMBOLS, "Symbols on dots: Big boards");  // a fresh store's default
         await press(page, "dialog/btn_symbols");
         await expectLabel(page, SYMBOLS, "Symbols on dots: On");
       });

@@ -237,11 +237,26 @@ export async function solve(page, only = -1) {
   }
 }
 
-/// Home → the world selection → `pack` → its level 1, waiting for each screen.
-export async function openFirstLevel(page, pack = "Meadow") {
+/// Home → the world selection: Play goes on where a return visit left off (a level, or a
+/// pack's levels), from where the back button leads to the packs.
+export async function openWorlds(page) {
   await expectScreen(page, "home");
   await press(page, "btn_play");
+  const shown = await until(page, "a screen after Play", () => {
+    const s = Strandix.probe("screen").screen;
+    return ["menu_world", "menu_level", "play"].includes(s) ? s : null;
+  });
+  if (shown === "play") {
+    await press(page, "btn_back");
+    await expectScreen(page, "menu_level");
+  }
+  if (shown !== "menu_world") await press(page, "btn_back");
   await expectScreen(page, "menu_world");
+}
+
+/// Home → the world selection → `pack` → its level 1, waiting for each screen.
+export async function openFirstLevel(page, pack = "Meadow") {
+  await openWorlds(page);
   await tapText(page, pack);
   await expectScreen(page, "menu_level");
   await tapText(page, "1");
@@ -262,4 +277,43 @@ export async function crash(page) {
 /// The one check every test ends with: nothing went wrong in the page.
 export function noConsoleErrors(page) {
   if (page.errors.length) throw new Error("errors in the page's console:\n  " + page.errors.join("\n  "));
+}
+
+/// Two fingers (DevTools touch events, ids 1 and 2): each step of `moves` is a pair of points
+/// (canvas pixels); down at the first pair, moved through the rest with a frame of the game
+/// after each, both lifted at the last.
+export async function twoFingers(page, moves) {
+  const cdp = await page.createCDPSession();
+  const send = twoFingerSender(cdp, await Promise.all(moves.map((pair) => toCss(page, pair))));
+  await send("touchStart", 0);
+  await frames(page, 1);
+  for (let i = 1; i < moves.length; ++i) {
+    await send("touchMove", i);
+    await frames(page, 1);
+  }
+  await send("touchEnd", moves.length - 1);
+  await frames(page, 1);
+  await cdp.detach();
+}
+
+/// Two short two-finger taps at `pair` (canvas pixels), one frame apart: each tap's fingers go
+/// down and up at once, so that a slow machine does not stretch a tap into a hold.
+export async function twoFingerDoubleTap(page, pair) {
+  const cdp = await page.createCDPSession();
+  const send = twoFingerSender(cdp, [await toCss(page, pair)]);
+  for (let tap = 0; tap < 2; ++tap) {
+    await send("touchStart", 0);
+    await send("touchEnd", 0);
+    await frames(page, 1);
+  }
+  await cdp.detach();
+}
+
+function twoFingerSender(cdp, cssPairs) {
+  return (type, i) =>
+    cdp.send("Input.dispatchTouchEvent", {
+      type,
+      touchPoints:
+        type === "touchEnd" ? [] : cssPairs[i].map((p, k) => ({ x: p.x, y: p.y, id: k + 1, radiusX: 4, radiusY: 4, force: 1 })),
+    });
 }
