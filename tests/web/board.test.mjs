@@ -118,16 +118,16 @@ test("undo by touch, and a half-solved board kept over a reload", { timeout: 300
     await openFirstLevel(page);
     await solve(page, 0);
     await solve(page, 1);
-    await expectLabel(page, "lbl_flow", "Flows: 2/6");
+    await expectLabel(page, "lbl_flow", "Flows: 2/3");
     await press(page, "btn_undo");
-    await expectLabel(page, "lbl_flow", "Flows: 1/6");
+    await expectLabel(page, "lbl_flow", "Flows: 1/3");
     assert.deepEqual((await probe(page, "solution")).solved.slice(0, 2), [true, false]);
   });
   await step(page, "reloaded: the board as it was left", async () => {
     await page.reload({ waitUntil: "load" });
     await waitForStart(page);
     await openFirstLevel(page);
-    await expectLabel(page, "lbl_flow", "Flows: 1/6");
+    await expectLabel(page, "lbl_flow", "Flows: 1/3");
     assert.deepEqual((await probe(page, "solution")).solved.slice(0, 2), [true, false]);
   });
 }));

@@ -31,7 +31,7 @@ describe("the first level, solved by touch", () => {
       await step(page, `${device}: level 1 solved`, async () => {
         await solve(page);
         await until(page, "the level-completed dialog", () => Strandix.probe("find dialog").points.length === 1);
-        await expectLabel(page, "lbl_flow", "Flows: 6/6");
+        await expectLabel(page, "lbl_flow", "Flows: 3/3");
       });
       noConsoleErrors(page);
       await page.close();
@@ -48,23 +48,26 @@ test("a rope is cut where another runs over it", { timeout: 300000 }, async () =
   const cell = async (c, r) => probe(page, `cell ${c} ${r}`);
   await step(page, "the first rope laid", async () => {
     await solve(page, 0);
-    await expectLabel(page, "lbl_flow", "Flows: 1/6");
+    await expectLabel(page, "lbl_flow", "Flows: 1/3");
   });
+  // The second rope from its endpoint at (2,4) down the second column onto the first rope's
+  // cell (1,0).
+  const down = async () => Promise.all([[2, 4], [1, 4], [1, 3], [1, 2], [1, 1], [1, 0]].map(async ([c, r]) => (await cell(c, r)).point));
   await step(page, "over the rope and back: nothing cut", async () => {
-    const [a, b] = [await cell(1, 1), await cell(1, 0)];
-    await touchPath(page, [a.point, b.point, a.point]);
+    const path = await down();
+    await touchPath(page, [...path, path[path.length - 2]]);
     assert.equal((await cell(1, 0)).colour, 0);
-    assert.equal((await cell(2, 0)).colour, 0);
-    await expectLabel(page, "lbl_flow", "Flows: 1/6");
+    assert.equal((await cell(0, 0)).colour, 0);
+    await expectLabel(page, "lbl_flow", "Flows: 1/3");
   });
   await step(page, "over the rope and lifted: cut where it was crossed", async () => {
-    await touchPath(page, [(await cell(1, 1)).point, (await cell(1, 0)).point]);
+    await touchPath(page, await down());
     await frames(page, 3);
-    assert.equal((await cell(1, 0)).colour, 2, "the crossing rope holds the cell");
-    assert.equal((await cell(0, 0)).colour, 0, "the cut rope keeps its start");
-    assert.equal((await cell(2, 0)).colour, -1, "and loses what lay past the cut");
-    await expectLabel(page, "lbl_flow", "Flows: 0/6");
-    await expectLabel(page, "lbl_step", "Steps: 2");
+    assert.equal((await cell(1, 0)).colour, 1, "the crossing rope holds the cell");
+    assert.equal((await cell(2, 0)).colour, 0, "the cut rope keeps its start");
+    assert.equal((await cell(0, 0)).colour, -1, "and loses what lay past the cut");
+    await expectLabel(page, "lbl_flow", "Flows: 0/3");
+    await expectLabel(page, "lbl_step", "Steps: 2");  // the second rope twice in a row is one step
   });
   noConsoleErrors(page);
   await page.close();
