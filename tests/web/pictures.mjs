@@ -16,7 +16,7 @@ try {
       await openGame(page, server.url);
       await openFirstLevel(page);
       await solve(page, 0);
-      await solve(page, 3);
+      await solve(page, 2);
       await frames(page, 20);
       const file = join(repo, "docs", "screens", `web-${device}.png`);
       await page.screenshot({ path: file });
