@@ -148,6 +148,15 @@ int secondsPlayed() {
     return int(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - playStarted).count());
 }
 
+void forgetResults() {
+    engine::Store* store = engine::Store::getInstance();
+    const int64_t last = today();
+    store->commitTogether([&] {
+        for (int64_t day = last - kCalendarDays + 1; day <= last; ++day) store->setStringForKey(resultKey(day), "");
+        store->setStringForKey(kStreakKey, "");
+    });
+}
+
 std::string shareText(int64_t day) {
     const std::vector<std::string> result = Util::explode(engine::Store::getInstance()->getStringForKey(resultKey(day)), ',');
     int steps = 0, stars = 0, seconds = 0;

@@ -62,6 +62,9 @@ int dayOfMonth(int64_t day);
 /// Stores a solve of `day`'s puzzle (the result when it beats the stored one, the streak) in
 /// one commit.
 void recordSolve(int64_t day, int steps, int stars, int seconds);
+/// Forgets the daily's results of the days the calendar offers and the streak, in one commit
+/// (part of erasing all progress; the days' stored puzzles stay, being the same for everyone).
+void forgetResults();
 /// The text shared after a daily: the day and its stored result.
 std::string shareText(int64_t day);
 

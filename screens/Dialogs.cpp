@@ -228,6 +228,7 @@ void askToErase() {
                                   Dialogs::kCancelButton, "", 0, [](int, NativeAlert::ButtonType answer) {
                                       if (answer != NativeAlert::ButtonType::DEFAULT) return;
                                       Level::getInstance()->reset();
+                                      daily::forgetResults();
                                       resume::forget();
                                       showErased();
                                   });

@@ -3,6 +3,7 @@
 #include "tests/screens/ScreenFixture.h"
 
 #include "screens/BoardEffects.h"
+#include "screens/Daily.h"
 
 #include <filesystem>
 
@@ -360,8 +361,8 @@ TEST_F(SettingsDialogTest, ASpinnerWithoutItsValueLabelStillStepsTheVolume) {
 }
 
 // Guards against a reset that erased everything with one tap and without a word: it asks first,
-// Cancel keeps everything, Erase wipes every world's progress (and only that), and the dialog
-// then says it is done.
+// Cancel keeps everything, Erase wipes every world's progress and the daily's results (and only
+// that), and the dialog then says it is done.
 TEST_F(SettingsDialogTest, ResetAsksFirstAndOnlyEraseWipesEveryWorldsProgress) {
     engine::Store* store = engine::Store::getInstance();
     store->setStringForKey("lvl_wld_meadow", "2,2");
@@ -373,6 +374,10 @@ TEST_F(SettingsDialogTest, ResetAsksFirstAndOnlyEraseWipesEveryWorldsProgress) {
     BDiamonds::getInstance()->count = 7;
     BDiamonds::getInstance()->update();
     Settings::setVal("sett_volume", 8);
+    const int64_t today = daily::today();
+    daily::recordSolve(today, 9, 3, 40);
+    ASSERT_TRUE(daily::solved(today));
+    ASSERT_EQ(daily::storedStreak().days, 1);
 
     NDialog* d = open();
     NButton* reset = d->getBtn("btn_reset");
@@ -388,6 +393,7 @@ TEST_F(SettingsDialogTest, ResetAsksFirstAndOnlyEraseWipesEveryWorldsProgress) {
     // Cancel (host index -2) changes nothing; a tap asks again.
     NativeAlert::alertDidDismiss("alert-0", -2);
     EXPECT_EQ(store->getStringForKey("lvl_wld_progress_meadow"), "0,6,3,0;1,7,2,0");
+    EXPECT_TRUE(daily::solved(today));
     EXPECT_EQ(Level::getInstance()->getWL("meadow")->getCompleted(), 2);
     EXPECT_EQ(labelText(reset, "lbl_text"), "Reset progress");
     tapNode(reset);
@@ -401,6 +407,9 @@ TEST_F(SettingsDialogTest, ResetAsksFirstAndOnlyEraseWipesEveryWorldsProgress) {
         EXPECT_EQ(store->getStringForKey(std::string("lvl_wld_progress_") + slug), "");
         EXPECT_EQ(Level::getInstance()->getWL(slug)->getCompleted(), 0);
     }
+    // The daily's results and streak are progress too.
+    EXPECT_FALSE(daily::solved(today));
+    EXPECT_EQ(daily::storedStreak().days, 0);
     EXPECT_EQ(BDiamonds::getInstance()->getCount(), 7);
     EXPECT_EQ(Settings::getIntVal("bdiamonds"), 7);
     EXPECT_EQ(Settings::getIntVal("sett_volume"), 8);
