@@ -2,29 +2,22 @@
 // (the same lines for fixed dates, today's opened from the home screen), two fingers zooming a
 // big board, the display's density taken from the page, and undo with a half-solved board kept
 // over a reload.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import {
-  expectLabel, expectScreen, frames, launch, newGamePage, noConsoleErrors, openFirstLevel, openGame, openWorlds,
-  press, probe, repo, serve, solve, step, tapText, touchPath, twoFingerDoubleTap, twoFingers, until, waitForStart,
+  expectLabel, expectScreen, frames, newGamePage, noConsoleErrors, openFirstLevel, openGame, openWorlds, press,
+  probe, repo, sharedBrowser, solve, step, tapText, touchPath, twoFingerDoubleTap, twoFingers, until,
+  waitForStart,
 } from "./support.mjs";
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = sharedBrowser();
 
 // Runs `fn` on a new page of the game (emulating `device`), whose console must stay clean; the
 // page is closed even when a step fails, so that the next test's tab is not the second one.
 async function onPage(device, fn) {
-  const page = await newGamePage(browser, device);
+  const page = await newGamePage(shared.browser, device);
   try {
     await fn(page);
     noConsoleErrors(page);
@@ -39,7 +32,7 @@ const golden = readFileSync(join(repo, "tests", "levels", "daily_golden.txt"), "
   .map((l) => l.split(" "));
 
 test("the daily puzzle: the golden dates' lines, and today's opened from home", { timeout: 300000 }, () => onPage("phone", async (page) => {
-  await openGame(page, server.url);
+  await openGame(page, shared.server.url);
   await step(page, "the golden dates make their lines", async () => {
     assert.ok(golden.length >= 8);
     for (const [date, line] of golden) assert.equal((await probe(page, `daily ${date}`)).line, line, date);
@@ -70,7 +63,7 @@ async function openBigBoard(page) {
 }
 
 test("two fingers zoom a 15x15 board on a phone, and a two-finger double tap fits it", { timeout: 300000 }, () => onPage("phone", async (page) => {
-  await openGame(page, server.url);
+  await openGame(page, shared.server.url);
   await step(page, "a phone's density: 160 per CSS pixel", async () => {
     assert.equal((await probe(page, "zoom")).dpi, 480);
   });
@@ -97,12 +90,12 @@ test("two fingers zoom a 15x15 board on a phone, and a two-finger double tap fit
 }));
 
 test("a desktop screen without touch: 96 per CSS pixel", { timeout: 300000 }, async () => {
-  const page = await browser.newPage();
+  const page = await shared.browser.newPage();
   page.errors = [];
   page.on("pageerror", (e) => page.errors.push(String(e.message || e)));
   try {
     await page.setViewport({ width: 1280, height: 900, deviceScaleFactor: 1, isMobile: false, hasTouch: false });
-    await openGame(page, server.url);
+    await openGame(page, shared.server.url);
     await step(page, "the desktop's density", async () => {
       assert.equal((await probe(page, "zoom")).dpi, 96);
     });
@@ -113,7 +106,7 @@ test("a desktop screen without touch: 96 per CSS pixel", { timeout: 300000 }, as
 });
 
 test("undo by touch, and a half-solved board kept over a reload", { timeout: 300000 }, () => onPage("phone", async (page) => {
-  await openGame(page, server.url);
+  await openGame(page, shared.server.url);
   await step(page, "two ropes laid, the second undone", async () => {
     await openFirstLevel(page);
     await solve(page, 0);

@@ -2,29 +2,21 @@
 // history back) and Escape walk back through the screens as the back key does, and leave the
 // page from the home screen; the page hidden and shown is the game going to the background
 // and back; sound waits for the first touch.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
-  expectScreen, frames, launch, newGamePage, noConsoleErrors, openFirstLevel, openGame, press, probe, serve, step,
-  tap, until,
+  expectScreen, frames, newGamePage, noConsoleErrors, openFirstLevel, openGame, press, probe, sharedBrowser,
+  step, tap, until,
 } from "./support.mjs";
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = sharedBrowser();
 
 const dialogs = (page) => page.evaluate(() => Strandix.probe("find dialog").points.length);
 
 test("back gestures and Escape walk back to home, and then leave the page", { timeout: 300000 }, async () => {
-  const page = await newGamePage(browser, "phone");
+  const page = await newGamePage(shared.browser, "phone");
   await page.goto("about:blank");
-  await openGame(page, server.url);
+  await openGame(page, shared.server.url);
   await openFirstLevel(page);
   await step(page, "back gesture: the level to its pack", async () => {
     await page.goBack({ waitUntil: "commit" }).catch(() => {});
@@ -54,8 +46,8 @@ test("back gestures and Escape walk back to home, and then leave the page", { ti
 });
 
 test("the page hidden and shown is the game going to the background and back", { timeout: 300000 }, async () => {
-  const page = await newGamePage(browser, "phone");
-  await openGame(page, server.url);
+  const page = await newGamePage(shared.browser, "phone");
+  await openGame(page, shared.server.url);
   // Headless pages are never hidden by themselves: the page is told its visibility changed.
   const setHidden = (hidden) =>
     page.evaluate((h) => {
@@ -83,8 +75,8 @@ test("the page hidden and shown is the game going to the background and back", {
 });
 
 test("sound starts with the first touch", { timeout: 300000 }, async () => {
-  const page = await newGamePage(browser, "small-phone");
-  await openGame(page, server.url);
+  const page = await newGamePage(shared.browser, "small-phone");
+  await openGame(page, shared.server.url);
   await step(page, "before any touch the browser holds the sound back", async () => {
     // A phone's browser holds it back until a touch; headless Chromium does not, so the test
     // does it.

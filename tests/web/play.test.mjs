@@ -1,28 +1,20 @@
 // A game played in the browser as a player plays it: real touches on the canvas of a phone, a
 // small phone and a tablet.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import {
-  DEVICES, expectLabel, expectScreen, frames, launch, newGamePage, noConsoleErrors, openFirstLevel, openGame, openWorlds,
-  press, probe, serve, solve, step, toCss, touchPath, until,
+  DEVICES, expectLabel, expectScreen, frames, newGamePage, noConsoleErrors, openFirstLevel, openGame,
+  openWorlds, press, probe, sharedBrowser, solve, step, toCss, touchPath, until,
 } from "./support.mjs";
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = sharedBrowser();
 
 describe("the first level, solved by touch", () => {
   for (const device of Object.keys(DEVICES)) {
     test(device, { timeout: 300000 }, async () => {
-      const page = await newGamePage(browser, device);
+      const page = await newGamePage(shared.browser, device);
       await step(page, `${device}: the canvas fills the page at the device's pixels`, async () => {
-        await openGame(page, server.url);
+        await openGame(page, shared.server.url);
         const size = await page.evaluate(() => [canvas.width, canvas.height]);
         const { width, height, deviceScaleFactor } = DEVICES[device];
         assert.deepEqual(size, [width * deviceScaleFactor, height * deviceScaleFactor]);
@@ -42,8 +34,8 @@ describe("the first level, solved by touch", () => {
 // The rules of crossing, on the phone: passing over a rope and back before lifting leaves it
 // whole; lifting past it cuts it where it was crossed.
 test("a rope is cut where another runs over it", { timeout: 300000 }, async () => {
-  const page = await newGamePage(browser, "phone");
-  await openGame(page, server.url);
+  const page = await newGamePage(shared.browser, "phone");
+  await openGame(page, shared.server.url);
   await openFirstLevel(page);
   const cell = async (c, r) => probe(page, `cell ${c} ${r}`);
   await step(page, "the first rope laid", async () => {
@@ -77,8 +69,8 @@ test("a rope is cut where another runs over it", { timeout: 300000 }, async () =
 // shape it was laid out for (its pixels that box times the pixel ratio) and touches land where
 // they are drawn; turned back, it fills the page again. The mouse plays too.
 test("the canvas follows a turn of the phone, and the mouse plays", { timeout: 300000 }, async () => {
-  const page = await newGamePage(browser, "phone");
-  await openGame(page, server.url);
+  const page = await newGamePage(shared.browser, "phone");
+  await openGame(page, shared.server.url);
   await step(page, "turned to landscape", async () => {
     await page.setViewport({ ...DEVICES.phone, width: 844, height: 390, isLandscape: true });
     await until(page, "the canvas at the full height, upright", () => canvas.height === 1170 && canvas.width === 540);

@@ -1,3 +1,4 @@
+import { after, before } from "node:test";
 // What the browser suite shares: the built site served on localhost, Debian's Chromium driven
 // headless through puppeteer-core, the devices it emulates, and a player's touches sent as
 // DevTools touch events. Every wait polls a condition with a time limit (the game runs at its
@@ -316,4 +317,19 @@ function twoFingerSender(cdp, cssPairs) {
       touchPoints:
         type === "touchEnd" ? [] : cssPairs[i].map((p, k) => ({ x: p.x, y: p.y, id: k + 1, radiusX: 4, radiusY: 4, force: 1 })),
     });
+}
+
+/// One static server and one browser for the tests of a file: started before them, closed after
+/// them. The fields are set once the file's tests run.
+export function sharedBrowser() {
+  const shared = { server: null, browser: null };
+  before(async () => {
+    shared.server = await serve();
+    shared.browser = await launch();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.server?.close();
+  });
+  return shared;
 }
