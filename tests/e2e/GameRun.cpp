@@ -56,6 +56,18 @@ std::string GameRun::arguments(const std::string& script, const std::string& siz
            (options.empty() ? "" : " " + options);
 }
 
+std::string openLevel(const std::string& pack, int number) {
+    return "press btn_play\n"
+           "wait 0.3\n"
+           "expect-screen menu_world\n"
+           "tap-text " + pack + "\n"
+           "wait 0.3\n"
+           "expect-screen menu_level\n"
+           "tap-text " + std::to_string(number) + "\n"
+           "wait 0.3\n"
+           "expect-screen play\n";
+}
+
 bool dumpedPoint(const std::string& output, const std::string& prefix, engine::Vec2& world) {
     std::istringstream in(output);
     for (std::string line; std::getline(in, line);) {

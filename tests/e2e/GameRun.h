@@ -44,6 +44,10 @@ private:
     int runs_ = 0;
 };
 
+/// The script steps from the home screen, on a first visit, to level `number` of `pack`
+/// (through the pack list and the pack's levels), each screen checked on the way.
+std::string openLevel(const std::string& pack, int number);
+
 /// The world point of the first line of a `dump` that starts (after its indent) with `prefix`,
 /// e.g. "spt_star1 image"; false when no line does.
 bool dumpedPoint(const std::string& output, const std::string& prefix, engine::Vec2& world);

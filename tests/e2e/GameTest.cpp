@@ -27,20 +27,9 @@ namespace {
 
 using e2e::GameRun;
 using e2e::Outcome;
+using e2e::openLevel;
 
 // From the home screen to the first level of a pack, on the game screen.
-std::string openLevel(const std::string& pack, int number) {
-    return "press btn_play\n"
-           "wait 0.3\n"
-           "expect-screen menu_world\n"
-           "tap-text " + pack + "\n"
-           "wait 0.3\n"
-           "expect-screen menu_level\n"
-           "tap-text " + std::to_string(number) + "\n"
-           "wait 0.3\n"
-           "expect-screen play\n";
-}
-
 std::string openFirstLevel(const std::string& pack) { return openLevel(pack, 1); }
 
 // On a return visit Play goes straight back to the level last played while it is unsolved.

@@ -21,14 +21,7 @@ using e2e::GameRun;
 using e2e::Outcome;
 
 std::string openMeadowLevel(int number) {
-    return "wait 0.5\n"
-           "press btn_play\n"
-           "wait 0.3\n"
-           "tap-text Meadow\n"
-           "wait 0.3\n"
-           "expect-screen menu_level\n"
-           "tap-text " + std::to_string(number) + "\n"
-           "wait 0.3\n"
+    return "wait 0.5\n" + e2e::openLevel("Meadow", number) +
            "expect-label lbl_header \"Level " + std::to_string(number) + "\"\n";
 }
 

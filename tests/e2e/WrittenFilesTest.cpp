@@ -26,13 +26,7 @@ TEST(WrittenFilesTest, SharingReplacesLinksInTheDataFolderAndNeverWritesThroughT
     fs::create_symlink(game.dir() / "made-through-a-link", shared / "share-3.txt");
     fs::create_symlink(victim, profile / "snapshot.png");
     Outcome r = game.play(
-        "wait 0.5\n"
-        "press btn_play\n"
-        "wait 0.3\n"
-        "tap-text Meadow\n"
-        "wait 0.3\n"
-        "tap-text 1\n"
-        "wait 0.3\n"
+        "wait 0.5\n" + e2e::openLevel("Meadow", 1) +
         "solve\n"
         "wait 0.5\n"
         "press dialog/btn_share\n"
